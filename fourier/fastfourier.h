@@ -1,0 +1,92 @@
+// TFastFourier: a buffer of N complex points (N a power of two), weighting
+// windows, an in-place radix-2 complex FFT and per-line spectral read-outs.
+//
+// Ownership: the component owns PointData (2N doubles, real and imaginary
+// parts interleaved) and UserWindow (N weights). Both are allocated only by
+// the constructor and by SetSpectrumSize; spans handed out stay valid until
+// the next SetSpectrumSize.
+//
+// Conventions: per-point operations count points from 1 to N; read-outs count
+// spectral lines from 0. The forward transform is unscaled and uses the
+// positive exponent, X(k) = sum x(n) e^(+2 pi i n k / N); line 0 (DC) comes
+// first, lines above N/2 are the negative frequencies.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+// Weighting windows. The byte behind it may hold any value 0..255; every value
+// above fwUserDef means no weighting.
+enum class TFastFourierWgtWin : std::uint8_t {
+    fwRectangle = 0,
+    fwTriangle = 1,
+    fwCos2 = 2,
+    fwGauss = 3,
+    fwHamming = 4,
+    fwBlackman = 5,
+    fwBlkmHarris = 6,
+    fwBlkmNuttall = 7,
+    fwUserDef = 8,
+};
+
+// Base of the program's own exceptions; what() is the message shown to the user.
+class EVornError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EVornFourierError : public EVornError {
+public:
+    using EVornError::EVornError;
+};
+
+class TFastFourier : public QObject {
+    Q_OBJECT
+public:
+    // N = 256, PointData all 0.0, UserWindow all 1.0, window fwRectangle.
+    explicit TFastFourier(QObject* owner = nullptr);
+    ~TFastFourier() override;
+
+    int SpectrumSize() const { return m_size; }
+    // All or nothing: a value that is not a power of two, or memory that cannot
+    // be had, raises EVornFourierError and leaves N and both arrays unchanged.
+    // On success PointData is all 0.0 and UserWindow all 1.0.
+    void SetSpectrumSize(int size);
+
+    TFastFourierWgtWin WeightingWindow() const { return m_window; }
+    void SetWeightingWindow(TFastFourierWgtWin window) { m_window = window; }
+
+    std::span<const double> PointData() const { return m_points; }
+    std::span<double> UserWindow() { return m_userWindow; }
+
+    // Point index i counts from 1 to N; outside that range writes do nothing
+    // and reads answer 0.0.
+    void SetSampleReal(int i, double value);
+    double RealPart(int i) const;
+    double ImagPart(int i) const;
+    void ClearImaginaryParts();
+
+    // Read-outs of line k (0 .. N/2); any other k answers 0.0.
+    double LineFrequency(int k, double samplingInterval) const;
+    double MagnitudeAt(int k) const;
+    double PowerAt(int k) const;
+    double PhaseAt(int k) const;
+    double CosineTermAt(int k) const;
+    double SineTermAt(int k) const;
+
+    // Weights PointData with WeightingWindow(), then ComplexFFT(+1).
+    void RunForward();
+    // In-place transform; Direction +1 forward (unscaled), negative directions
+    // divide by N (so -1 is the inverse).
+    void ComplexFFT(int Direction);
+
+private:
+    int m_size = 0;
+    TFastFourierWgtWin m_window = TFastFourierWgtWin::fwRectangle;
+    std::vector<double> m_userWindow;
+    std::vector<double> m_points;
+};

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: first the engine's
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the whole
+# suite of the release build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFFTBENCH_PARTS=fourier \
+      -DFFTBENCH_SANITIZE=ON -DFFTBENCH_BENCHMARKS=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+(cd build-asan && ctest --output-on-failure -j"$(nproc)")
+
+bash scripts/build.sh
+(cd build && ctest --output-on-failure -j"$(nproc)")
