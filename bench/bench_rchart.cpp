@@ -1,0 +1,61 @@
+// Paint cost of a chart the size of the window's charts, holding one input
+// cycle's worth of items (a pen move and 2048 lines).
+#include "rchart/rchart.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TRChart> makeInputChart(int items)
+{
+    auto chart = std::make_unique<TRChart>();
+    chart->resize(441, 240);
+    chart->SetCaption(QStringLiteral("Input Signal"));
+    chart->Scale1X().SetRangeHigh(500.0);
+    chart->Scale1Y().SetRangeLow(-40.0);
+    chart->Scale1Y().SetRangeHigh(40.0);
+    chart->SetDataColor(clBlue);
+    chart->PenMoveTo(0.0, 0.0);
+    for (int i = 1; i < items; ++i)
+        chart->PenDrawTo(i, 10.0 * (std::cos(0.5 * i) + std::sin(0.075 * i)));
+    return chart;
+}
+
+// Everything: margins, scales, labels, caption, plot area, grid and curve.
+void BM_ChartPaint(benchmark::State& state)
+{
+    const auto chart = makeInputChart(int(state.range(0)));
+    QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        chart->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ChartPaint)->Arg(2049);
+
+// The refresh of a shown chart that redraws its plot area only.
+void BM_ChartRefreshPlot(benchmark::State& state)
+{
+    const auto chart = makeInputChart(int(state.range(0)));
+    chart->SetAutoRedraw(true);
+    chart->show();
+    // repaint() paints nothing until the window system has exposed the window.
+    for (int i = 0; i < 1000 && !chart->windowHandle()->isExposed(); ++i)
+        QCoreApplication::processEvents();
+    if (!chart->windowHandle()->isExposed()) {
+        state.SkipWithError("chart window not exposed");
+        return;
+    }
+    for (auto _ : state)
+        chart->RefreshPlot();
+}
+BENCHMARK(BM_ChartRefreshPlot)->Arg(2049);
+
+} // namespace

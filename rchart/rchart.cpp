@@ -1,0 +1,351 @@
+#include "rchart/rchart.h"
+
+#include "rchart/curveartist.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+TRChart::TRChart(QWidget* parent)
+    : QWidget(parent), m_scales{TRScale(slBottom, true),  TRScale(slLeft, true),
+                                TRScale(slTop, false),    TRScale(slRight, false),
+                                TRScale(slBottom, false), TRScale(slLeft, false),
+                                TRScale(slTop, false),    TRScale(slRight, false)}
+{
+    // Every pixel is painted by paintEvent(), so Qt need not clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int i = 0; i < int(m_scales.size()); ++i) {
+        m_scales[i].setChangeHandler([this, i] {
+            relayoutScale(i);
+            if (i < 2)
+                rebuildPlotBackground();
+            settingChanged();
+        });
+    }
+    layoutChanged();
+}
+
+void TRChart::ClearPlot()
+{
+    std::vector<ChartItem>().swap(m_items);
+}
+
+void TRChart::PenMoveTo(double x, double y)
+{
+    appendItem(x, y, ChartItem::MoveTo);
+}
+
+void TRChart::PenDrawTo(double x, double y)
+{
+    appendItem(x, y, ChartItem::LineTo);
+}
+
+// Grows by exactly one block when full; on failure the list stays as it was.
+void TRChart::appendItem(double x, double y, ChartItem::Kind kind)
+{
+    if (m_items.size() == m_items.capacity()) {
+        try {
+            m_items.reserve(m_items.capacity() + std::size_t(m_allocSize));
+        } catch (const std::bad_alloc&) {
+            throw ERChartError("Not enough memory for the chart's items.");
+        }
+    }
+    m_items.push_back({x, y, m_dataColor, kind});
+}
+
+void TRChart::RefreshPlot()
+{
+    if (m_autoRedraw)
+        repaint(PlotRect());
+    else
+        repaint();
+}
+
+void TRChart::settingChanged()
+{
+    if (m_autoRedraw)
+        repaint();
+}
+
+QRect TRChart::PlotRect() const
+{
+    return QRect(QPoint(m_margins.left(), m_margins.top()),
+                 QPoint(width() - m_margins.right() - 1, height() - m_margins.bottom() - 1));
+}
+
+void TRChart::layoutChanged()
+{
+    for (int i = 0; i < int(m_scales.size()); ++i)
+        relayoutScale(i);
+    rebuildPlotBackground();
+    relayoutCaption();
+}
+
+void TRChart::relayoutScale(int index)
+{
+    const QRect plot = PlotRect();
+    TRScale& scale = m_scales[index];
+    const int length = scale.isHorizontal() ? plot.width() - 1 : plot.height() - 1;
+    scale.setPixelLength(plot.isEmpty() ? 0.0 : double(length));
+    m_axes[index].rebuild(scale, plot, rect());
+}
+
+void TRChart::relayoutCaption()
+{
+    m_captionText.setText(m_caption);
+    m_captionText.setTextFormat(Qt::PlainText);
+    m_captionText.setPerformanceHint(QStaticText::AggressiveCaching);
+    m_captionText.prepare(QTransform(), font());
+    const int w = int(std::ceil(m_captionText.size().width()));
+    const int shift = m_captionAlign == taRightJustify ? w : m_captionAlign == taCenter ? w / 2 : 0;
+    m_captionPos = captionAnchor() + QPoint(m_captionPosX - shift, m_captionPosY);
+}
+
+// The point the caption offsets count from: an edge of the widget or of the
+// plot area, the right and bottom ones taken just outside.
+QPoint TRChart::captionAnchor() const
+{
+    const QRect plot = PlotRect();
+    int x = 0;
+    switch (m_captionAnchorH) {
+    case cahLeft:
+        break;
+    case cahRight:
+        x = width();
+        break;
+    case cahChartLeft:
+        x = plot.left();
+        break;
+    case cahChartRight:
+        x = plot.right() + 1;
+        break;
+    }
+    int y = 0;
+    switch (m_captionAnchorV) {
+    case cavTop:
+        break;
+    case cavBottom:
+        y = height();
+        break;
+    case cavChartTop:
+        y = plot.top();
+        break;
+    case cavChartBottom:
+        y = plot.bottom() + 1;
+        break;
+    }
+    return {x, y};
+}
+
+void TRChart::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (!PlotRect().contains(event->rect()))
+        paintSurround(painter);
+    paintPlot(painter);
+}
+
+// Everything outside the plot area: margins, shadow, scales and caption.
+void TRChart::paintSurround(QPainter& painter) const
+{
+    paintMargins(painter);
+    for (const AxisArtist& axis : m_axes)
+        axis.drawScale(painter);
+    painter.setPen(toQColor(clWindowText));
+    painter.setFont(font());
+    painter.drawStaticText(m_captionPos, m_captionText);
+}
+
+void TRChart::paintMargins(QPainter& painter) const
+{
+    const QRect plot = PlotRect();
+    const QColor wind = toQColor(m_windColor);
+    if (plot.isEmpty()) {
+        painter.fillRect(rect(), wind);
+        return;
+    }
+    painter.fillRect(QRect(0, 0, width(), plot.top()), wind);
+    painter.fillRect(QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1), wind);
+    painter.fillRect(QRect(0, plot.top(), plot.left(), plot.height()), wind);
+    painter.fillRect(QRect(plot.right() + 1, plot.top(), width() - plot.right() - 1, plot.height()),
+                     wind);
+    if (m_shadowWidth == 0)
+        return;
+    const QColor shadow = toQColor(m_shadowColor);
+    painter.fillRect(
+        QRect(plot.left() + m_shadowWidth, plot.bottom() + 1, plot.width(), m_shadowWidth), shadow);
+    painter.fillRect(
+        QRect(plot.right() + 1, plot.top() + m_shadowWidth, m_shadowWidth, plot.height()), shadow);
+}
+
+// The plot area is rasterised off the widget and copied in one blit.
+void TRChart::paintPlot(QPainter& painter)
+{
+    const QRect plot = PlotRect();
+    if (plot.isEmpty())
+        return;
+    m_raster.restart();
+    const ScaleMap xMap = Scale1X().map(0.0, plot.width() - 1);
+    const ScaleMap yMap = Scale1Y().map(plot.height() - 1, 0.0);
+    CurveArtist::draw(m_raster, m_items, xMap, yMap);
+    painter.drawImage(plot.topLeft(), m_raster.image());
+}
+
+// Chart colour, grid and frame, in the plot area's own coordinates.
+void TRChart::rebuildPlotBackground()
+{
+    const QRect plot = PlotRect();
+    m_raster.resize(plot.isEmpty() ? QSize() : plot.size());
+    if (plot.isEmpty())
+        return;
+    QPainter painter(&m_raster.background());
+    painter.translate(-plot.topLeft());
+    painter.fillRect(plot, toQColor(m_chartColor));
+    if (m_gridStyle != gsNone) {
+        const Qt::PenStyle style = m_gridStyle == gsDotLines ? Qt::DotLine : Qt::SolidLine;
+        painter.setPen(QPen(toQColor(m_gridColor), 1, style));
+        m_axes[0].drawGrid(painter);
+        m_axes[1].drawGrid(painter);
+    }
+    painter.setPen(toQColor(m_frameColor));
+    painter.drawRect(plot.adjusted(0, 0, -1, -1));
+}
+
+void TRChart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutChanged();
+}
+
+void TRChart::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        relayoutCaption();
+}
+
+void TRChart::SetCaption(const QString& text)
+{
+    m_caption = text;
+    relayoutCaption();
+    settingChanged();
+}
+
+void TRChart::SetCaptionAlignment(TCaptionAlignment a)
+{
+    m_captionAlign = a;
+    relayoutCaption();
+    settingChanged();
+}
+
+void TRChart::SetCaptionAnchorHoriz(TCaptionAnchorHoriz a)
+{
+    m_captionAnchorH = a;
+    relayoutCaption();
+    settingChanged();
+}
+
+void TRChart::SetCaptionAnchorVert(TCaptionAnchorVert a)
+{
+    m_captionAnchorV = a;
+    relayoutCaption();
+    settingChanged();
+}
+
+void TRChart::SetCaptionPosX(int px)
+{
+    m_captionPosX = px;
+    relayoutCaption();
+    settingChanged();
+}
+
+void TRChart::SetCaptionPosY(int px)
+{
+    m_captionPosY = px;
+    relayoutCaption();
+    settingChanged();
+}
+
+void TRChart::setMargins(const QMargins& m)
+{
+    m_margins = QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()),
+                         std::max(0, m.bottom()));
+    layoutChanged();
+    settingChanged();
+}
+
+void TRChart::SetMarginLeft(int px)
+{
+    setMargins(QMargins(px, m_margins.top(), m_margins.right(), m_margins.bottom()));
+}
+
+void TRChart::SetMarginRight(int px)
+{
+    setMargins(QMargins(m_margins.left(), m_margins.top(), px, m_margins.bottom()));
+}
+
+void TRChart::SetMarginTop(int px)
+{
+    setMargins(QMargins(m_margins.left(), px, m_margins.right(), m_margins.bottom()));
+}
+
+void TRChart::SetMarginBottom(int px)
+{
+    setMargins(QMargins(m_margins.left(), m_margins.top(), m_margins.right(), px));
+}
+
+void TRChart::SetGridStyle(TGridStyle s)
+{
+    m_gridStyle = s;
+    rebuildPlotBackground();
+    settingChanged();
+}
+
+void TRChart::SetGridColor(TColor c)
+{
+    m_gridColor = c;
+    rebuildPlotBackground();
+    settingChanged();
+}
+
+void TRChart::SetAllocSize(int n)
+{
+    if (n >= 1)
+        m_allocSize = n;
+}
+
+void TRChart::SetChartColor(TColor c)
+{
+    m_chartColor = c;
+    rebuildPlotBackground();
+    settingChanged();
+}
+
+void TRChart::SetWindColor(TColor c)
+{
+    m_windColor = c;
+    settingChanged();
+}
+
+void TRChart::SetChartFrameColor(TColor c)
+{
+    m_frameColor = c;
+    rebuildPlotBackground();
+    settingChanged();
+}
+
+void TRChart::SetShadowWidth(int px)
+{
+    m_shadowWidth = std::max(0, px);
+    settingChanged();
+}
+
+void TRChart::SetShadowColor(TColor c)
+{
+    m_shadowColor = c;
+    settingChanged();
+}

@@ -1,0 +1,196 @@
+// TRChart: a line chart that keeps an ordered list of drawing items in data
+// units and renders the whole list at every refresh and every repaint.
+//
+// The chart owns its item list and eight scales (Scale1X..Scale4Y). Items are
+// drawn on Scale1X and Scale1Y; the further scales start hidden. Appending
+// items draws nothing; RefreshPlot() or a repaint by the window system shows
+// them. The list grows in blocks of AllocSize items and ClearPlot() releases
+// it. Lines are one pixel wide, aliased and cut at the plot area's border, so
+// the same items always give the same pixels.
+//
+// With AutoRedraw on, RefreshPlot() repaints the plot area only and a changed
+// caption, colour or scale is repainted at once; with AutoRedraw off such
+// changes wait, and RefreshPlot() repaints the whole chart.
+#pragma once
+
+#include "rchart/axisartist.h"
+#include "rchart/chartitem.h"
+#include "rchart/plotraster.h"
+#include "rchart/rcharterror.h"
+#include "rchart/rcolor.h"
+#include "rchart/rscale.h"
+
+#include <QStaticText>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class TRChart : public QWidget
+{
+    Q_OBJECT
+public:
+    enum TCaptionAlignment { taLeftJustify, taRightJustify, taCenter };
+    Q_ENUM(TCaptionAlignment)
+    // Horizontal reference of the caption: the widget's edges or the plot area's.
+    enum TCaptionAnchorHoriz { cahLeft, cahRight, cahChartLeft, cahChartRight };
+    Q_ENUM(TCaptionAnchorHoriz)
+    enum TCaptionAnchorVert { cavTop, cavBottom, cavChartTop, cavChartBottom };
+    Q_ENUM(TCaptionAnchorVert)
+    enum TGridStyle { gsNone, gsLines, gsDotLines };
+    Q_ENUM(TGridStyle)
+    // The chart reacts to no mouse action.
+    enum TMouseAction { maNone };
+    Q_ENUM(TMouseAction)
+
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(uint DataColor READ DataColor WRITE SetDataColor)
+    Q_PROPERTY(int MarginLeft READ MarginLeft WRITE SetMarginLeft)
+    Q_PROPERTY(int MarginRight READ MarginRight WRITE SetMarginRight)
+    Q_PROPERTY(int MarginTop READ MarginTop WRITE SetMarginTop)
+    Q_PROPERTY(int MarginBottom READ MarginBottom WRITE SetMarginBottom)
+    Q_PROPERTY(TCaptionAlignment CaptionAlignment READ CaptionAlignment WRITE SetCaptionAlignment)
+    Q_PROPERTY(
+        TCaptionAnchorHoriz CaptionAnchorHoriz READ CaptionAnchorHoriz WRITE SetCaptionAnchorHoriz)
+    Q_PROPERTY(
+        TCaptionAnchorVert CaptionAnchorVert READ CaptionAnchorVert WRITE SetCaptionAnchorVert)
+    Q_PROPERTY(int CaptionPosX READ CaptionPosX WRITE SetCaptionPosX)
+    Q_PROPERTY(int CaptionPosY READ CaptionPosY WRITE SetCaptionPosY)
+    Q_PROPERTY(TGridStyle GridStyle READ GridStyle WRITE SetGridStyle)
+    Q_PROPERTY(uint GridColor READ GridColor WRITE SetGridColor)
+    Q_PROPERTY(bool AutoRedraw READ AutoRedraw WRITE SetAutoRedraw)
+    Q_PROPERTY(int AllocSize READ AllocSize WRITE SetAllocSize)
+    Q_PROPERTY(TMouseAction MouseAction READ MouseAction WRITE SetMouseAction)
+    Q_PROPERTY(uint ChartColor READ ChartColor WRITE SetChartColor)
+    Q_PROPERTY(uint WindColor READ WindColor WRITE SetWindColor)
+    Q_PROPERTY(uint ChartFrameColor READ ChartFrameColor WRITE SetChartFrameColor)
+    Q_PROPERTY(int ShadowWidth READ ShadowWidth WRITE SetShadowWidth)
+    Q_PROPERTY(uint ShadowColor READ ShadowColor WRITE SetShadowColor)
+
+public:
+    explicit TRChart(QWidget* parent = nullptr);
+
+    TRScale& Scale1X() { return m_scales[0]; }
+    TRScale& Scale1Y() { return m_scales[1]; }
+    TRScale& Scale2X() { return m_scales[2]; }
+    TRScale& Scale2Y() { return m_scales[3]; }
+    TRScale& Scale3X() { return m_scales[4]; }
+    TRScale& Scale3Y() { return m_scales[5]; }
+    TRScale& Scale4X() { return m_scales[6]; }
+    TRScale& Scale4Y() { return m_scales[7]; }
+
+    // Drawing list.
+    void ClearPlot();
+    void PenMoveTo(double x, double y);
+    void PenDrawTo(double x, double y);
+    void RefreshPlot();
+    int ItemCount() const { return int(m_items.size()); }
+    // Items the list has room for; grows in blocks of AllocSize.
+    int ItemCapacity() const { return int(m_items.capacity()); }
+    // Colour of the items added from now on; draws nothing.
+    TColor DataColor() const { return m_dataColor; }
+    void SetDataColor(TColor c) { m_dataColor = c; }
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& text);
+    TCaptionAlignment CaptionAlignment() const { return m_captionAlign; }
+    void SetCaptionAlignment(TCaptionAlignment a);
+    TCaptionAnchorHoriz CaptionAnchorHoriz() const { return m_captionAnchorH; }
+    void SetCaptionAnchorHoriz(TCaptionAnchorHoriz a);
+    TCaptionAnchorVert CaptionAnchorVert() const { return m_captionAnchorV; }
+    void SetCaptionAnchorVert(TCaptionAnchorVert a);
+    // Offsets in pixels from the anchor to the caption's top and aligned edge.
+    int CaptionPosX() const { return m_captionPosX; }
+    void SetCaptionPosX(int px);
+    int CaptionPosY() const { return m_captionPosY; }
+    void SetCaptionPosY(int px);
+
+    // Margins in pixels between the widget's edges and the plot area;
+    // negative values count as 0.
+    int MarginLeft() const { return m_margins.left(); }
+    void SetMarginLeft(int px);
+    int MarginRight() const { return m_margins.right(); }
+    void SetMarginRight(int px);
+    int MarginTop() const { return m_margins.top(); }
+    void SetMarginTop(int px);
+    int MarginBottom() const { return m_margins.bottom(); }
+    void SetMarginBottom(int px);
+    // Pixels of the plot area, frame included; empty when the margins leave
+    // no room.
+    QRect PlotRect() const;
+
+    TGridStyle GridStyle() const { return m_gridStyle; }
+    void SetGridStyle(TGridStyle s);
+    TColor GridColor() const { return m_gridColor; }
+    void SetGridColor(TColor c);
+    bool AutoRedraw() const { return m_autoRedraw; }
+    void SetAutoRedraw(bool on) { m_autoRedraw = on; }
+    // Block size of the item list; values below 1 are ignored.
+    int AllocSize() const { return m_allocSize; }
+    void SetAllocSize(int n);
+    TMouseAction MouseAction() const { return m_mouseAction; }
+    void SetMouseAction(TMouseAction a) { m_mouseAction = a; }
+    TColor ChartColor() const { return m_chartColor; }
+    void SetChartColor(TColor c);
+    TColor WindColor() const { return m_windColor; }
+    void SetWindColor(TColor c);
+    TColor ChartFrameColor() const { return m_frameColor; }
+    void SetChartFrameColor(TColor c);
+    // Width in pixels of the shadow below and right of the plot area; 0 for
+    // none, negative values count as 0.
+    int ShadowWidth() const { return m_shadowWidth; }
+    void SetShadowWidth(int px);
+    TColor ShadowColor() const { return m_shadowColor; }
+    void SetShadowColor(TColor c);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void appendItem(double x, double y, ChartItem::Kind kind);
+    void settingChanged();
+    void layoutChanged();
+    void relayoutScale(int index);
+    void relayoutCaption();
+    QPoint captionAnchor() const;
+    void setMargins(const QMargins& m);
+    void paintSurround(QPainter& painter) const;
+    void paintMargins(QPainter& painter) const;
+    void paintPlot(QPainter& painter);
+    void rebuildPlotBackground();
+
+    std::array<TRScale, 8> m_scales;
+    std::array<AxisArtist, 8> m_axes;
+    std::vector<ChartItem> m_items;
+    PlotRaster m_raster;
+    QStaticText m_captionText;
+    QPoint m_captionPos;
+
+    QString m_caption;
+    TColor m_dataColor = clBlack;
+    TCaptionAlignment m_captionAlign = taRightJustify;
+    TCaptionAnchorHoriz m_captionAnchorH = cahChartRight;
+    TCaptionAnchorVert m_captionAnchorV = cavChartTop;
+    int m_captionPosX = 0;
+    int m_captionPosY = -16;
+    QMargins m_margins{60, 20, 20, 40};
+    TGridStyle m_gridStyle = gsDotLines;
+    TColor m_gridColor = clSilver;
+    bool m_autoRedraw = true;
+    int m_allocSize = 1000;
+    TMouseAction m_mouseAction = maNone;
+    TColor m_chartColor = clWhite;
+    TColor m_windColor = clBtnFace;
+    TColor m_frameColor = clBlack;
+    int m_shadowWidth = 0;
+    TColor m_shadowColor = clGray;
+};
+
+// The enumerators read as plain names, as the chart's settings are written.
+using enum TRChart::TCaptionAlignment;
+using enum TRChart::TCaptionAnchorHoriz;
+using enum TRChart::TCaptionAnchorVert;
+using enum TRChart::TGridStyle;
+using enum TRChart::TMouseAction;

@@ -1,0 +1,164 @@
+#include "rchart/rscale.h"
+
+#include "rchart/rcharterror.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Least pixel distance between labelled ticks: room for a label's width
+// along a horizontal axis, for its height and some air along a vertical one.
+constexpr double kMinGapHorizontalPx = 50.0;
+constexpr double kMinGapVerticalPx = 30.0;
+
+QFont defaultScaleFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(13);
+    return f;
+}
+
+} // namespace
+
+TRScale::TRScale(TScaleLocation location, bool visible)
+    : m_font(defaultScaleFont()), m_visible(visible), m_location(location)
+{
+    rebuildDivision();
+}
+
+bool TRScale::isPositive(double v)
+{
+    return v > ScaleMap::kLogFloor;
+}
+
+void TRScale::SetRangeLow(double v)
+{
+    if (!std::isfinite(v) || (m_log && !isPositive(v)))
+        return;
+    setRange(v, m_high - v < m_minRange ? v + m_minRange : m_high);
+}
+
+void TRScale::SetRangeHigh(double v)
+{
+    if (!std::isfinite(v) || (m_log && !isPositive(v)))
+        return;
+    setRange(v - m_low < m_minRange ? v - m_minRange : m_low, v);
+}
+
+// Ranges that doubles cannot hold with a positive finite span are ignored.
+void TRScale::setRange(double low, double high)
+{
+    if (!(high > low) || !std::isfinite(high - low))
+        return;
+    if (m_log && !(isPositive(low) && isPositive(high)))
+        throw ERChartError("Logarithmic axis must not be negative.");
+    m_low = low;
+    m_high = high;
+    changed();
+}
+
+void TRScale::SetLogarithmic(bool on)
+{
+    if (on == m_log || (on && !(isPositive(m_low) && isPositive(m_high))))
+        return;
+    m_log = on;
+    changed();
+}
+
+void TRScale::SetMinRange(double v)
+{
+    if (!std::isfinite(v) || v <= 0.0)
+        return;
+    m_minRange = v;
+    if (m_high - m_low < v)
+        setRange(m_low, m_low + v);
+    else
+        changed();
+}
+
+void TRScale::SetLabelType(TLabelType t)
+{
+    m_labelType = t;
+    changed();
+}
+
+void TRScale::SetDecPlaces(int n)
+{
+    m_decPlaces = std::clamp(n, -2, 15);
+    changed();
+}
+
+void TRScale::SetMinTicks(int n)
+{
+    m_minTicks = std::clamp(n, 1, 50);
+    changed();
+}
+
+void TRScale::SetShortTicks(bool on)
+{
+    m_shortTicks = on;
+    changed();
+}
+
+void TRScale::SetScaleColor(TColor c)
+{
+    m_scaleColor = c;
+    changed();
+}
+
+void TRScale::SetFont(const QFont& f)
+{
+    m_font = f;
+    changed();
+}
+
+void TRScale::SetFontColor(TColor c)
+{
+    m_fontColor = c;
+    changed();
+}
+
+void TRScale::SetVisible(bool on)
+{
+    m_visible = on;
+    changed();
+}
+
+void TRScale::SetScaleLocation(TScaleLocation l)
+{
+    m_location = l;
+    changed();
+}
+
+void TRScale::setPixelLength(double px)
+{
+    if (px == m_lengthPx)
+        return;
+    m_lengthPx = px;
+    rebuildDivision();
+}
+
+void TRScale::rebuildDivision()
+{
+    ScaleDivision::Params p;
+    p.low = m_low;
+    p.high = m_high;
+    p.logarithmic = m_log;
+    p.minTicks = m_minTicks;
+    p.decPlaces = m_decPlaces;
+    p.labels = m_labelType == ftNum;
+    p.minorTicks = m_shortTicks;
+    p.lengthPx = m_lengthPx;
+    p.minGapPx = isHorizontal() ? kMinGapHorizontalPx : kMinGapVerticalPx;
+    m_division = ScaleDivision::compute(p);
+}
+
+void TRScale::changed()
+{
+    rebuildDivision();
+    if (m_onChange)
+        m_onChange();
+}
