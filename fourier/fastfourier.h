@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -34,17 +35,20 @@ enum class TFastFourierWgtWin : std::uint8_t {
 };
 
 // Base of the program's own exceptions; what() is the message shown to the user.
-class EVornError : public std::runtime_error {
+class EVornError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-class EVornFourierError : public EVornError {
+class EVornFourierError : public EVornError
+{
 public:
     using EVornError::EVornError;
 };
 
-class TFastFourier : public QObject {
+class TFastFourier : public QObject
+{
     Q_OBJECT
 public:
     // N = 256, PointData all 0.0, UserWindow all 1.0, window fwRectangle.
@@ -85,6 +89,15 @@ public:
     void ComplexFFT(int Direction);
 
 private:
+    [[noreturn]] void raise(const char* complaint) const;
+    // Throws EVornFourierError naming the first fault flag raised since the
+    // flags were last cleared.
+    void checkFaults() const;
+    // Both parts of zero-based point p (p < N).
+    double re(int p) const { return m_points[2 * static_cast<std::size_t>(p)]; }
+    double im(int p) const { return m_points[2 * static_cast<std::size_t>(p) + 1]; }
+    bool isLine(int k) const { return k >= 0 && k <= m_size / 2; }
+
     int m_size = 0;
     TFastFourierWgtWin m_window = TFastFourierWgtWin::fwRectangle;
     std::vector<double> m_userWindow;

@@ -1,0 +1,137 @@
+// The FFT engine against FFTW and KissFFT.
+//
+// BM_RunForward/<N> times what one analysis cycle asks of the engine: clear
+// the imaginary parts, write N real samples through SetSampleReal, RunForward.
+// Rewriting the samples keeps the values bounded from one iteration to the
+// next; BM_Refill/<N> times that rewriting alone so it can be taken off.
+// BM_Fftw/<N> copies the samples into its in-place buffer and executes a
+// FFTW_MEASURE plan made outside the loop; BM_KissFft/<N> transforms out of
+// place from an unchanged input. Both use the positive exponent, as the engine.
+#include "fastfourier.h"
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+#include <kissfft.hh>
+
+#include <algorithm>
+#include <complex>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> samples(int n)
+{
+    std::mt19937_64 generator(42);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> values(n);
+    for (double& value : values)
+        value = uniform(generator);
+    return values;
+}
+
+void refill(TFastFourier& fft, const std::vector<double>& values)
+{
+    fft.ClearImaginaryParts();
+    for (int i = 1; i <= static_cast<int>(values.size()); ++i)
+        fft.SetSampleReal(i, values[i - 1]);
+}
+
+void runForward(benchmark::State& state, int n, TFastFourierWgtWin window)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(n);
+    fft.SetWeightingWindow(window);
+    const std::vector<double> values = samples(n);
+    for (auto _ : state) {
+        refill(fft, values);
+        fft.RunForward();
+        benchmark::DoNotOptimize(fft.PointData().data());
+    }
+}
+
+void BM_RunForward(benchmark::State& state)
+{
+    runForward(state, static_cast<int>(state.range(0)), TFastFourierWgtWin::fwRectangle);
+}
+
+void BM_RunForwardWindow(benchmark::State& state)
+{
+    runForward(state, 2048, static_cast<TFastFourierWgtWin>(state.range(0)));
+}
+
+void BM_Refill(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TFastFourier fft;
+    fft.SetSpectrumSize(n);
+    const std::vector<double> values = samples(n);
+    for (auto _ : state) {
+        refill(fft, values);
+        benchmark::DoNotOptimize(fft.PointData().data());
+    }
+}
+
+// The read-outs of one redraw: magnitude and frequency of lines 1 to 1024.
+void BM_ReadOuts2048(benchmark::State& state)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(2048);
+    refill(fft, samples(2048));
+    fft.RunForward();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int k = 1; k <= 1024; ++k)
+            sum += fft.MagnitudeAt(k) + fft.LineFrequency(k, 0.001);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_Fftw(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto* buffer = fftw_alloc_complex(n);
+    fftw_plan plan = fftw_plan_dft_1d(n, buffer, buffer, FFTW_BACKWARD, FFTW_MEASURE);
+    const std::vector<double> values = samples(n);
+    std::vector<double> input(2 * n, 0.0);
+    for (int p = 0; p < n; ++p)
+        input[2 * p] = values[p];
+    for (auto _ : state) {
+        std::memcpy(buffer, input.data(), input.size() * sizeof(double));
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(buffer);
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(buffer);
+}
+
+void BM_KissFft(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const kissfft<double> fft(n, true);
+    const std::vector<double> values = samples(n);
+    std::vector<std::complex<double>> input(n);
+    std::transform(values.begin(), values.end(), input.begin(),
+                   [](double value) { return std::complex<double>(value, 0.0); });
+    std::vector<std::complex<double>> output(n);
+    for (auto _ : state) {
+        fft.transform(input.data(), output.data());
+        benchmark::DoNotOptimize(output.data());
+    }
+}
+
+void powersOfTwo(benchmark::internal::Benchmark* benchmark)
+{
+    for (int bits = 4; bits <= 20; ++bits)
+        benchmark->Arg(1 << bits);
+}
+
+} // namespace
+
+BENCHMARK(BM_RunForward)->Apply(powersOfTwo);
+BENCHMARK(BM_RunForwardWindow)->DenseRange(0, 8);
+BENCHMARK(BM_Refill)->Apply(powersOfTwo);
+BENCHMARK(BM_ReadOuts2048);
+BENCHMARK(BM_Fftw)->Apply(powersOfTwo);
+BENCHMARK(BM_KissFft)->Apply(powersOfTwo);

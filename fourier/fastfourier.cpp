@@ -1,0 +1,201 @@
+#include "fastfourier.h"
+
+#include "extended.h"
+#include "faultflags.h"
+#include "radix2fft.h"
+#include "weighting.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <numbers>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int kInitialSize = 256;
+constexpr const char* kSizeComplaint = "data length must be power of 2";
+constexpr const char* kMemoryComplaint = "not enough memory on heap";
+
+bool isPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+} // namespace
+
+TFastFourier::TFastFourier(QObject* owner) : QObject(owner)
+{
+    try {
+        m_points.assign(2 * static_cast<std::size_t>(kInitialSize), 0.0);
+        m_userWindow.assign(kInitialSize, 1.0);
+    } catch (const std::bad_alloc&) {
+        raise(kMemoryComplaint);
+    }
+    m_size = kInitialSize;
+}
+
+TFastFourier::~TFastFourier() = default;
+
+void TFastFourier::SetSpectrumSize(int size)
+{
+    if (!isPowerOfTwo(size))
+        raise(kSizeComplaint);
+    // The element count 2N is itself a 32-bit signed integer.
+    if (size > std::numeric_limits<int>::max() / 2)
+        raise(kMemoryComplaint);
+    std::vector<double> points;
+    std::vector<double> weights;
+    try {
+        points.assign(2 * static_cast<std::size_t>(size), 0.0);
+        weights.assign(static_cast<std::size_t>(size), 1.0);
+    } catch (const std::bad_alloc&) {
+        raise(kMemoryComplaint);
+    } catch (const std::length_error&) {
+        raise(kMemoryComplaint);
+    }
+    m_points = std::move(points);
+    m_userWindow = std::move(weights);
+    m_size = size;
+}
+
+void TFastFourier::SetSampleReal(int i, double value)
+{
+    if (i >= 1 && i <= m_size)
+        m_points[2 * static_cast<std::size_t>(i - 1)] = value;
+}
+
+double TFastFourier::RealPart(int i) const
+{
+    return i >= 1 && i <= m_size ? re(i - 1) : 0.0;
+}
+
+double TFastFourier::ImagPart(int i) const
+{
+    return i >= 1 && i <= m_size ? im(i - 1) : 0.0;
+}
+
+void TFastFourier::ClearImaginaryParts()
+{
+    for (std::size_t p = 1; p < m_points.size(); p += 2)
+        m_points[p] = 0.0;
+}
+
+double TFastFourier::LineFrequency(int k, double samplingInterval) const
+{
+    // isfinite first: an ordered comparison with a NaN would raise a fault flag.
+    if (!isLine(k) || k == 0 || !std::isfinite(samplingInterval) || samplingInterval <= 0.0)
+        return 0.0;
+    fourier::clearFaultFlags();
+    double frequency = static_cast<double>(static_cast<long double>(k) / samplingInterval / m_size);
+    fourier::settle(frequency);
+    checkFaults();
+    return frequency;
+}
+
+double TFastFourier::MagnitudeAt(int k) const
+{
+    if (!isLine(k))
+        return 0.0;
+    fourier::clearFaultFlags();
+    long double sumOfSquares = 0.0L;
+    if (k == 0) {
+        const long double r = re(0);
+        const long double i = im(0);
+        sumOfSquares = r * r + i * i;
+    } else {
+        const long double cosine = static_cast<long double>(re(k)) + re(m_size - k);
+        const long double sine = static_cast<long double>(im(k)) - im(m_size - k);
+        sumOfSquares = cosine * cosine + sine * sine;
+    }
+    double magnitude = static_cast<double>(std::sqrt(sumOfSquares) / m_size);
+    fourier::settle(magnitude);
+    checkFaults();
+    return magnitude;
+}
+
+double TFastFourier::PowerAt(int k) const
+{
+    if (!isLine(k))
+        return 0.0;
+    fourier::clearFaultFlags();
+    const long double r = re(k);
+    const long double i = im(k);
+    long double sum = r * r + i * i;
+    if (k != 0) {
+        const long double mirrorRe = re(m_size - k);
+        const long double mirrorIm = im(m_size - k);
+        sum = (sum + mirrorRe * mirrorRe) + mirrorIm * mirrorIm;
+    }
+    double power = static_cast<double>(sum / m_size);
+    fourier::settle(power);
+    checkFaults();
+    return power;
+}
+
+double TFastFourier::PhaseAt(int k) const
+{
+    if (!isLine(k) || k == 0)
+        return 0.0;
+    fourier::clearFaultFlags();
+    double phase = 0.0;
+    if (re(k) != 0.0)
+        phase = static_cast<double>(std::atan(static_cast<long double>(im(k)) / re(k)));
+    else
+        phase = im(k) > 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    fourier::settle(phase);
+    checkFaults();
+    return phase;
+}
+
+double TFastFourier::CosineTermAt(int k) const
+{
+    if (!isLine(k))
+        return 0.0;
+    fourier::clearFaultFlags();
+    long double sum = re(k);
+    if (k != 0)
+        sum += re(m_size - k);
+    double cosine = static_cast<double>(sum / m_size);
+    fourier::settle(cosine);
+    checkFaults();
+    return cosine;
+}
+
+double TFastFourier::SineTermAt(int k) const
+{
+    if (!isLine(k) || k == 0)
+        return 0.0;
+    fourier::clearFaultFlags();
+    double sine = static_cast<double>((static_cast<long double>(im(k)) - im(m_size - k)) / m_size);
+    fourier::settle(sine);
+    checkFaults();
+    return sine;
+}
+
+void TFastFourier::RunForward()
+{
+    fourier::clearFaultFlags();
+    fourier::applyWindow(m_window, m_points, m_userWindow);
+    fourier::radix2Transform(m_points, +1);
+    checkFaults();
+}
+
+void TFastFourier::ComplexFFT(int Direction)
+{
+    fourier::clearFaultFlags();
+    fourier::radix2Transform(m_points, Direction);
+    checkFaults();
+}
+
+void TFastFourier::raise(const char* complaint) const
+{
+    throw EVornFourierError("Component \"" + objectName().toStdString() + "\": " + complaint);
+}
+
+void TFastFourier::checkFaults() const
+{
+    if (const char* fault = fourier::raisedFault())
+        raise(fault);
+}

@@ -1,0 +1,74 @@
+// TForm1: the program's only window. Its controls come from the Designer
+// description frmfft.ui (members of Ui_TForm1, named as in the description);
+// the form adds the engine FFT1, the analysis cycle CalcAndDisplay and the
+// event handlers. The form owns its controls and FFT1.
+//
+// Every handler makes its one change and ends with CalcAndDisplay, which
+// synthesises the test signal, transforms it and redraws both charts before
+// it returns.
+#pragma once
+
+#include "ui_frmfft.h"
+
+#include "fourier/fastfourier.h"
+
+#include <QWidget>
+
+#include <array>
+
+// Y range of the spectrum chart for each spectrum type (RGSpecType's index).
+struct TSpecTypeRange
+{
+    double RangeLow;
+    double RangeHigh;
+};
+
+inline constexpr std::array<TSpecTypeRange, 7> SpecTypeRanges{{
+    {0, 10},
+    {0, 50000},
+    {-2, 2},
+    {-10, 10},
+    {-10, 10},
+    {-2000, 2000},
+    {-2000, 2000},
+}};
+
+class TForm1 : public QWidget, public Ui_TForm1
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    TFastFourier* FFT1 = nullptr;
+
+    // One whole analysis cycle; may be called at any time after construction.
+    void CalcAndDisplay();
+
+    // The handlers ignore Sender.
+    void FormActivate(QObject* Sender);
+    void ScrollBar1Change(QObject* Sender);
+    void SBFreq1Change(QObject* Sender);
+    void CBoxWindChange(QObject* Sender);
+    void RGSpecTypeClick(QObject* Sender);
+    void CBLogYClick(QObject* Sender);
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyFonts();
+    void applyChartSettings();
+    void createEngine();
+    void connectHandlers();
+    void centreOnScreen();
+    void synthesizeSignal();
+    void drawSpectrum();
+    double spectralValue(int line, double previous) const;
+    void switchToLogAxis();
+
+    bool m_activated = false;
+};
+
+// The application's main window, created by the program's entry.
+extern TForm1* Form1;

@@ -1,0 +1,28 @@
+# Tests of the main window, its cycle and the program.
+add_executable(test_frmfft
+  ${CMAKE_CURRENT_SOURCE_DIR}/formfixture.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_randomstate.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_fpfaults.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_formstart.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_formcontrols.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_formcycle.cpp
+)
+target_link_libraries(test_frmfft PRIVATE frmfft qt_gtest_main)
+gtest_discover_tests(test_frmfft PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# Screen grabber for the real-window test and scripts/screenshot.sh.
+add_executable(grabscreen ${CMAKE_CURRENT_SOURCE_DIR}/tools/grabscreen.cpp)
+target_link_libraries(grabscreen PRIVATE Qt6::Gui)
+
+# The application object, with a main of its own that runs it.
+add_executable(test_application ${CMAKE_CURRENT_SOURCE_DIR}/test_application.cpp)
+target_link_libraries(test_application PRIVATE benchapp GTest::gtest Qt6::Test)
+gtest_discover_tests(test_application PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# The real program under Xvfb, checked on a screenshot.
+add_executable(test_window ${CMAKE_CURRENT_SOURCE_DIR}/test_window.cpp)
+target_link_libraries(test_window PRIVATE qt_gtest_main)
+target_compile_definitions(test_window PRIVATE FFTBENCH_BUILD_DIR="${CMAKE_BINARY_DIR}"
+                                               FFTBENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(test_window fftbench grabscreen)
+gtest_discover_tests(test_window PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
