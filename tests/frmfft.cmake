@@ -25,4 +25,6 @@ target_link_libraries(test_window PRIVATE qt_gtest_main)
 target_compile_definitions(test_window PRIVATE FFTBENCH_BUILD_DIR="${CMAKE_BINARY_DIR}"
                                                FFTBENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(test_window fftbench grabscreen)
-gtest_discover_tests(test_window PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+# One ctest entry, so the program is started and photographed once per run.
+add_test(NAME WindowUnderXvfb COMMAND test_window)
+set_tests_properties(WindowUnderXvfb PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
