@@ -5,14 +5,28 @@
 // draws real noise and evaluates all three sines.
 //
 // The counters show that memory stays flat: the charts' item lists keep the
-// capacity they had after the first cycle, however many cycles run.
+// capacity they had after the first cycle, and the process's resident set does
+// not grow, however many cycles run.
 #include "frmfft.h"
 
 #include <QApplication>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <unistd.h>
+
 namespace {
+
+// Resident set size in KiB, from the second field of /proc/self/statm.
+double residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
 
 void BM_CalcAndDisplay(benchmark::State& state)
 {
@@ -28,6 +42,7 @@ void BM_CalcAndDisplay(benchmark::State& state)
     form.CalcAndDisplay();
     const int signalCapacity = form.RChart1->ItemCapacity();
     const int spectrumCapacity = form.RChart2->ItemCapacity();
+    const double resident = residentKiB();
 
     for (auto _ : state)
         form.CalcAndDisplay();
@@ -36,6 +51,7 @@ void BM_CalcAndDisplay(benchmark::State& state)
     state.counters["spectrum_items"] = form.RChart2->ItemCount();
     state.counters["capacity_growth"] = (form.RChart1->ItemCapacity() - signalCapacity) +
                                         (form.RChart2->ItemCapacity() - spectrumCapacity);
+    state.counters["rss_growth_kib"] = residentKiB() - resident;
     Form1 = nullptr;
 }
 
