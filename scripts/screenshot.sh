@@ -18,6 +18,13 @@ for program in "$build/app/fftbench" "$build/tests/grabscreen"; do
     fi
 done
 
+# Qt wants a private runtime folder; a root shell often has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+
 # Inside the display: the program in the background, the grabber waits for
 # a settled picture, then the program is ended.
 status=0
