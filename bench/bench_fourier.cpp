@@ -7,6 +7,9 @@
 // BM_Fftw/<N> copies the samples into its in-place buffer and executes a
 // FFTW_MEASURE plan made outside the loop; BM_KissFft/<N> transforms out of
 // place from an unchanged input. Both use the positive exponent, as the engine.
+// BM_ExtendedSine/<f> times one sine of the analysis signal's arguments
+// (0.01 i) 50, i = 1..2048: f = 0 through sinl, f = 1 through extendedSine.
+#include "extendedtrig.h"
 #include "fastfourier.h"
 
 #include <benchmark/benchmark.h>
@@ -127,6 +130,21 @@ void powersOfTwo(benchmark::internal::Benchmark* benchmark)
         benchmark->Arg(1 << bits);
 }
 
+void BM_ExtendedSine(benchmark::State& state)
+{
+    const bool fast = state.range(0) != 0;
+    std::vector<long double> arguments;
+    for (int i = 1; i <= 2048; ++i)
+        arguments.push_back((0.01L * i) * 50);
+    for (auto _ : state) {
+        long double sum = 0;
+        for (const long double x : arguments)
+            sum += fast ? fourier::extendedSine(x) : sinl(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(arguments.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_RunForward)->Apply(powersOfTwo);
@@ -135,3 +153,4 @@ BENCHMARK(BM_Refill)->Apply(powersOfTwo);
 BENCHMARK(BM_ReadOuts2048);
 BENCHMARK(BM_Fftw)->Apply(powersOfTwo);
 BENCHMARK(BM_KissFft)->Apply(powersOfTwo);
+BENCHMARK(BM_ExtendedSine)->DenseRange(0, 1);

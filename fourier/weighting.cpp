@@ -1,6 +1,7 @@
 #include "weighting.h"
 
 #include "extended.h"
+#include "extendedtrig.h"
 
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,14 @@ namespace fourier {
 namespace {
 
 using Wgt = TFastFourierWgtWin;
+
+// cos((d c) / N); the fast cosine is used only for the sizes whose arguments
+// it was checked against cosl for.
+long double windowCosine(long double d, long double c, std::size_t n)
+{
+    const long double argument = (d * c) / static_cast<long double>(n);
+    return n <= kTrigVerifiedWindowSize ? extendedCosine(argument) : std::cos(argument);
+}
 
 // The weight stays in extended precision; only the products are rounded.
 void scalePoint(std::span<double> points, std::size_t p, long double weight)
@@ -66,8 +75,7 @@ void scaleAtDistance(std::span<double> points, std::size_t m, long double weight
 template <typename Weight> void applyWithDoubledAngles(std::span<double> points, Weight weight)
 {
     const std::size_t n = points.size() / 2;
-    const long double size = static_cast<long double>(n);
-    const auto cosine = [size](long double d, long double c) { return std::cos((d * c) / size); };
+    const auto cosine = [n](long double d, long double c) { return windowCosine(d, c, n); };
     if (n < 2) {
         applyCentred(points, [&](long double d) {
             return weight(d, cosine(d, kTwoPi), cosine(d, kFourPi));
@@ -101,8 +109,9 @@ void applyUserWindow(std::span<double> points, std::span<const double> userWindo
 
 void applyCentredWindow(Wgt window, std::span<double> points)
 {
-    const long double size = static_cast<long double>(points.size() / 2);
-    const auto cosine = [size](long double d, long double c) { return std::cos((d * c) / size); };
+    const std::size_t n = points.size() / 2;
+    const long double size = static_cast<long double>(n);
+    const auto cosine = [n](long double d, long double c) { return windowCosine(d, c, n); };
     switch (window) {
     case Wgt::fwCos2:
         applyCentred(points, [&](long double d) {

@@ -1,6 +1,7 @@
 #include "frmfft.h"
 
 #include "exceptionreport.h"
+#include "extendedtrig.h"
 #include "fpfaults.h"
 #include "randomstate.h"
 
@@ -20,6 +21,24 @@ namespace {
 constexpr int kClientWidth = 939;
 constexpr int kClientHeight = 456;
 constexpr double kSamplingInterval = 0.001;
+
+// The fast sine and cosine are used only for the sample numbers and harmonics
+// whose arguments were checked against sinl and cosl.
+bool trigChecked(int sample, int harmonic)
+{
+    return sample <= fourier::kTrigVerifiedSamples && harmonic >= 0 &&
+           harmonic <= fourier::kTrigVerifiedHarmonics;
+}
+
+long double signalSine(long double x, bool checked)
+{
+    return checked ? fourier::extendedSine(x) : sinl(x);
+}
+
+long double signalCosine(long double x, bool checked)
+{
+    return checked ? fourier::extendedCosine(x) : cosl(x);
+}
 
 const std::array<const char*, SpecTypeRanges.size()> kSpecTypeCaptions{
     "Magnitude Spectrum",
@@ -175,9 +194,10 @@ void TForm1::synthesizeSignal()
     for (int i = 1; i <= N; ++i) {
         const std::int32_t R = RandomBelow(n);
         const long double noise = (R - 0.5L * n) * 0.06L;
-        const long double a = sinl((0.01L * i) * m);
-        const long double b = sinl(0.075L * i) + a;
-        const long double c = cosl(0.5L * i) + b;
+        const bool checked = trigChecked(i, m);
+        const long double a = signalSine((0.01L * i) * m, checked);
+        const long double b = signalSine(0.075L * i, checked) + a;
+        const long double c = signalCosine(0.5L * i, checked) + b;
         const double x = static_cast<double>((c + noise) * 10.0L);
         FFT1->SetSampleReal(i, x);
         RChart1->PenDrawTo(i, x);
