@@ -1,29 +1,22 @@
 #include "fpfaults.h"
 
+#include "faultflags.h"
 #include "floatingpointerror.h"
 
 #include <cfenv>
 
-namespace {
-
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-} // namespace
-
+// The same flags and fault names as the engine's own checks, so a fault reads
+// alike wherever it is caught.
 void clearFloatingPointFaults()
 {
-    std::feclearexcept(kFaultFlags);
+    fourier::clearFaultFlags();
 }
 
 void raiseFloatingPointFaults()
 {
-    const int raised = std::fetestexcept(kFaultFlags);
-    if (raised == 0)
+    const char* fault = fourier::raisedFault();
+    if (fault == nullptr)
         return;
-    std::feclearexcept(kFaultFlags);
-    if (raised & FE_INVALID)
-        throw FloatingPointError("floating-point invalid operation");
-    if (raised & FE_DIVBYZERO)
-        throw FloatingPointError("floating-point division by zero");
-    throw FloatingPointError("floating-point overflow");
+    std::feclearexcept(fourier::kFaultFlags);
+    throw FloatingPointError(fault);
 }

@@ -5,7 +5,8 @@
 #pragma once
 
 void clearFloatingPointFaults();
-// Throws FloatingPointError when a fault flag is set, naming the first one.
+// Throws FloatingPointError when a fault flag is set, naming it; an overflow
+// is named before the invalid operation its infinity may have caused.
 void raiseFloatingPointFaults();
 
 // Runs a computation between clearing and testing the fault flags.
