@@ -25,6 +25,15 @@ bool isPowerOfTwo(int value)
 
 } // namespace
 
+template <typename Compute> double TFastFourier::checked(Compute compute) const
+{
+    fourier::clearFaultFlags();
+    double value = compute();
+    fourier::settle(value);
+    checkFaults();
+    return value;
+}
+
 TFastFourier::TFastFourier(QObject* owner) : QObject(owner)
 {
     try {
@@ -87,91 +96,77 @@ double TFastFourier::LineFrequency(int k, double samplingInterval) const
     // isfinite first: an ordered comparison with a NaN would raise a fault flag.
     if (!isLine(k) || k == 0 || !std::isfinite(samplingInterval) || samplingInterval <= 0.0)
         return 0.0;
-    fourier::clearFaultFlags();
-    double frequency = static_cast<double>(static_cast<long double>(k) / samplingInterval / m_size);
-    fourier::settle(frequency);
-    checkFaults();
-    return frequency;
+    return checked([&] {
+        return static_cast<double>(static_cast<long double>(k) / samplingInterval / m_size);
+    });
 }
 
 double TFastFourier::MagnitudeAt(int k) const
 {
     if (!isLine(k))
         return 0.0;
-    fourier::clearFaultFlags();
-    long double sumOfSquares = 0.0L;
-    if (k == 0) {
-        const long double r = re(0);
-        const long double i = im(0);
-        sumOfSquares = r * r + i * i;
-    } else {
-        const long double cosine = static_cast<long double>(re(k)) + re(m_size - k);
-        const long double sine = static_cast<long double>(im(k)) - im(m_size - k);
-        sumOfSquares = cosine * cosine + sine * sine;
-    }
-    double magnitude = static_cast<double>(std::sqrt(sumOfSquares) / m_size);
-    fourier::settle(magnitude);
-    checkFaults();
-    return magnitude;
+    return checked([&] {
+        long double sumOfSquares = 0.0L;
+        if (k == 0) {
+            const long double r = re(0);
+            const long double i = im(0);
+            sumOfSquares = r * r + i * i;
+        } else {
+            const long double cosine = static_cast<long double>(re(k)) + re(m_size - k);
+            const long double sine = static_cast<long double>(im(k)) - im(m_size - k);
+            sumOfSquares = cosine * cosine + sine * sine;
+        }
+        return static_cast<double>(std::sqrt(sumOfSquares) / m_size);
+    });
 }
 
 double TFastFourier::PowerAt(int k) const
 {
     if (!isLine(k))
         return 0.0;
-    fourier::clearFaultFlags();
-    const long double r = re(k);
-    const long double i = im(k);
-    long double sum = r * r + i * i;
-    if (k != 0) {
-        const long double mirrorRe = re(m_size - k);
-        const long double mirrorIm = im(m_size - k);
-        sum = (sum + mirrorRe * mirrorRe) + mirrorIm * mirrorIm;
-    }
-    double power = static_cast<double>(sum / m_size);
-    fourier::settle(power);
-    checkFaults();
-    return power;
+    return checked([&] {
+        const long double r = re(k);
+        const long double i = im(k);
+        long double sum = r * r + i * i;
+        if (k != 0) {
+            const long double mirrorRe = re(m_size - k);
+            const long double mirrorIm = im(m_size - k);
+            sum = (sum + mirrorRe * mirrorRe) + mirrorIm * mirrorIm;
+        }
+        return static_cast<double>(sum / m_size);
+    });
 }
 
 double TFastFourier::PhaseAt(int k) const
 {
     if (!isLine(k) || k == 0)
         return 0.0;
-    fourier::clearFaultFlags();
-    double phase = 0.0;
-    if (re(k) != 0.0)
-        phase = static_cast<double>(std::atan(static_cast<long double>(im(k)) / re(k)));
-    else
-        phase = im(k) > 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
-    fourier::settle(phase);
-    checkFaults();
-    return phase;
+    return checked([&] {
+        if (re(k) != 0.0)
+            return static_cast<double>(std::atan(static_cast<long double>(im(k)) / re(k)));
+        return im(k) > 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    });
 }
 
 double TFastFourier::CosineTermAt(int k) const
 {
     if (!isLine(k))
         return 0.0;
-    fourier::clearFaultFlags();
-    long double sum = re(k);
-    if (k != 0)
-        sum += re(m_size - k);
-    double cosine = static_cast<double>(sum / m_size);
-    fourier::settle(cosine);
-    checkFaults();
-    return cosine;
+    return checked([&] {
+        long double sum = re(k);
+        if (k != 0)
+            sum += re(m_size - k);
+        return static_cast<double>(sum / m_size);
+    });
 }
 
 double TFastFourier::SineTermAt(int k) const
 {
     if (!isLine(k) || k == 0)
         return 0.0;
-    fourier::clearFaultFlags();
-    double sine = static_cast<double>((static_cast<long double>(im(k)) - im(m_size - k)) / m_size);
-    fourier::settle(sine);
-    checkFaults();
-    return sine;
+    return checked([&] {
+        return static_cast<double>((static_cast<long double>(im(k)) - im(m_size - k)) / m_size);
+    });
 }
 
 void TFastFourier::RunForward()

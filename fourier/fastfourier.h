@@ -93,6 +93,8 @@ private:
     // Throws EVornFourierError naming the first fault flag raised since the
     // flags were last cleared.
     void checkFaults() const;
+    // A read-out's value, computed between clearing and testing the fault flags.
+    template <typename Compute> double checked(Compute compute) const;
     // Both parts of zero-based point p (p < N).
     double re(int p) const { return m_points[2 * static_cast<std::size_t>(p)]; }
     double im(int p) const { return m_points[2 * static_cast<std::size_t>(p) + 1]; }
