@@ -1,0 +1,73 @@
+# Run by ctest as a script: stages `cmake --install` of the build into
+# WORK_DIR/prefix, checks the installed files, installs a second time and
+# expects the same tree, then builds and runs the consumer project against the
+# staged libraries and shows that an unknown component is refused by name.
+#
+# Inputs: BUILD_DIR, WORK_DIR, CONSUMER_SOURCE_DIR, CXX_COMPILER, LIBDIR, APP_ID,
+# CONFIG.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expectedfiles.cmake)
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+# Relative path and SHA-256 of every file under the prefix, one per line.
+function(snapshot outVar)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+  list(SORT files)
+  set(lines)
+  foreach(f IN LISTS files)
+    file(SHA256 ${prefix}/${f} hash)
+    list(APPEND lines "${f} ${hash}")
+  endforeach()
+  set(${outVar} "${lines}" PARENT_SCOPE)
+endfunction()
+
+run(out ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# Exactly these files: the program and its desktop files, the two libraries
+# with their interface headers only, and the package files.
+set(expected ${expectedRuntime} ${expectedDevelopment})
+list(SORT expected)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+list(SORT installed)
+expect_same_files("installed files" "${installed}" "${expected}")
+
+# Every file the install wrote lies inside the prefix.
+file(STRINGS ${BUILD_DIR}/install_manifest.txt manifest)
+foreach(f IN LISTS manifest)
+  cmake_path(IS_PREFIX prefix "${f}" NORMALIZE inside)
+  if(NOT inside)
+    message(FATAL_ERROR "installed outside the prefix ${prefix}: ${f}")
+  endif()
+endforeach()
+
+# A second install over the first leaves the same files with the same bytes.
+snapshot(first)
+run(out ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+snapshot(second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "a second install changed the prefix:\n${first}\n---\n${second}")
+endif()
+
+# The consumer, configured from scratch with the build's compiler.
+set(consumerBuild ${WORK_DIR}/consumer)
+run(out ${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${consumerBuild}
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run(out ${CMAKE_COMMAND} --build ${consumerBuild})
+run(out ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${consumerBuild}/consumer)
+
+# A component the package does not have stops the consumer's configuration
+# with a message that names it.
+set(badSource ${WORK_DIR}/badcomponent)
+file(WRITE ${badSource}/CMakeLists.txt
+  "cmake_minimum_required(VERSION 3.25)\n"
+  "project(badcomponent LANGUAGES CXX)\n"
+  "find_package(fftbench REQUIRED COMPONENTS fourier charts)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${badSource} -B ${badSource}/build
+                        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(status EQUAL 0 OR NOT out MATCHES "unknown component \"charts\"")
+  message(FATAL_ERROR "an unknown component was not refused by name (${status}):\n${out}")
+endif()
