@@ -33,6 +33,13 @@ file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/
 list(SORT installed)
 expect_same_files("installed files" "${installed}" "${expected}")
 
+# The menu entry starts the installed program.
+file(STRINGS ${prefix}/share/applications/${APP_ID}.desktop exec REGEX "^Exec=")
+string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec}")
+if(NOT program MATCHES "^[^/]+$" OR NOT EXISTS ${prefix}/bin/${program})
+  message(FATAL_ERROR "the desktop entry starts \"${program}\", which is not in ${prefix}/bin")
+endif()
+
 # Every file the install wrote lies inside the prefix.
 file(STRINGS ${BUILD_DIR}/install_manifest.txt manifest)
 foreach(f IN LISTS manifest)
