@@ -65,16 +65,44 @@ run(out ${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${consumerBuild}
 run(out ${CMAKE_COMMAND} --build ${consumerBuild})
 run(out ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${consumerBuild}/consumer)
 
-# A component the package does not have stops the consumer's configuration
-# with a message that names it.
-set(badSource ${WORK_DIR}/badcomponent)
-file(WRITE ${badSource}/CMakeLists.txt
-  "cmake_minimum_required(VERSION 3.25)\n"
-  "project(badcomponent LANGUAGES CXX)\n"
-  "find_package(fftbench REQUIRED COMPONENTS fourier charts)\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${badSource} -B ${badSource}/build
-                        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(status EQUAL 0 OR NOT out MATCHES "unknown component \"charts\"")
-  message(FATAL_ERROR "an unknown component was not refused by name (${status}):\n${out}")
-endif()
+# Configures a one-line project that calls find_package(fftbench <findArgs>)
+# against prefixDir and expects it to succeed or fail, with output matching
+# regex. The project prints which components it found.
+function(expect_probe name prefixDir findArgs outcome regex)
+  set(source ${WORK_DIR}/probe-${name})
+  file(WRITE ${source}/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\n"
+    "project(probe LANGUAGES CXX)\n"
+    "find_package(fftbench ${findArgs})\n"
+    "message(STATUS \"found: fourier=\${fftbench_fourier_FOUND} \"\n"
+    "               \"rchart=\${fftbench_rchart_FOUND} charts=\${fftbench_charts_FOUND}\")\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${source}/build
+                          -DCMAKE_PREFIX_PATH=${prefixDir} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(status EQUAL 0)
+    set(actual SUCCEEDS)
+  else()
+    set(actual FAILS)
+  endif()
+  if(NOT actual STREQUAL outcome OR NOT out MATCHES "${regex}")
+    message(FATAL_ERROR "find_package(fftbench ${findArgs}) ${actual}, expected it to "
+                        "${outcome} with output matching ${regex}:\n${out}")
+  endif()
+endfunction()
+
+# A prefix where only the engine is installed.
+set(partial ${WORK_DIR}/partial)
+file(COPY ${prefix}/ DESTINATION ${partial})
+file(GLOB rchartFiles ${partial}/${LIBDIR}/cmake/fftbench/fftbench-rchart-*.cmake)
+file(REMOVE ${rchartFiles})
+
+# Components that are unknown or missing stop a consumer's configuration by
+# name when required, and are reported as not found when optional.
+expect_probe(unknown ${prefix} "REQUIRED COMPONENTS fourier charts"
+             FAILS "unknown component \"charts\"")
+expect_probe(missing ${partial} "REQUIRED COMPONENTS fourier rchart"
+             FAILS "component \"rchart\" is not installed")
+expect_probe(optional ${prefix} "REQUIRED COMPONENTS fourier OPTIONAL_COMPONENTS charts"
+             SUCCEEDS "found: fourier=TRUE rchart= charts=FALSE")
+# Naming no component asks for every installed one.
+expect_probe(installed ${partial} "REQUIRED" SUCCEEDS "found: fourier=TRUE rchart=FALSE charts=\n")
