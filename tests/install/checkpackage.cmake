@@ -36,12 +36,6 @@ function(package_files deb outVar)
   set(${outVar} "${files}" PARENT_SCOPE)
 endfunction()
 
-function(field deb name outVar)
-  run(value dpkg-deb -f ${deb} ${name})
-  string(STRIP "${value}" value)
-  set(${outVar} "${value}" PARENT_SCOPE)
-endfunction()
-
 # The control archive holds the control file and the checksums, no scripts.
 function(expect_no_scripts deb)
   get_filename_component(name ${deb} NAME)
@@ -55,7 +49,8 @@ endfunction()
 
 # Fails unless the field's value matches the regular expression.
 function(expect_field deb name regex)
-  field(${deb} ${name} value)
+  run(value dpkg-deb -f ${deb} ${name})
+  string(STRIP "${value}" value)
   if(NOT value MATCHES "${regex}")
     message(FATAL_ERROR "${deb}: ${name} is \"${value}\", expected to match ${regex}")
   endif()
