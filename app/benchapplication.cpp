@@ -2,9 +2,28 @@
 
 #include "exceptionreport.h"
 
+#include <QIcon>
+
 #include <exception>
 
-BenchApplication::BenchApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// The bitmaps rendered from the installed drawing, compiled into the program.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {48, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/" FFTBENCH_APP_ID ".png").arg(size));
+    return icon;
+}
+
+} // namespace
+
+BenchApplication::BenchApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setDesktopFileName(QStringLiteral(FFTBENCH_APP_ID));
+    setWindowIcon(applicationIcon());
+}
 
 bool BenchApplication::notify(QObject* receiver, QEvent* event)
 {

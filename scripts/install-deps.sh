@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev libkissfft-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

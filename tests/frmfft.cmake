@@ -18,6 +18,8 @@ target_link_libraries(grabscreen PRIVATE Qt6::Gui)
 # The application object, with a main of its own that runs it.
 add_executable(test_application ${CMAKE_CURRENT_SOURCE_DIR}/test_application.cpp)
 target_link_libraries(test_application PRIVATE benchapp GTest::gtest Qt6::Test)
+# The program's identity is checked against the desktop entry it installs.
+target_compile_definitions(test_application PRIVATE FFTBENCH_DESKTOP_FILE="${FFTBENCH_DESKTOP_FILE}")
 gtest_discover_tests(test_application PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
 # The real program under Xvfb, checked on a screenshot.

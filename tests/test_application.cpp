@@ -1,9 +1,13 @@
 // Exceptions that escape a handler reach the user as a message box and leave
 // the window open: through the application object for event handlers, and
-// through the guard for handlers connected to signals.
+// through the guard for handlers connected to signals. The program carries
+// the identity and icon of the desktop entry it installs.
 #include "benchapplication.h"
 #include "frmfft.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -138,6 +142,40 @@ TEST_F(ExceptionReportTest, ApplicationShowsTheMessageOfAnyEscapingException)
     QTest::mouseClick(&widget, Qt::LeftButton);
     EXPECT_EQ(closer.text(), "Component \"W\": test failure");
     EXPECT_TRUE(widget.isVisible());
+}
+
+// The value of key in the desktop entry, empty when the key is missing.
+QString desktopEntryValue(const QString& key)
+{
+    QFile file(FFTBENCH_DESKTOP_FILE);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString prefix = key + '=';
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
+}
+
+TEST(ApplicationIdentity, DesktopFileNameIsTheInstalledEntrysId)
+{
+    const QString id = QFileInfo(FFTBENCH_DESKTOP_FILE).completeBaseName();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), id);
+    EXPECT_EQ(desktopEntryValue("Icon"), id);
+}
+
+TEST(ApplicationIdentity, EveryWindowGetsTheIconInBothBitmapSizes)
+{
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(48, 48)));
+    EXPECT_TRUE(sizes.contains(QSize(256, 256)));
+    TForm1 form;
+    const QImage shown = form.windowIcon().pixmap(QSize(48, 48)).toImage();
+    ASSERT_FALSE(shown.isNull());
+    // The drawing is a light spectrum on a dark ground: not a blank bitmap.
+    EXPECT_NE(shown.pixel(24, 24), shown.pixel(24, 8));
 }
 
 } // namespace
