@@ -24,7 +24,11 @@
 #include <QWidget>
 
 #include <array>
+#include <span>
 #include <vector>
+
+class ChartMenu;
+class QPainter;
 
 class TRChart : public QWidget
 {
@@ -85,6 +89,9 @@ public:
     void PenDrawTo(double x, double y);
     void RefreshPlot();
     int ItemCount() const { return int(m_items.size()); }
+    // The drawing list as it stands, in data units; valid until the list
+    // next changes.
+    std::span<const ChartItem> Items() const { return m_items; }
     // Items the list has room for; grows in blocks of AllocSize.
     int ItemCapacity() const { return int(m_items.capacity()); }
     // Colour of the items added from now on; draws nothing.
@@ -143,8 +150,20 @@ public:
     TColor ShadowColor() const { return m_shadowColor; }
     void SetShadowColor(TColor c);
 
+    // The chart's own rendering in widget coordinates, overlays excluded.
+    // When area lies within the plot area only the plot area is painted.
+    void paintChart(QPainter& painter, const QRect& area);
+    // The same picture for vector output: lines stay lines, one path per
+    // curve, and nothing is rasterised.
+    void paintChartVector(QPainter& painter) const;
+    // Offers the chart's picture and data; opened by a right click, the Menu
+    // key or Shift+F10.
+    ChartMenu* contextMenu() const { return m_menu; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -160,6 +179,7 @@ private:
     void paintMargins(QPainter& painter) const;
     void paintPlot(QPainter& painter);
     void rebuildPlotBackground();
+    void paintPlotBackground(QPainter& painter) const;
 
     std::array<TRScale, 8> m_scales;
     std::array<AxisArtist, 8> m_axes;
@@ -167,6 +187,7 @@ private:
     PlotRaster m_raster;
     QStaticText m_captionText;
     QPoint m_captionPos;
+    ChartMenu* m_menu;
 
     QString m_caption;
     TColor m_dataColor = clBlack;
