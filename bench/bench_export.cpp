@@ -17,8 +17,8 @@ std::vector<ChartItem> signalItems(int count)
 {
     std::vector<ChartItem> items{{0, 0, clBlue, ChartItem::MoveTo}};
     for (int i = 1; i < count; ++i)
-        items.push_back({double(i), testsignal::sample(i, 50, (i * 37) % 100, 100), clBlue,
-                         ChartItem::LineTo});
+        items.push_back(
+            {double(i), testsignal::sample(i, 50, (i * 37) % 100, 100), clBlue, ChartItem::LineTo});
     return items;
 }
 

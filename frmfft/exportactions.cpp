@@ -77,8 +77,10 @@ ExportActions::~ExportActions() = default;
 void ExportActions::connectChart(TRChart& chart)
 {
     const ChartMenu* menu = chart.contextMenu();
-    connect(menu->copyImageAction(), &QAction::triggered, this, [this, &chart] { copyImage(chart); });
-    connect(menu->saveImageAction(), &QAction::triggered, this, [this, &chart] { saveImage(chart); });
+    connect(menu->copyImageAction(), &QAction::triggered, this,
+            [this, &chart] { copyImage(chart); });
+    connect(menu->saveImageAction(), &QAction::triggered, this,
+            [this, &chart] { saveImage(chart); });
     connect(menu->exportDataAction(), &QAction::triggered, this,
             [this, &chart] { exportData(chart); });
 }
@@ -194,15 +196,20 @@ QString ExportActions::askPath(const TRChart& chart, const QString& title, const
 }
 
 // write(file, reason) fills the opened file and returns false, with a reason
-// for the user, when it fails. Only a complete file is committed.
+// for the user, when it fails. Only a complete file is committed. Unbuffered,
+// so a failed write (a full disk) is seen by the write that failed: image
+// writers ignore what their device returns, and a failed flush on commit
+// would not stop QSaveFile from replacing the old file.
 template <typename Write>
 void ExportActions::saveTo(const QString& path, const QString& title, Write write)
 {
     QSaveFile file(path);
     QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reason = file.errorString();
-    } else if (!write(file, reason)) {
+    } else if (!write(file, reason) || file.error() != QFileDevice::NoError) {
+        if (reason.isEmpty())
+            reason = file.errorString();
         file.cancelWriting();
     } else if (!file.commit()) {
         reason = file.errorString();

@@ -60,8 +60,7 @@ private:
     void connectChart(TRChart& chart);
     QString askPath(const TRChart& chart, const QString& title, const QString& suffix,
                     const QString& filter);
-    template <typename Write>
-    void saveTo(const QString& path, const QString& title, Write write);
+    template <typename Write> void saveTo(const QString& path, const QString& title, Write write);
     QString quantity() const;
 
     TForm1& m_form;

@@ -40,7 +40,10 @@ public:
 
     // One field of text, quoted when it holds a comma, a quote or a line end.
     void field(std::string_view text);
-    void number(double value) { append([&](char* b, char* e) { return std::to_chars(b, e, value); }); }
+    void number(double value)
+    {
+        append([&](char* b, char* e) { return std::to_chars(b, e, value); });
+    }
     void number(long long value)
     {
         append([&](char* b, char* e) { return std::to_chars(b, e, value); });
@@ -60,8 +63,7 @@ private:
             m_out.push_back(',');
         m_first = false;
     }
-    template <typename Write>
-    void append(Write write)
+    template <typename Write> void append(Write write)
     {
         separate();
         // Longest shortest form of a double: sign, 17 digits, point, exponent.

@@ -60,10 +60,10 @@ private:
 } // namespace
 
 void CurvePaths::draw(QPainter& painter, std::span<const ChartItem> items, const ScaleMap& xMap,
-                      const ScaleMap& yMap, QSizeF size)
+                      const ScaleMap& yMap, const QRect& plot)
 {
-    const LineClipper clipper(0.0, 0.0, size.width() - 1, size.height() - 1);
-    const QPointF centre(0.5, 0.5);
+    const LineClipper clipper(0.0, 0.0, plot.width() - 1, plot.height() - 1);
+    const QPointF centre = QPointF(plot.topLeft()) + QPointF(0.5, 0.5);
     PathBuilder builder(painter);
     double penX = limited(xMap.toPixel(0.0));
     double penY = limited(yMap.toPixel(0.0));

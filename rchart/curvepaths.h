@@ -7,7 +7,7 @@
 #include "rchart/chartitem.h"
 #include "rchart/scalemap.h"
 
-#include <QSizeF>
+#include <QRect>
 
 #include <span>
 
@@ -18,11 +18,11 @@ class CurvePaths
 public:
     // Draws one path per curve with a one-pixel cosmetic pen: a curve is a
     // run of LineTo items of one colour; a MoveTo or a change of colour
-    // starts the next one. The pen starts at the data point (0, 0). Within a
-    // curve, parts outside the area from (0, 0) to size - (1, 1) are cut away
-    // and a non-finite point lifts the pen until the next finite one. The
-    // maps give coordinates of pixel centres in painter units; pixel (0, 0)'s
-    // centre is the painter's point (0.5, 0.5).
+    // starts the next one. The pen starts at the data point (0, 0). The maps
+    // give pixels counted from plot's top-left pixel, whose centre is the
+    // painter's point plot.topLeft() + (0.5, 0.5). Within a curve, parts
+    // outside plot are cut away and a NaN point lifts the pen until the next
+    // point that is not NaN; infinities run to the border, as in the raster.
     static void draw(QPainter& painter, std::span<const ChartItem> items, const ScaleMap& xMap,
-                     const ScaleMap& yMap, QSizeF size);
+                     const ScaleMap& yMap, const QRect& plot);
 };

@@ -166,10 +166,8 @@ void TRChart::paintChartVector(QPainter& painter) const
     if (plot.isEmpty())
         return;
     paintPlotBackground(painter);
-    painter.translate(plot.topLeft());
     CurvePaths::draw(painter, m_items, m_scales[0].map(0.0, plot.width() - 1),
-                     m_scales[1].map(plot.height() - 1, 0.0), plot.size());
-    painter.translate(-plot.topLeft());
+                     m_scales[1].map(plot.height() - 1, 0.0), plot);
 }
 
 void TRChart::contextMenuEvent(QContextMenuEvent* event)

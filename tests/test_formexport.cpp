@@ -88,8 +88,7 @@ std::vector<std::string> split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos;
-         start = end + 1)
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
         parts.push_back(text.substr(start, end - start));
     parts.push_back(text.substr(start));
     return parts;
@@ -107,8 +106,7 @@ std::vector<std::vector<std::string>> rowsOf(const std::string& csv)
     return rows;
 }
 
-template <typename T>
-T parsed(const std::string& field)
+template <typename T> T parsed(const std::string& field)
 {
     T value{};
     const auto r = std::from_chars(field.data(), field.data() + field.size(), value);
@@ -243,7 +241,8 @@ TEST_P(SpectrumHeader, ThirdColumnIsTheSelectedQuantity)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, SpectrumHeader,
-                         testing::Values(HeaderCase{0, "magnitude"}, HeaderCase{1, "power_spectrum"},
+                         testing::Values(HeaderCase{0, "magnitude"},
+                                         HeaderCase{1, "power_spectrum"},
                                          HeaderCase{2, "phase_angle"},
                                          HeaderCase{3, "cosine_terms"}, HeaderCase{4, "sine_terms"},
                                          HeaderCase{5, "real_spec"}, HeaderCase{6, "imag_spec"}),
@@ -420,7 +419,7 @@ TEST_F(ExportTest, SvgNameWritesAVectorPictureWithOneCurve)
         const QByteArray svg = contents(log->answer);
         EXPECT_TRUE(QSvgRenderer(svg).isValid()) << name;
         EXPECT_EQ(svg.count("stroke=\"#ff0000\""), 1) << name;
-        EXPECT_TRUE(svg.contains("Magnitude Spectrum")) << name;
+        EXPECT_TRUE(svg.contains(form().RChart2->Caption().trimmed().toUtf8())) << name;
     }
     EXPECT_TRUE(log->errors.isEmpty()) << log->errors.join('\n').toStdString();
 }
@@ -486,18 +485,18 @@ QStringList listing(const QString& dir)
 {
     QStringList entries;
     for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                           QDir::Hidden | QDir::System))
+                                                         QDir::Hidden | QDir::System))
         entries << info.fileName() + QLatin1Char(' ') + QString::number(info.size());
     return entries;
 }
 
-class SaveFailure : public ExportTest, public testing::WithParamInterface<FailureCase>
+class SaveFailureBase : public ExportTest
 {
 protected:
-    void runExport()
+    void runExport(bool image)
     {
         TRChart& chart = *form().RChart2;
-        if (GetParam().image)
+        if (image)
             chart.contextMenu()->saveImageAction()->trigger();
         else
             chart.contextMenu()->exportDataAction()->trigger();
@@ -516,34 +515,15 @@ protected:
     }
 };
 
+class SaveFailure : public SaveFailureBase, public testing::WithParamInterface<FailureCase>
+{
+};
+
 TEST_P(SaveFailure, LeavesTheTargetAsItWasAndSaysWhy)
 {
     log->answer = GetParam().prepare(dir.path());
     const QStringList before = listing(dir.path());
-    runExport();
-    expectUntouched(before, log->answer);
-}
-
-TEST_P(SaveFailure, DiskFullLeavesTheExistingFileAsItWas)
-{
-    log->answer = existingFile(dir.path());
-    const QStringList before = listing(dir.path());
-    {
-        const FileSizeLimit full;
-        runExport();
-    }
-    expectUntouched(before, log->answer);
-}
-
-TEST_P(SaveFailure, ReadOnlyFolderLeavesTheExistingFileAsItWas)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the super-user";
-    log->answer = existingFile(dir.path());
-    const QStringList before = listing(dir.path());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    runExport();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    runExport(GetParam().image);
     expectUntouched(before, log->answer);
 }
 
@@ -554,6 +534,39 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"DataIntoMissingFolder", false, missingFolder},
                     FailureCase{"ImageIntoMissingFolder", true, missingFolder}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Failures while replacing an existing file, for data (true: image).
+class ReplaceFailure : public SaveFailureBase, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ReplaceFailure, DiskFullLeavesTheExistingFileAsItWas)
+{
+    log->answer = existingFile(dir.path());
+    const QStringList before = listing(dir.path());
+    {
+        const FileSizeLimit full;
+        runExport(GetParam());
+    }
+    expectUntouched(before, log->answer);
+}
+
+TEST_P(ReplaceFailure, ReadOnlyFolderLeavesTheExistingFileAsItWas)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the super-user";
+    log->answer = existingFile(dir.path());
+    const QStringList before = listing(dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    runExport(GetParam());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    expectUntouched(before, log->answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReplaceFailure, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Image" : "Data");
+                         });
 
 // Ctrl+C copies a picture of the chart under the pointer.
 struct CopyCase
@@ -616,7 +629,7 @@ TEST_F(ExportTest, MenuByMouseAndKeyboardRunsNoCycle)
     const std::vector<ChartItem> before = drawnPoints(*form().RChart1);
     log->answer = path(QStringLiteral("out.csv"));
     for (TRChart* chart : {form().RChart1, form().RChart2}) {
-        QTest::mouseClick(chart->windowHandle(), Qt::RightButton, Qt::NoModifier,
+        QTest::mouseClick(form().windowHandle(), Qt::RightButton, Qt::NoModifier,
                           chart->mapTo(&form(), QPoint(200, 100)));
         ChartMenu* menu = chart->contextMenu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
@@ -673,7 +686,7 @@ TEST_F(RealDialogs, FileDialogSavesWhereTheUserSays)
         nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
         suggested = dialog->selectedFiles().value(0);
         dialog->selectFile(target);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     form().exportActions().exportData(*form().RChart1);
     EXPECT_TRUE(nonNative);
@@ -685,7 +698,7 @@ TEST_F(RealDialogs, FileDialogSavesWhereTheUserSays)
 
 TEST_F(RealDialogs, MessageBoxNamesTheFailedPath)
 {
-    const QString target = dir.path();
+    const QString target = dir.filePath(QStringLiteral("full.csv"));
     QString message;
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -697,10 +710,14 @@ TEST_F(RealDialogs, MessageBoxNamesTheFailedPath)
             messageBox->accept();
         });
         dialog->selectFile(target);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
-    form().exportActions().exportData(*form().RChart2);
+    {
+        const FileSizeLimit full;
+        form().exportActions().exportData(*form().RChart2);
+    }
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(cycles(), 0);
 }
 

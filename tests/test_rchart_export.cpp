@@ -109,13 +109,14 @@ TEST_F(ChartExport, ImageIsTheChartsOwnRenderingWithoutTheOverlay)
 
 struct RatioCase
 {
+    const char* name;
     double requested;
     double used;
 };
 
 std::ostream& operator<<(std::ostream& os, const RatioCase& c)
 {
-    return os << "ratio " << c.requested;
+    return os << c.name;
 }
 
 class ImageRatio : public ChartExport, public testing::WithParamInterface<RatioCase>
@@ -129,13 +130,12 @@ TEST_P(ImageRatio, ImageHasTheDevicePixelRatio)
     EXPECT_EQ(image.size(), chart.size() * GetParam().used);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ImageRatio,
-                         testing::Values(RatioCase{1.0, 1.0}, RatioCase{2.0, 2.0},
-                                         RatioCase{1.5, 1.5}, RatioCase{0.0, 1.0},
-                                         RatioCase{-2.0, 1.0}, RatioCase{kNaN, 1.0}),
-                         [](const testing::TestParamInfo<RatioCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageRatio,
+    testing::Values(RatioCase{"One", 1.0, 1.0}, RatioCase{"Two", 2.0, 2.0},
+                    RatioCase{"OneAndAHalf", 1.5, 1.5}, RatioCase{"ZeroMeansOne", 0.0, 1.0},
+                    RatioCase{"NegativeMeansOne", -2.0, 1.0}, RatioCase{"NaNMeansOne", kNaN, 1.0}),
+    [](const testing::TestParamInfo<RatioCase>& info) { return std::string(info.param.name); });
 
 // The paths of an SVG document with the stroke colour each is drawn in.
 struct SvgPath
@@ -199,13 +199,14 @@ TEST_F(ChartExport, SvgParsesWithOnePathPerCurveAndTheCaption)
     EXPECT_EQ(perColour[toQColor(clBlue).name()], 1);
     EXPECT_EQ(perColour[toQColor(clRed).name()], 1);
     EXPECT_TRUE(texts.contains(QStringLiteral("Export Test"))) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("50"))) << texts.join('|').toStdString();
+    for (const char* label : {"60", "-5"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(label))) << texts.join('|').toStdString();
 }
 
 TEST_F(ChartExport, SvgCurvesStayInsideThePlotArea)
 {
     drawTwoCurves();
-    const QRectF plot = QRectF(chart.PlotRect()).adjusted(0, 0, -0.5, -0.5);
+    const QRectF plot = QRectF(chart.PlotRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     int curves = 0;
     for (const SvgPath& p : pathsOf(svg(), nullptr)) {
         if (p.stroke != toQColor(clRed).name() && p.stroke != toQColor(clBlue).name())
