@@ -39,6 +39,7 @@ public:
     explicit ExportActions(TForm1& form);
     ~ExportActions() override;
 
+    // Replaces the dialogs; null keeps the current ones.
     void setDialogs(std::unique_ptr<ExportDialogs> dialogs);
 
     void copyImage(TRChart& chart);

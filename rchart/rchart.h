@@ -11,6 +11,9 @@
 // With AutoRedraw on, RefreshPlot() repaints the plot area only and a changed
 // caption, colour or scale is repainted at once; with AutoRedraw off such
 // changes wait, and RefreshPlot() repaints the whole chart.
+//
+// Its context menu offers the chart's picture and items to whoever connects
+// to the menu's actions; the chart itself writes nothing anywhere.
 #pragma once
 
 #include "rchart/axisartist.h"

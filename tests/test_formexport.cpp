@@ -250,6 +250,16 @@ INSTANTIATE_TEST_SUITE_P(EveryType, SpectrumHeader,
                              return std::string(info.param.quantity);
                          });
 
+TEST_F(ExportTest, NoTypeSelectedNamesAPlainValueColumn)
+{
+    form().RGSpecType->SetItemIndex(-1);
+    EXPECT_EQ(rowsOf(exporter().csv(*form().RChart2)).front(),
+              (std::vector<std::string>{"line", "frequency_hz", "value"}));
+    EXPECT_TRUE(exporter()
+                    .suggestedName(*form().RChart2, QStringLiteral("csv"))
+                    .startsWith(QStringLiteral("spectrum-value-")));
+}
+
 TEST(SpectrumCsv, LineFieldIsEmptyWhereNoLineLies)
 {
     TFastFourier fft;
