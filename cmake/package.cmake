@@ -34,5 +34,5 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME fftbench-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # The archives hold no shared-library references for shlibdeps to find; what
 # their users compile and link against is Qt's development package.
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "qt6-base-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "qt6-base-dev, qt6-svg-dev")
 include(CPack)

@@ -1,6 +1,7 @@
 #include "frmfft.h"
 
 #include "exceptionreport.h"
+#include "exportactions.h"
 #include "fpfaults.h"
 #include "randomstate.h"
 #include "testsignal.h"
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     applyChartSettings();
     createEngine();
     connectHandlers();
+    m_exportActions = new ExportActions(*this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+class ExportActions;
+
 class TForm1 : public QWidget, public Ui_TForm1
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
     void RGSpecTypeClick(QObject* Sender);
     void CBLogYClick(QObject* Sender);
 
+    // Copying and saving the charts' pictures and data; owned by the form.
+    ExportActions& exportActions() const { return *m_exportActions; }
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -49,6 +54,7 @@ private:
     void switchToLogAxis();
 
     bool m_activated = false;
+    ExportActions* m_exportActions = nullptr;
 };
 
 // The application's main window, created by the program's entry.

@@ -1,8 +1,12 @@
 #include "rchart/rchart.h"
 
+#include "rchart/chartmenu.h"
 #include "rchart/curveartist.h"
+#include "rchart/curvepaths.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -14,7 +18,8 @@ TRChart::TRChart(QWidget* parent)
     : QWidget(parent), m_scales{TRScale(slBottom, true),  TRScale(slLeft, true),
                                 TRScale(slTop, false),    TRScale(slRight, false),
                                 TRScale(slBottom, false), TRScale(slLeft, false),
-                                TRScale(slTop, false),    TRScale(slRight, false)}
+                                TRScale(slTop, false),    TRScale(slRight, false)},
+      m_menu(new ChartMenu(this))
 {
     // Every pixel is painted by paintEvent(), so Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -144,9 +149,44 @@ QPoint TRChart::captionAnchor() const
 void TRChart::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (!PlotRect().contains(event->rect()))
+    paintChart(painter, event->rect());
+}
+
+void TRChart::paintChart(QPainter& painter, const QRect& area)
+{
+    if (!PlotRect().contains(area))
         paintSurround(painter);
     paintPlot(painter);
+}
+
+void TRChart::paintChartVector(QPainter& painter) const
+{
+    paintSurround(painter);
+    const QRect plot = PlotRect();
+    if (plot.isEmpty())
+        return;
+    paintPlotBackground(painter);
+    CurvePaths::draw(painter, m_items, m_scales[0].map(0.0, plot.width() - 1),
+                     m_scales[1].map(plot.height() - 1, 0.0), plot);
+}
+
+void TRChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_menu->popup(event->globalPos());
+}
+
+// The Menu key reaches contextMenuEvent() on some platforms only; Shift+F10
+// is the other usual key for a context menu.
+void TRChart::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QRect plot = PlotRect();
+    m_menu->popup(mapToGlobal(plot.isEmpty() ? rect().center() : plot.center()));
 }
 
 // Everything outside the plot area: margins, shadow, scales and caption.
@@ -195,7 +235,7 @@ void TRChart::paintPlot(QPainter& painter)
     painter.drawImage(plot.topLeft(), m_raster.image());
 }
 
-// Chart colour, grid and frame, in the plot area's own coordinates.
+// The plot area's background raster, in the plot area's own coordinates.
 void TRChart::rebuildPlotBackground()
 {
     const QRect plot = PlotRect();
@@ -204,6 +244,13 @@ void TRChart::rebuildPlotBackground()
         return;
     QPainter painter(&m_raster.background());
     painter.translate(-plot.topLeft());
+    paintPlotBackground(painter);
+}
+
+// Chart colour, grid and frame, in widget coordinates.
+void TRChart::paintPlotBackground(QPainter& painter) const
+{
+    const QRect plot = PlotRect();
     painter.fillRect(plot, toQColor(m_chartColor));
     if (m_gridStyle != gsNone) {
         const Qt::PenStyle style = m_gridStyle == gsDotLines ? Qt::DotLine : Qt::SolidLine;

@@ -11,6 +11,9 @@
 // With AutoRedraw on, RefreshPlot() repaints the plot area only and a changed
 // caption, colour or scale is repainted at once; with AutoRedraw off such
 // changes wait, and RefreshPlot() repaints the whole chart.
+//
+// Its context menu offers the chart's picture and items to whoever connects
+// to the menu's actions; the chart itself writes nothing anywhere.
 #pragma once
 
 #include "rchart/axisartist.h"
@@ -24,7 +27,11 @@
 #include <QWidget>
 
 #include <array>
+#include <span>
 #include <vector>
+
+class ChartMenu;
+class QPainter;
 
 class TRChart : public QWidget
 {
@@ -85,6 +92,9 @@ public:
     void PenDrawTo(double x, double y);
     void RefreshPlot();
     int ItemCount() const { return int(m_items.size()); }
+    // The drawing list as it stands, in data units; valid until the list
+    // next changes.
+    std::span<const ChartItem> Items() const { return m_items; }
     // Items the list has room for; grows in blocks of AllocSize.
     int ItemCapacity() const { return int(m_items.capacity()); }
     // Colour of the items added from now on; draws nothing.
@@ -143,8 +153,20 @@ public:
     TColor ShadowColor() const { return m_shadowColor; }
     void SetShadowColor(TColor c);
 
+    // The chart's own rendering in widget coordinates, overlays excluded.
+    // When area lies within the plot area only the plot area is painted.
+    void paintChart(QPainter& painter, const QRect& area);
+    // The same picture for vector output: lines stay lines, one path per
+    // curve, and nothing is rasterised.
+    void paintChartVector(QPainter& painter) const;
+    // Offers the chart's picture and data; opened by a right click, the Menu
+    // key or Shift+F10.
+    ChartMenu* contextMenu() const { return m_menu; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -160,6 +182,7 @@ private:
     void paintMargins(QPainter& painter) const;
     void paintPlot(QPainter& painter);
     void rebuildPlotBackground();
+    void paintPlotBackground(QPainter& painter) const;
 
     std::array<TRScale, 8> m_scales;
     std::array<AxisArtist, 8> m_axes;
@@ -167,6 +190,7 @@ private:
     PlotRaster m_raster;
     QStaticText m_captionText;
     QPoint m_captionPos;
+    ChartMenu* m_menu;
 
     QString m_caption;
     TColor m_dataColor = clBlack;

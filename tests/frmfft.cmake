@@ -7,8 +7,9 @@ add_executable(test_frmfft
   ${CMAKE_CURRENT_SOURCE_DIR}/test_formcontrols.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_formcycle.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_testsignal.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_formexport.cpp
 )
-target_link_libraries(test_frmfft PRIVATE frmfft qt_gtest_main)
+target_link_libraries(test_frmfft PRIVATE frmfft qt_gtest_main Qt6::Svg)
 gtest_discover_tests(test_frmfft PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
 # Screen grabber for the real-window test and scripts/screenshot.sh.
@@ -31,3 +32,8 @@ add_dependencies(test_window fftbench grabscreen)
 # One ctest entry, so the program is started and photographed once per run.
 add_test(NAME WindowUnderXvfb COMMAND test_window)
 set_tests_properties(WindowUnderXvfb PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+
+# Counts allocations of the CSV export with a replaced global allocator.
+add_executable(test_dataexport_alloc ${CMAKE_CURRENT_SOURCE_DIR}/test_dataexport_alloc.cpp)
+target_link_libraries(test_dataexport_alloc PRIVATE frmfft GTest::gtest_main)
+gtest_discover_tests(test_dataexport_alloc DISCOVERY_TIMEOUT 60)

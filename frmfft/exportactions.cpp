@@ -1,0 +1,222 @@
+#include "exportactions.h"
+
+#include "dataexport.h"
+#include "frmfft.h"
+#include "testsignal.h"
+
+#include "fourier/windownames.h"
+#include "rchart/chartexport.h"
+#include "rchart/chartmenu.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QStandardPaths>
+
+namespace {
+
+class QtExportDialogs : public ExportDialogs
+{
+public:
+    QString saveFileName(QWidget* parent, const QString& title, const QString& suggestion,
+                         const QString& filter) override
+    {
+        QFileDialog dialog(parent, title, suggestion, filter);
+        dialog.setObjectName(QStringLiteral("ExportFileDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QFileInfo(suggestion).suffix());
+        dialog.selectFile(suggestion);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+
+    void showError(QWidget* parent, const QString& title, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("ExportErrorBox"));
+        box.exec();
+    }
+};
+
+// Window names as file-name words: lower case, spaces as dashes.
+QString fileWord(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), qsizetype(name.size()))
+        .toLower()
+        .replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+bool isSvgName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+ExportActions::ExportActions(TForm1& form)
+    : QObject(&form), m_form(form), m_dialogs(std::make_unique<QtExportDialogs>())
+{
+    connectChart(*form.RChart1);
+    connectChart(*form.RChart2);
+    auto* copy = new QShortcut(QKeySequence::Copy, &form);
+    connect(copy, &QShortcut::activated, this, [this] { copyImage(chartUnderMouse()); });
+}
+
+ExportActions::~ExportActions() = default;
+
+void ExportActions::connectChart(TRChart& chart)
+{
+    const ChartMenu* menu = chart.contextMenu();
+    connect(menu->copyImageAction(), &QAction::triggered, this,
+            [this, &chart] { copyImage(chart); });
+    connect(menu->saveImageAction(), &QAction::triggered, this,
+            [this, &chart] { saveImage(chart); });
+    connect(menu->exportDataAction(), &QAction::triggered, this,
+            [this, &chart] { exportData(chart); });
+}
+
+void ExportActions::setDialogs(std::unique_ptr<ExportDialogs> dialogs)
+{
+    if (dialogs)
+        m_dialogs = std::move(dialogs);
+}
+
+void ExportActions::copyImage(TRChart& chart)
+{
+    QGuiApplication::clipboard()->setImage(
+        chartexport::renderImage(chart, chart.devicePixelRatioF()));
+}
+
+void ExportActions::saveImage(TRChart& chart)
+{
+    const QString title = QStringLiteral("Save Image");
+    const QString path = askPath(chart, title, QStringLiteral("png"),
+                                 QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
+    if (path.isEmpty())
+        return;
+    if (isSvgName(path)) {
+        saveTo(path, title, [&](QIODevice& file, QString& reason) {
+            if (chartexport::writeSvg(chart, file, chart.Caption()))
+                return true;
+            reason = QStringLiteral("The SVG picture could not be written.");
+            return false;
+        });
+        return;
+    }
+    const QImage image = chartexport::renderImage(chart, chart.devicePixelRatioF());
+    saveTo(path, title, [&](QIODevice& file, QString& reason) {
+        QImageWriter writer(&file, "png");
+        if (writer.write(image))
+            return true;
+        reason = writer.errorString();
+        return false;
+    });
+}
+
+void ExportActions::exportData(TRChart& chart)
+{
+    const QString title = QStringLiteral("Export Data");
+    const QString path =
+        askPath(chart, title, QStringLiteral("csv"), QStringLiteral("CSV file (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const std::string text = csv(chart);
+    saveTo(path, title, [&](QIODevice& file, QString& reason) {
+        if (file.write(text.data(), qint64(text.size())) == qint64(text.size()))
+            return true;
+        reason = file.errorString();
+        return false;
+    });
+}
+
+TRChart& ExportActions::chartUnderMouse() const
+{
+    const QPoint pointer = QCursor::pos();
+    for (TRChart* chart : {m_form.RChart1, m_form.RChart2}) {
+        if (chart->isVisible() && chart->rect().contains(chart->mapFromGlobal(pointer)))
+            return *chart;
+    }
+    return *m_form.RChart2;
+}
+
+QString ExportActions::suggestedName(const TRChart& chart, const QString& suffix) const
+{
+    const int noise = testsignal::kMaxRange - m_form.ScrollBar1->value();
+    const int harmonic = testsignal::kMaxRange - m_form.SBFreq1->value();
+    const QString signal = QStringLiteral("noise%1-freq%2.%3").arg(noise).arg(harmonic).arg(suffix);
+    if (&chart == m_form.RChart1)
+        return QStringLiteral("input-") + signal;
+    return QStringLiteral("spectrum-%1-%2-")
+               .arg(quantity(), fileWord(fourier::windowName(m_form.FFT1->WeightingWindow()))) +
+           signal;
+}
+
+std::string ExportActions::csv(const TRChart& chart) const
+{
+    if (&chart == m_form.RChart1)
+        return dataexport::signalCsv(chart.Items());
+    return dataexport::spectrumCsv(chart.Items(), quantity().toStdString(), *m_form.FFT1,
+                                   testsignal::kSamplingInterval);
+}
+
+// The selected type's column name; with no type selected every line is
+// drawn at 0 and the column is a plain "value".
+QString ExportActions::quantity() const
+{
+    const int t = m_form.RGSpecType->ItemIndex();
+    return QString::fromLatin1(isSpecType(t) ? SpecTypes[t].Quantity : "value");
+}
+
+QString ExportActions::folder() const
+{
+    if (!m_lastFolder.isEmpty())
+        return m_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString ExportActions::askPath(const TRChart& chart, const QString& title, const QString& suffix,
+                               const QString& filter)
+{
+    const QString suggestion = QDir(folder()).filePath(suggestedName(chart, suffix));
+    const QString path = m_dialogs->saveFileName(&m_form, title, suggestion, filter);
+    if (!path.isEmpty())
+        m_lastFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+// write(file, reason) fills the opened file and returns false, with a reason
+// for the user, when it fails. Only a complete file is committed. Unbuffered,
+// so a failed write (a full disk) is seen by the write that failed: image
+// writers ignore what their device returns, and a failed flush on commit
+// would not stop QSaveFile from replacing the old file.
+template <typename Write>
+void ExportActions::saveTo(const QString& path, const QString& title, Write write)
+{
+    QSaveFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+    } else if (!write(file, reason) || file.error() != QFileDevice::NoError) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        file.cancelWriting();
+    } else if (!file.commit()) {
+        reason = file.errorString();
+    } else {
+        return;
+    }
+    m_dialogs->showError(&m_form, title,
+                         QStringLiteral("Could not save \u201c%1\u201d:\n%2")
+                             .arg(QDir::toNativeSeparators(path), reason));
+}
