@@ -1,9 +1,9 @@
 #include "frmfft.h"
 
 #include "exceptionreport.h"
-#include "extendedtrig.h"
 #include "fpfaults.h"
 #include "randomstate.h"
+#include "testsignal.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,36 +20,6 @@ namespace {
 
 constexpr int kClientWidth = 939;
 constexpr int kClientHeight = 456;
-constexpr double kSamplingInterval = 0.001;
-
-// The fast sine and cosine are used only for the sample numbers and harmonics
-// whose arguments were checked against sinl and cosl.
-bool trigChecked(int sample, int harmonic)
-{
-    return sample <= fourier::kTrigVerifiedSamples && harmonic >= 0 &&
-           harmonic <= fourier::kTrigVerifiedHarmonics;
-}
-
-long double signalSine(long double x, bool checked)
-{
-    return checked ? fourier::extendedSine(x) : sinl(x);
-}
-
-long double signalCosine(long double x, bool checked)
-{
-    return checked ? fourier::extendedCosine(x) : cosl(x);
-}
-
-const std::array<const char*, SpecTypeRanges.size()> kSpecTypeCaptions{
-    "Magnitude Spectrum",
-    "Power Spectrum",
-    "Phase Angle",
-    "Cosine Terms",
-    "Sine Terms",
-    "Real Part of Complex Spectrum",
-    "Imaginary Part of Complex Spectrum",
-};
-
 QFont windowFont(int pixelSize)
 {
     QFont font;
@@ -82,11 +52,6 @@ void hideFurtherScales(TRChart& chart)
     for (TRScale* scale : {&chart.Scale2X(), &chart.Scale2Y(), &chart.Scale3X(), &chart.Scale3Y(),
                            &chart.Scale4X(), &chart.Scale4Y()})
         scale->SetVisible(false);
-}
-
-bool isSpecType(int type)
-{
-    return type >= 0 && type < int(SpecTypeRanges.size());
 }
 
 } // namespace
@@ -192,13 +157,7 @@ void TForm1::synthesizeSignal()
     const int n = 100 - ScrollBar1->value();
     const int m = 100 - SBFreq1->value();
     for (int i = 1; i <= N; ++i) {
-        const std::int32_t R = RandomBelow(n);
-        const long double noise = (R - 0.5L * n) * 0.06L;
-        const bool checked = trigChecked(i, m);
-        const long double a = signalSine((0.01L * i) * m, checked);
-        const long double b = signalSine(0.075L * i, checked) + a;
-        const long double c = signalCosine(0.5L * i, checked) + b;
-        const double x = static_cast<double>((c + noise) * 10.0L);
+        const double x = testsignal::sample(i, m, RandomBelow(n), n);
         FFT1->SetSampleReal(i, x);
         RChart1->PenDrawTo(i, x);
     }
@@ -208,38 +167,19 @@ void TForm1::drawSpectrum()
 {
     RChart2->ClearPlot();
     RChart2->SetDataColor(clRed);
-    RChart2->PenMoveTo(FFT1->LineFrequency(1, kSamplingInterval), 0);
+    RChart2->PenMoveTo(FFT1->LineFrequency(1, testsignal::kSamplingInterval), 0);
     runChecked([this] {
         const int lines = FFT1->SpectrumSize() / 2;
+        const int t = RGSpecType->ItemIndex();
+        // With no type selected every line is drawn at 0.
         double v = 0;
         for (int j = 1; j <= lines; ++j) {
-            v = spectralValue(j, v);
-            RChart2->PenDrawTo(FFT1->LineFrequency(j, kSamplingInterval), v);
+            if (isSpecType(t))
+                v = SpecTypes[t].ReadOut(*FFT1, j);
+            RChart2->PenDrawTo(FFT1->LineFrequency(j, testsignal::kSamplingInterval), v);
         }
     });
     RChart2->RefreshPlot();
-}
-
-double TForm1::spectralValue(int line, double previous) const
-{
-    switch (RGSpecType->ItemIndex()) {
-    case 0:
-        return FFT1->MagnitudeAt(line);
-    case 1:
-        return FFT1->PowerAt(line);
-    case 2:
-        return FFT1->PhaseAt(line);
-    case 3:
-        return FFT1->CosineTermAt(line);
-    case 4:
-        return FFT1->SineTermAt(line);
-    case 5:
-        return FFT1->RealPart(line + 1);
-    case 6:
-        return FFT1->ImagPart(line + 1);
-    default:
-        return previous;
-    }
 }
 
 void TForm1::FormActivate(QObject*)
@@ -270,13 +210,13 @@ void TForm1::RGSpecTypeClick(QObject*)
 {
     const int t = RGSpecType->ItemIndex();
     if (isSpecType(t)) {
-        CBLogY->setEnabled(t == 0 || t == 1);
+        CBLogY->setEnabled(SpecTypes[t].LogAxis);
         // Linear first: a logarithmic scale would refuse the non-positive ends.
         TRScale& y = RChart2->Scale1Y();
         y.SetLogarithmic(false);
         y.SetRangeLow(SpecTypeRanges[t].RangeLow);
         y.SetRangeHigh(SpecTypeRanges[t].RangeHigh);
-        RChart2->SetCaption(QString::fromLatin1(kSpecTypeCaptions[t]));
+        RChart2->SetCaption(QString::fromLatin1(SpecTypes[t].Caption));
         if (CBLogY->isEnabled() && CBLogY->isChecked())
             switchToLogAxis();
     }
@@ -296,6 +236,7 @@ void TForm1::switchToLogAxis()
 {
     // The low end must be positive before the scale accepts the switch.
     TRScale& y = RChart2->Scale1Y();
-    y.SetRangeLow(RGSpecType->ItemIndex() == 0 ? 0.0001 : 0.000001);
+    const int t = RGSpecType->ItemIndex();
+    y.SetRangeLow(isSpecType(t) ? SpecTypes[t].LogLow : DefaultLogLow);
     y.SetLogarithmic(true);
 }

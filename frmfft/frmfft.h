@@ -11,27 +11,9 @@
 #include "ui_frmfft.h"
 
 #include "fourier/fastfourier.h"
+#include "spectypes.h"
 
 #include <QWidget>
-
-#include <array>
-
-// Y range of the spectrum chart for each spectrum type (RGSpecType's index).
-struct TSpecTypeRange
-{
-    double RangeLow;
-    double RangeHigh;
-};
-
-inline constexpr std::array<TSpecTypeRange, 7> SpecTypeRanges{{
-    {0, 10},
-    {0, 50000},
-    {-2, 2},
-    {-10, 10},
-    {-10, 10},
-    {-2000, 2000},
-    {-2000, 2000},
-}};
 
 class TForm1 : public QWidget, public Ui_TForm1
 {
@@ -64,7 +46,6 @@ private:
     void centreOnScreen();
     void synthesizeSignal();
     void drawSpectrum();
-    double spectralValue(int line, double previous) const;
     void switchToLogAxis();
 
     bool m_activated = false;

@@ -1,6 +1,8 @@
 // The main window as it comes up: layout, texts, settings, the first cycle.
 #include "formfixture.h"
 
+#include "fourier/windownames.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -95,6 +97,25 @@ TEST_F(StartTest, TextsAndItemsAreExact)
                                     "Blackman-Harris", "Blackman-Nuttall"}));
     EXPECT_GE(form().CBoxWind->maxVisibleItems(), 8);
     EXPECT_EQ(form().RChart1->Caption(), "Input Signal");
+}
+
+TEST_F(StartTest, WindowListFollowsTheEngineOrder)
+{
+    // The handler passes the item index to the engine as the window ordinal.
+    ASSERT_EQ(form().CBoxWind->count(), int(TFastFourierWgtWin::fwUserDef));
+    for (int i = 0; i < form().CBoxWind->count(); ++i)
+        EXPECT_EQ(form().CBoxWind->itemText(i).toStdString(),
+                  fourier::windowName(TFastFourierWgtWin(i)))
+            << "item " << i;
+}
+
+// The description holds the radio items; the type table holds what each means.
+TEST_F(StartTest, SpectrumTypeItemsMatchTheTypeTable)
+{
+    ASSERT_EQ(form().RGSpecType->Items().size(), int(SpecTypes.size()));
+    for (int t = 0; t < int(SpecTypes.size()); ++t)
+        EXPECT_EQ(form().RGSpecType->Items()[t], QString::fromLatin1(SpecTypes[t].Item));
+    EXPECT_EQ(form().RGSpecType->ItemIndex(), 0);
 }
 
 TEST_F(StartTest, FontsArePixelSizedSans)
