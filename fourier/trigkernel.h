@@ -39,10 +39,11 @@ inline constexpr double kSmallestArgument = 0x1p-20;
 inline constexpr double kPolynomialLimit = 0.1484375;
 // A reduced argument from a non-zero quadrant count must be at least this for
 // its 64-bit rounding to be proven from an estimate within 2^-94.
-inline constexpr double kSmallestReduced = 0x1p-18;
+inline constexpr double kSmallestReduced = 0x1p-12;
 // Relative width of the band around the reduced argument within which its
-// 64-bit rounding must not change: 2^-76 of r is 2^17 times its error bound
-// at r = 2^-18, and covers the rounding in glibc's own reduction.
+// 64-bit rounding must not change: 2^-76 of r is, from r = 2^-12 up, at least
+// 2^6 times the estimate's error, and far more than glibc's own rounding of
+// its three-part reduction to y0 (below 2^-117 of r) can move it.
 inline constexpr double kReducedBand = 0x1p-76;
 // Half the width of the band around the result, in units of 2^E for a result
 // in [2^E, 2^(E+1)): 2^-67 is 1/16 ulp of the 64-bit format, twice the

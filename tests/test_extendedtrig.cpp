@@ -270,7 +270,9 @@ TEST_P(ExtendedTrigRange, AnswersOnlyWhereProvenAndAlwaysAsGlibc)
 
 const long double kInfinity = std::numeric_limits<long double>::infinity();
 
-// 355/2 is 2^-18 from 113 pi/2; the double nearest pi is 2^-52 from it.
+// 355 is 2^-15 from 113 pi, 355/2 2^-16 from 113 pi/2 and the double nearest
+// pi 2^-52 from it: too close to prove the reduced argument's rounding. 3.2
+// reduces into glibc's polynomial range, 4.0 to a negative argument.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtendedTrigRange,
     ::testing::Values(
@@ -282,8 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         DeclineCase{"nan", std::numeric_limits<long double>::quiet_NaN(), false},
         DeclineCase{"polynomialRange", 0.1L, true},
         DeclineCase{"negativePolynomialRange", -0.14L, true},
-        DeclineCase{"nearMultipleOfHalfPi", 355.0L, true},
-        DeclineCase{"nearOddMultipleOfHalfPi", 355.0L / 2, true}),
+        DeclineCase{"nearMultipleOfHalfPi", 355.0L, false},
+        DeclineCase{"nearOddMultipleOfHalfPi", 355.0L / 2, false},
+        DeclineCase{"polynomialRangeAfterReduction", 3.2L, true},
+        DeclineCase{"negativeReducedArgument", 4.0L, true}),
     [](const ::testing::TestParamInfo<DeclineCase>& info) { return info.param.name; });
 
 TEST(ExtendedTrig, RaisesNoFaultFlag)
