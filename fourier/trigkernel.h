@@ -65,6 +65,9 @@ inline constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 // values, as 1.5 * 2^52 is a multiple of every power of two they use).
 inline constexpr double kRoundingShift = 0x1.8p52;
 static_assert(kLargestArgument * kTwoOverPi < 0x1p11, "quadrant counts fit the pi/2 pieces");
+static_assert(static_cast<long long>(kRoundingShift) % 4 == 0,
+              "the two lowest bits of the shifted count are the quadrant");
+static_assert(kGridScale * 0x1p11 == 1.5, "the grid constant's ulp is 2^-63 of its binade's base");
 
 // sin(j/64) and cos(j/64) as double-double, j = 0..51, computed with bc -l.
 struct GridPoint
