@@ -9,6 +9,9 @@
 // place from an unchanged input. Both use the positive exponent, as the engine.
 // BM_ExtendedSine/<f> times one sine of the analysis signal's arguments
 // (0.01 i) 50, i = 1..2048: f = 0 through sinl, f = 1 through extendedSine.
+// BM_ExtendedSineBatch/<n> times the same sines n at a time through the batch
+// form on the widest vector unit; its counter fallback_percent is the share
+// left to sinl. Both report ns per value (items per second inverted).
 #include "extendedtrig.h"
 #include "fastfourier.h"
 
@@ -130,19 +133,48 @@ void powersOfTwo(benchmark::internal::Benchmark* benchmark)
         benchmark->Arg(1 << bits);
 }
 
+std::vector<long double> harmonicArguments(int count)
+{
+    std::vector<long double> arguments;
+    for (int i = 1; i <= count; ++i)
+        arguments.push_back((0.01L * i) * 50);
+    return arguments;
+}
+
+// Values per second, and its inverse as seconds per value.
+void reportPerValue(benchmark::State& state, std::size_t valuesPerIteration)
+{
+    const auto values = static_cast<long>(valuesPerIteration) * state.iterations();
+    state.SetItemsProcessed(values);
+    state.counters["per_value"] = benchmark::Counter(
+        static_cast<double>(values), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_ExtendedSine(benchmark::State& state)
 {
     const bool fast = state.range(0) != 0;
-    std::vector<long double> arguments;
-    for (int i = 1; i <= 2048; ++i)
-        arguments.push_back((0.01L * i) * 50);
+    const std::vector<long double> arguments = harmonicArguments(2048);
     for (auto _ : state) {
         long double sum = 0;
         for (const long double x : arguments)
             sum += fast ? fourier::extendedSine(x) : sinl(x);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(arguments.size()));
+    reportPerValue(state, arguments.size());
+}
+
+void BM_ExtendedSineBatch(benchmark::State& state)
+{
+    const std::vector<long double> arguments = harmonicArguments(static_cast<int>(state.range(0)));
+    std::vector<long double> results(arguments.size());
+    std::size_t declined = 0;
+    for (auto _ : state) {
+        declined = fourier::extendedSines(arguments, results);
+        benchmark::DoNotOptimize(results.data());
+    }
+    reportPerValue(state, arguments.size());
+    state.counters["fallback_percent"] =
+        100.0 * static_cast<double>(declined) / static_cast<double>(arguments.size());
 }
 
 } // namespace
@@ -154,3 +186,4 @@ BENCHMARK(BM_ReadOuts2048);
 BENCHMARK(BM_Fftw)->Apply(powersOfTwo);
 BENCHMARK(BM_KissFft)->Apply(powersOfTwo);
 BENCHMARK(BM_ExtendedSine)->DenseRange(0, 1);
+BENCHMARK(BM_ExtendedSineBatch)->Arg(2048);

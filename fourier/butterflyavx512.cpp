@@ -4,47 +4,19 @@
 
 #include <cstdint>
 
+// Everything below, the kernel's templates included, is compiled for
+// AVX-512 F and DQ; <immintrin.h> comes first so its own definitions keep
+// their targets. Nothing here runs unless cpuHasAvx512() said yes.
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq")
 
+#include "avx512ops.h"
 #include "exactkernel.h"
 
 namespace fourier {
 namespace {
 
-struct Avx512
-{
-    using Vec = __m512d;
-    using Mask = __mmask8;
-    static constexpr int kLanes = 8;
-    static constexpr unsigned kAllLanes = 0xff;
-
-    static Vec load(const double* p) { return _mm512_loadu_pd(p); }
-    static void store(double* p, Vec x) { _mm512_storeu_pd(p, x); }
-    static Vec set(double x) { return _mm512_set1_pd(x); }
-    static Vec add(Vec a, Vec b) { return _mm512_add_pd(a, b); }
-    static Vec sub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }
-    static Vec mul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
-    static Vec fmsub(Vec a, Vec b, Vec c) { return _mm512_fmsub_pd(a, b, c); }
-    static Vec fmadd(Vec a, Vec b, Vec c) { return _mm512_fmadd_pd(a, b, c); }
-    static Vec abs(Vec x) { return _mm512_andnot_pd(_mm512_set1_pd(-0.0), x); }
-    static Vec negate(Vec x) { return _mm512_xor_pd(_mm512_set1_pd(-0.0), x); }
-    static Vec exponentPower(Vec x)
-    {
-        return _mm512_and_pd(x, _mm512_castsi512_pd(_mm512_set1_epi64(0x7ff0000000000000)));
-    }
-    // The zero-masked forms avoid an undefined-value operand that GCC 12
-    // warns about; with every lane selected they are the plain unpacks.
-    static Vec unpackLow(Vec a, Vec b) { return _mm512_maskz_unpacklo_pd(0xff, a, b); }
-    static Vec unpackHigh(Vec a, Vec b) { return _mm512_maskz_unpackhi_pd(0xff, a, b); }
-    static Mask less(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
-    static Mask lessEqual(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
-    static Mask equal(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
-    static Mask notEqual(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_NEQ_OQ); }
-    static Mask maskAnd(Mask a, Mask b) { return a & b; }
-    static Mask maskOr(Mask a, Mask b) { return a | b; }
-    static unsigned bits(Mask m) { return m; }
-};
+using simd::Avx512;
 
 using Kernel = exactkernel::Kernel<Avx512>;
 

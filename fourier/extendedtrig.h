@@ -1,13 +1,10 @@
 // Sine and cosine of x87 long double arguments that return exactly what
-// glibc's sinl and cosl return, about twice as fast on average.
+// glibc's sinl and cosl return, one at a time or for whole arrays.
 //
-// A double-double estimate, within 2^-71 of the value relatively, is rounded
-// to the 64-bit format. glibc's result is that rounding wherever its own
-// evaluation is accurate: outside its polynomial range (reduced argument below
-// 0.1484375 in magnitude, where it may be off by almost an ulp) and outside a
-// band around the rounding midpoints (its table-based evaluation misrounds
-// there, seen up to 0.03 ulp away). Arguments in either region go to
-// sinl/cosl, as do those beyond |x| = 2100 and machines without FMA.
+// A double-double estimate is rounded to the 64-bit format when the rounding
+// is proven to be glibc's (trigkernel.h says how); every other argument goes
+// to sinl/cosl: those near a rounding midpoint, beyond |x| = 2100, very small,
+// not finite, and all of them on machines without FMA.
 //
 // Identity with sinl/cosl is shown by exhaustive comparison only for the
 // argument sets named below; callers use these functions for those and keep
@@ -16,6 +13,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 namespace fourier {
 
@@ -26,6 +24,20 @@ long double extendedCosine(long double x);
 // nothing when the argument needs sinl/cosl.
 std::optional<long double> certainSine(long double x);
 std::optional<long double> certainCosine(long double x);
+
+// Which code evaluates a batch; every choice gives the same bits. fastest
+// takes the widest vector unit the CPU has (AVX-512, else AVX2 with FMA).
+enum class TrigCode { fastest, upToAvx2, scalar };
+
+// results[i] = sinl(arguments[i]) (cosl for the cosines), bit for bit, for
+// every i. results may be the very array of the arguments, but must not
+// overlap it otherwise. Answers how many values were left to sinl/cosl.
+// Arrays of different sizes raise std::invalid_argument and change nothing.
+// Allocates nothing.
+std::size_t extendedSines(std::span<const long double> arguments, std::span<long double> results,
+                          TrigCode code = TrigCode::fastest);
+std::size_t extendedCosines(std::span<const long double> arguments, std::span<long double> results,
+                            TrigCode code = TrigCode::fastest);
 
 // The analysis signal's arguments (0.01 i) m, 0.075 i and 0.5 i are verified
 // for sample numbers i up to this and harmonics m from 0 to the next constant.

@@ -39,6 +39,7 @@ TFastFourier::TFastFourier(QObject* owner) : QObject(owner)
     try {
         m_points.assign(2 * static_cast<std::size_t>(kInitialSize), 0.0);
         m_userWindow.assign(kInitialSize, 1.0);
+        m_windowWork.assign(fourier::windowWorkSize(kInitialSize), 0.0L);
     } catch (const std::bad_alloc&) {
         raise(kMemoryComplaint);
     }
@@ -56,9 +57,11 @@ void TFastFourier::SetSpectrumSize(int size)
         raise(kMemoryComplaint);
     std::vector<double> points;
     std::vector<double> weights;
+    std::vector<long double> work;
     try {
         points.assign(2 * static_cast<std::size_t>(size), 0.0);
         weights.assign(static_cast<std::size_t>(size), 1.0);
+        work.assign(fourier::windowWorkSize(static_cast<std::size_t>(size)), 0.0L);
     } catch (const std::bad_alloc&) {
         raise(kMemoryComplaint);
     } catch (const std::length_error&) {
@@ -66,6 +69,7 @@ void TFastFourier::SetSpectrumSize(int size)
     }
     m_points = std::move(points);
     m_userWindow = std::move(weights);
+    m_windowWork = std::move(work);
     m_size = size;
 }
 
@@ -172,7 +176,7 @@ double TFastFourier::SineTermAt(int k) const
 void TFastFourier::RunForward()
 {
     fourier::clearFaultFlags();
-    fourier::applyWindow(m_window, m_points, m_userWindow);
+    fourier::applyWindow(m_window, m_points, m_userWindow, m_windowWork);
     fourier::radix2Transform(m_points, +1);
     checkFaults();
 }

@@ -104,4 +104,6 @@ private:
     TFastFourierWgtWin m_window = TFastFourierWgtWin::fwRectangle;
     std::vector<double> m_userWindow;
     std::vector<double> m_points;
+    // Scratch space of the windows (fourier::windowWorkSize), sized with N.
+    std::vector<long double> m_windowWork;
 };

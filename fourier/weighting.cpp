@@ -11,6 +11,30 @@ namespace {
 
 using Wgt = TFastFourierWgtWin;
 
+// Hamming: cosine2 cos(2pi d / N) + constant.
+constexpr long double kHammingCosine2 = 0.456521739L;
+constexpr long double kHammingConstant = 0.543478261L;
+
+// The Blackman family: ((cosine2 c2 + constant) + cosine4 c4) + cosine6 c6,
+// grouped so; Blackman itself has no c6 term.
+struct BlackmanCoefficients
+{
+    long double cosine2;
+    long double constant;
+    long double cosine4;
+    long double cosine6;
+};
+constexpr BlackmanCoefficients kBlackman{0.49656L, 0.42659L, 0.076848L, 0.0L};
+constexpr BlackmanCoefficients kBlackmanHarris{0.48829L, 0.35875L, 0.14128L, 0.01168L};
+constexpr BlackmanCoefficients kBlackmanNuttall{0.4891775L, 0.3635819L, 0.1365995L, 0.0106411L};
+
+const BlackmanCoefficients& blackmanCoefficients(Wgt window)
+{
+    return window == Wgt::fwBlackman     ? kBlackman
+           : window == Wgt::fwBlkmHarris ? kBlackmanHarris
+                                         : kBlackmanNuttall;
+}
+
 // cos((d c) / N); the fast cosine is used only for the sizes whose arguments
 // it was checked against cosl for.
 long double windowCosine(long double d, long double c, std::size_t n)
@@ -107,6 +131,97 @@ void applyUserWindow(std::span<double> points, std::span<const double> userWindo
         scalePoint(points, p, userWindow[p]);
 }
 
+// The batch cosine serves the sizes whose window arguments it was verified for.
+bool batchSize(std::size_t n)
+{
+    return n >= 2 && n <= kTrigVerifiedWindowSize;
+}
+
+// Distances m = 0 .. N/2 from point N/2. The centred windows form d = p - N/2,
+// which is -m below the centre and N/2 for point N; the windows with doubled
+// angles use d = m throughout. Both give the same bits, the cosine being even,
+// but each keeps the arguments it has always formed.
+enum class DistanceSign { centred, positive };
+
+// cosines[m] = cos((d c) / N) for every distance m.
+void cosinesAtDistances(std::size_t n, long double c, DistanceSign sign,
+                        std::span<long double> cosines)
+{
+    const std::size_t halfSize = n / 2;
+    const long double size = static_cast<long double>(n);
+    for (std::size_t m = 0; m <= halfSize; ++m) {
+        const long double distance = static_cast<long double>(m);
+        const bool negative = sign == DistanceSign::centred && m != halfSize;
+        cosines[m] = ((negative ? -distance : distance) * c) / size;
+    }
+    extendedCosines(cosines, cosines);
+}
+
+// cos((m 4pi) / N), which is exactly the 2pi cosine at distance 2m wherever
+// that exists (the reasoning of applyWithDoubledAngles); only the far half is
+// evaluated.
+void fourPiCosines(std::size_t n, std::span<const long double> twoPi,
+                   std::span<long double> cosines)
+{
+    const std::size_t halfSize = n / 2;
+    const std::size_t firstFar = halfSize / 2 + 1;
+    for (std::size_t m = 0; m < firstFar; ++m)
+        cosines[m] = twoPi[2 * m];
+    const long double size = static_cast<long double>(n);
+    for (std::size_t m = firstFar; m <= halfSize; ++m)
+        cosines[m] = (static_cast<long double>(m) * kFourPi) / size;
+    const std::span<long double> far = cosines.subspan(firstFar, halfSize + 1 - firstFar);
+    extendedCosines(far, far);
+}
+
+// The weights of the Blackman family into weights, each formula grouped as in
+// applyCentredWindow; cosines is working space.
+void blackmanWeights(Wgt window, std::size_t n, std::span<long double> weights,
+                     std::span<long double> cosines)
+{
+    cosinesAtDistances(n, kTwoPi, DistanceSign::positive, cosines);
+    fourPiCosines(n, cosines, weights);
+    const BlackmanCoefficients& k = blackmanCoefficients(window);
+    for (std::size_t m = 0; m < weights.size(); ++m)
+        weights[m] = (k.cosine2 * cosines[m] + k.constant) + k.cosine4 * weights[m];
+    if (window == Wgt::fwBlackman)
+        return;
+    cosinesAtDistances(n, kSixPi, DistanceSign::positive, cosines);
+    for (std::size_t m = 0; m < weights.size(); ++m)
+        weights[m] = weights[m] + k.cosine6 * cosines[m];
+}
+
+// The windows whose weights come from the batch cosine, for batch sizes.
+bool applyBatchWindow(Wgt window, std::span<double> points, std::span<long double> work)
+{
+    const std::size_t n = points.size() / 2;
+    const std::size_t distances = n / 2 + 1;
+    const std::span<long double> weights = work.first(distances);
+    const std::span<long double> cosines = work.subspan(distances, distances);
+    switch (window) {
+    case Wgt::fwCos2:
+        cosinesAtDistances(n, kPi, DistanceSign::centred, weights);
+        for (long double& w : weights)
+            w = w * w;
+        break;
+    case Wgt::fwHamming:
+        cosinesAtDistances(n, kTwoPi, DistanceSign::centred, weights);
+        for (long double& w : weights)
+            w = kHammingCosine2 * w + kHammingConstant;
+        break;
+    case Wgt::fwBlackman:
+    case Wgt::fwBlkmHarris:
+    case Wgt::fwBlkmNuttall:
+        blackmanWeights(window, n, weights, cosines);
+        break;
+    default:
+        return false;
+    }
+    for (std::size_t m = 0; m < distances; ++m)
+        scaleAtDistance(points, m, weights[m]);
+    return true;
+}
+
 void applyCentredWindow(Wgt window, std::span<double> points)
 {
     const std::size_t n = points.size() / 2;
@@ -126,23 +241,20 @@ void applyCentredWindow(Wgt window, std::span<double> points)
         });
         break;
     case Wgt::fwHamming:
-        applyCentred(
-            points, [&](long double d) { return 0.456521739L * cosine(d, kTwoPi) + 0.543478261L; });
+        applyCentred(points, [&](long double d) {
+            return kHammingCosine2 * cosine(d, kTwoPi) + kHammingConstant;
+        });
         break;
     case Wgt::fwBlackman:
         applyWithDoubledAngles(points, [](long double, long double c2, long double c4) {
-            return (0.49656L * c2 + 0.42659L) + 0.076848L * c4;
+            return (kBlackman.cosine2 * c2 + kBlackman.constant) + kBlackman.cosine4 * c4;
         });
         break;
     case Wgt::fwBlkmHarris:
-        applyWithDoubledAngles(points, [&](long double d, long double c2, long double c4) {
-            return ((0.48829L * c2 + 0.35875L) + 0.14128L * c4) + 0.01168L * cosine(d, kSixPi);
-        });
-        break;
     case Wgt::fwBlkmNuttall:
         applyWithDoubledAngles(points, [&](long double d, long double c2, long double c4) {
-            return ((0.4891775L * c2 + 0.3635819L) + 0.1365995L * c4) +
-                   0.0106411L * cosine(d, kSixPi);
+            const BlackmanCoefficients& k = blackmanCoefficients(window);
+            return ((k.cosine2 * c2 + k.constant) + k.cosine4 * c4) + k.cosine6 * cosine(d, kSixPi);
         });
         break;
     default:
@@ -152,8 +264,13 @@ void applyCentredWindow(Wgt window, std::span<double> points)
 
 } // namespace
 
+std::size_t windowWorkSize(std::size_t n)
+{
+    return batchSize(n) ? 2 * (n / 2 + 1) : 0;
+}
+
 void applyWindow(TFastFourierWgtWin window, std::span<double> points,
-                 std::span<const double> userWindow)
+                 std::span<const double> userWindow, std::span<long double> work)
 {
     switch (window) {
     case Wgt::fwRectangle:
@@ -165,7 +282,8 @@ void applyWindow(TFastFourierWgtWin window, std::span<double> points,
         applyUserWindow(points, userWindow);
         break;
     default:
-        applyCentredWindow(window, points);
+        if (!batchSize(points.size() / 2) || !applyBatchWindow(window, points, work))
+            applyCentredWindow(window, points);
         break;
     }
 }

@@ -5,13 +5,20 @@
 
 #include "fastfourier.h"
 
+#include <cstddef>
 #include <span>
 
 namespace fourier {
 
+// How many long doubles of working space the windows need for n points: one
+// weight and one cosine per distance from the centre when the batch cosine
+// serves size n, none otherwise.
+std::size_t windowWorkSize(std::size_t n);
+
 // points: n complex values interleaved; userWindow: n weights (read only for
-// fwUserDef). Ordinals above fwUserDef leave the points unchanged.
+// fwUserDef); work: windowWorkSize(n) values, overwritten. Ordinals above
+// fwUserDef leave the points unchanged. Allocates nothing.
 void applyWindow(TFastFourierWgtWin window, std::span<double> points,
-                 std::span<const double> userWindow);
+                 std::span<const double> userWindow, std::span<long double> work);
 
 } // namespace fourier

@@ -9,9 +9,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 static_assert(LDBL_MANT_DIG == 64, "the samples are specified in x87 extended precision");
 
@@ -158,10 +161,15 @@ void TForm1::synthesizeSignal()
     const int N = FFT1->SpectrumSize();
     const int n = 100 - ScrollBar1->value();
     const int m = 100 - SBFreq1->value();
-    for (int i = 1; i <= N; ++i) {
-        const double x = testsignal::sample(i, m, RandomBelow(n), n);
-        FFT1->SetSampleReal(i, x);
-        RChart1->PenDrawTo(i, x);
+    // A block of samples at a time, on the stack: the cycle allocates nothing.
+    std::array<double, 256> block;
+    for (int first = 1; first <= N; first += int(block.size())) {
+        const int count = std::min(int(block.size()), N - first + 1);
+        testsignal::fillSamples(first, m, n, RandomBelow, std::span(block).first(count));
+        for (int k = 0; k < count; ++k) {
+            FFT1->SetSampleReal(first + k, block[k]);
+            RChart1->PenDrawTo(first + k, block[k]);
+        }
     }
 }
 

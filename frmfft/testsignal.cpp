@@ -2,6 +2,7 @@
 
 #include "extendedtrig.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
@@ -34,6 +35,55 @@ long double cosine(long double x, bool verified)
 {
     return verified ? fourier::extendedCosine(x) : cosl(x);
 }
+
+// The sample from its three waves and its draw, summed in the formula's order.
+double combine(long double harmonicSine, long double fixedSine, long double cosineTerm,
+               std::int32_t R, int n)
+{
+    const long double noise = (R - 0.5L * n) * kNoiseScale;
+    const long double b = fixedSine + harmonicSine;
+    const long double c = cosineTerm + b;
+    return static_cast<double>((c + noise) * kAmplitude);
+}
+
+// Samples are synthesised this many at a time, their waves on the stack.
+constexpr std::size_t kChunk = 256;
+
+// How many of count samples from first on have verified arguments.
+std::size_t verifiedCount(int first, std::size_t count, int m)
+{
+    if (!trigVerified(first, m))
+        return 0;
+    return std::min(count, static_cast<std::size_t>(fourier::kTrigVerifiedSamples - first + 1));
+}
+
+// Each wave's arguments, then its values: the batch for the verified samples,
+// sinl/cosl beyond.
+struct Waves
+{
+    long double harmonic[kChunk];
+    long double fixed[kChunk];
+    long double cosine[kChunk];
+
+    void evaluate(int first, std::size_t count, int m)
+    {
+        for (std::size_t k = 0; k < count; ++k) {
+            const int i = first + static_cast<int>(k);
+            harmonic[k] = (kHarmonicStep * i) * m;
+            fixed[k] = kFixedSineStep * i;
+            cosine[k] = kCosineStep * i;
+        }
+        const std::size_t verified = verifiedCount(first, count, m);
+        fourier::extendedSines(std::span(harmonic, verified), std::span(harmonic, verified));
+        fourier::extendedSines(std::span(fixed, verified), std::span(fixed, verified));
+        fourier::extendedCosines(std::span(cosine, verified), std::span(cosine, verified));
+        for (std::size_t k = verified; k < count; ++k) {
+            harmonic[k] = sinl(harmonic[k]);
+            fixed[k] = sinl(fixed[k]);
+            cosine[k] = cosl(cosine[k]);
+        }
+    }
+};
 
 } // namespace
 
@@ -68,12 +118,21 @@ NoiseStatistics noise(int n)
 
 double sample(int i, int m, std::int32_t R, int n)
 {
-    const long double noise = (R - 0.5L * n) * kNoiseScale;
     const bool verified = trigVerified(i, m);
-    const long double a = sine((kHarmonicStep * i) * m, verified);
-    const long double b = sine(kFixedSineStep * i, verified) + a;
-    const long double c = cosine(kCosineStep * i, verified) + b;
-    return static_cast<double>((c + noise) * kAmplitude);
+    return combine(sine((kHarmonicStep * i) * m, verified), sine(kFixedSineStep * i, verified),
+                   cosine(kCosineStep * i, verified), R, n);
+}
+
+void fillSamples(int first, int m, int n, NoiseDraw draw, std::span<double> samples)
+{
+    Waves waves;
+    for (std::size_t start = 0; start < samples.size(); start += kChunk) {
+        const std::size_t count = std::min(kChunk, samples.size() - start);
+        waves.evaluate(first + static_cast<int>(start), count, m);
+        for (std::size_t k = 0; k < count; ++k)
+            samples[start + k] =
+                combine(waves.harmonic[k], waves.fixed[k], waves.cosine[k], draw(n), n);
+    }
 }
 
 } // namespace testsignal

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace testsignal {
 
@@ -54,5 +55,14 @@ NoiseStatistics noise(int n);
 
 // Sample i for noise range n, harmonic m and the cycle's draw R for it.
 double sample(int i, int m, std::int32_t R, int n);
+
+// A noise generator: a draw R in 0 .. range-1.
+using NoiseDraw = std::int32_t (*)(std::int32_t range);
+
+// samples[k] = sample(first + k, m, R_k, n) bit for bit, for every k, with
+// R_0, R_1, ... drawn from draw(n) in that order, one per sample. The sines
+// and cosines are taken in batches of the extended functions; allocates
+// nothing.
+void fillSamples(int first, int m, int n, NoiseDraw draw, std::span<double> samples);
 
 } // namespace testsignal

@@ -1,9 +1,11 @@
-// The fast sine and cosine against glibc's sinl and cosl, compared bit for
-// bit: exhaustively over every argument the analysis cycle and the centred
-// windows hand them, and over random arguments of the whole supported range.
+// The fast sine and cosine, one at a time and in batches on every vector
+// width, against glibc's sinl and cosl, compared bit for bit: exhaustively
+// over every argument the analysis cycle and the centred windows hand them,
+// and over random arguments of the whole supported range.
 #include "extended.h"
 #include "extendedtrig.h"
 #include "faultflags.h"
+#include "vectorbutterflies.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,38 +61,60 @@ struct Comparison
            << static_cast<double>(c.firstDifference);
 }
 
-TEST(ExtendedTrig, MatchesGlibcOnEveryAnalysisSignalArgument)
+// Every argument the analysis cycle forms: (0.01 i) m, 0.075 i and 0.5 i.
+std::vector<long double> signalArguments()
 {
-    Comparison c;
+    std::vector<long double> arguments;
     for (int i = 1; i <= fourier::kTrigVerifiedSamples; ++i) {
         for (int m = 0; m <= fourier::kTrigVerifiedHarmonics; ++m)
-            c.check((0.01L * i) * m);
-        c.check(0.075L * i);
-        c.check(0.5L * i);
+            arguments.push_back((0.01L * i) * m);
+        arguments.push_back(0.075L * i);
+        arguments.push_back(0.5L * i);
     }
-    EXPECT_TRUE(allIdentical(c));
-    EXPECT_GT(c.fastShare(), 0.5);
-    RecordProperty("fast_share_percent", static_cast<int>(100 * c.fastShare()));
+    return arguments;
 }
 
 // The arguments (d c) / N exactly as the windows form them, d = p - N/2 for
 // every point p = 0..N, both signs included.
-TEST(ExtendedTrig, MatchesGlibcOnEveryWindowArgument)
+std::vector<long double> windowArguments()
 {
     const long double multiples[] = {fourier::kPi, fourier::kTwoPi, fourier::kFourPi,
                                      fourier::kSixPi};
-    Comparison c;
+    std::vector<long double> arguments;
     for (std::size_t n = 1; n <= fourier::kTrigVerifiedWindowSize; n *= 2) {
         const long double size = static_cast<long double>(n);
         const long double halfSize = size / 2;
         for (std::size_t p = 0; p <= n; ++p) {
             const long double d = static_cast<long double>(p) - halfSize;
             for (const long double multiple : multiples)
-                c.check((d * multiple) / size);
+                arguments.push_back((d * multiple) / size);
         }
     }
+    return arguments;
+}
+
+Comparison compareOneByOne(const std::vector<long double>& arguments)
+{
+    Comparison c;
+    for (const long double x : arguments)
+        c.check(x);
+    return c;
+}
+
+// More than four in five of these arguments are proven, not left to glibc.
+TEST(ExtendedTrig, MatchesGlibcOnEveryAnalysisSignalArgument)
+{
+    const Comparison c = compareOneByOne(signalArguments());
     EXPECT_TRUE(allIdentical(c));
-    EXPECT_GT(c.fastShare(), 0.5);
+    EXPECT_GT(c.fastShare(), 0.8);
+    RecordProperty("fast_share_percent", static_cast<int>(100 * c.fastShare()));
+}
+
+TEST(ExtendedTrig, MatchesGlibcOnEveryWindowArgument)
+{
+    const Comparison c = compareOneByOne(windowArguments());
+    EXPECT_TRUE(allIdentical(c));
+    EXPECT_GT(c.fastShare(), 0.8);
     RecordProperty("fast_share_percent", static_cast<int>(100 * c.fastShare()));
 }
 
@@ -106,9 +132,7 @@ std::vector<long double> randomArguments(std::size_t count, long double limit, u
 
 TEST(ExtendedTrig, MatchesGlibcOnRandomArguments)
 {
-    Comparison c;
-    for (const long double x : randomArguments(1000000, 2200, 11))
-        c.check(x);
+    const Comparison c = compareOneByOne(randomArguments(1000000, 2200, 11));
     EXPECT_TRUE(allIdentical(c));
     // The fast path covers most arguments, and both exits are taken.
     EXPECT_GT(c.fastShare(), 0.5);
@@ -116,37 +140,168 @@ TEST(ExtendedTrig, MatchesGlibcOnRandomArguments)
     RecordProperty("fast_share_percent", static_cast<int>(100 * c.fastShare()));
 }
 
-// Where glibc's own evaluation is not accurate enough to be predicted, or
-// the argument is out of range, the fast evaluation declines and the result
-// is glibc's.
-TEST(ExtendedTrig, DeclinesWhereGlibcCannotBePredicted)
+// The batch evaluation on one vector width against sinl/cosl, over the same
+// argument sets; a width the CPU lacks is skipped.
+struct BatchCase
 {
-    const long double inf = std::numeric_limits<long double>::infinity();
-    const long double nan = std::numeric_limits<long double>::quiet_NaN();
-    // Small arguments, near multiples of pi/2 (355/2 is close to 113 pi/2),
-    // beyond the range, and non-finite ones.
-    const long double cases[] = {0.0L,       -0.0L,   0.1L,   -0.14L, 1e-300L, 355.0L,
-                                 355.0L / 2, 3000.0L, -1e30L, inf,    -inf,    nan};
-    for (const long double x : cases) {
-        SCOPED_TRACE(static_cast<double>(x));
-        EXPECT_FALSE(certainSine(x).has_value());
-        EXPECT_FALSE(certainCosine(x).has_value());
-        if (std::isnan(x)) {
-            EXPECT_TRUE(std::isnan(extendedSine(x)) && std::isnan(extendedCosine(x)));
-            continue;
-        }
-        EXPECT_TRUE(sameBits(extendedSine(x), sinl(x)));
-        EXPECT_TRUE(sameBits(extendedCosine(x), cosl(x)));
-    }
-    // Away from those regions the fast evaluation answers.
-    EXPECT_TRUE(certainSine(1.0L).has_value() || certainSine(1.0L + 0x1p-60L).has_value());
+    const char* name;
+    fourier::TrigCode code;
+    bool (*available)();
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
+
+class ExtendedTrigBatch : public ::testing::TestWithParam<BatchCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().available())
+            GTEST_SKIP() << GetParam().name << " is not available on this CPU";
+    }
+
+    // Both functions of every argument, in one batch each; the results land in
+    // the arguments' own array for the cosines.
+    ::testing::AssertionResult identical(const std::vector<long double>& arguments)
+    {
+        std::vector<long double> sines(arguments.size());
+        std::vector<long double> cosines = arguments;
+        fourier::extendedSines(arguments, sines, GetParam().code);
+        m_declined = fourier::extendedCosines(cosines, cosines, GetParam().code);
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const long double x = arguments[i];
+            if (!sameBits(sines[i], sinl(x)) || !sameBits(cosines[i], cosl(x)))
+                return ::testing::AssertionFailure()
+                       << "argument " << i << " of " << arguments.size() << ", "
+                       << static_cast<double>(x) << ", differs";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::size_t m_declined = 0;
+};
+
+TEST_P(ExtendedTrigBatch, MatchesGlibcOnEveryCycleAndWindowArgument)
+{
+    const std::vector<long double> signal = signalArguments();
+    EXPECT_TRUE(identical(signal));
+    EXPECT_LT(m_declined, signal.size() / 5);
+    const std::vector<long double> window = windowArguments();
+    EXPECT_TRUE(identical(window));
+    EXPECT_LT(m_declined, window.size() / 5);
+}
+
+TEST_P(ExtendedTrigBatch, MatchesGlibcOnRandomArgumentsOfEveryLength)
+{
+    const std::vector<long double> arguments = randomArguments(300000, 2200, 13);
+    EXPECT_TRUE(identical(arguments));
+    // Lengths that end inside a chunk or a vector.
+    for (const std::size_t length : {0, 1, 7, 63, 64, 65, 129}) {
+        SCOPED_TRACE(length);
+        EXPECT_TRUE(identical({arguments.begin(), arguments.begin() + length}));
+    }
+}
+
+TEST_P(ExtendedTrigBatch, RefusesArraysOfDifferentSizesAndLeavesThemAlone)
+{
+    const std::vector<long double> arguments{1.0L, 2.0L, 3.0L};
+    std::vector<long double> results{7.0L, 8.0L};
+    EXPECT_THROW(fourier::extendedSines(arguments, results, GetParam().code),
+                 std::invalid_argument);
+    EXPECT_THROW(fourier::extendedCosines(arguments, results, GetParam().code),
+                 std::invalid_argument);
+    EXPECT_EQ(results, (std::vector<long double>{7.0L, 8.0L}));
+}
+
+bool always()
+{
+    return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, ExtendedTrigBatch,
+    ::testing::Values(BatchCase{"Avx512", fourier::TrigCode::fastest, fourier::cpuHasAvx512},
+                      BatchCase{"Avx2", fourier::TrigCode::upToAvx2, fourier::cpuHasAvx2Fma},
+                      BatchCase{"Scalar", fourier::TrigCode::scalar, always}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+// Out of range, too small, or so near a multiple of pi/2 that the rounding of
+// the reduced argument cannot be proven, the fast evaluation declines and the
+// result is glibc's. Small arguments and reduced arguments in glibc's
+// polynomial range are answered.
+struct DeclineCase
+{
+    const char* name;
+    long double x;
+    bool answered;
+};
+
+void PrintTo(const DeclineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ExtendedTrigRange : public ::testing::TestWithParam<DeclineCase>
+{
+};
+
+TEST_P(ExtendedTrigRange, AnswersOnlyWhereProvenAndAlwaysAsGlibc)
+{
+    const long double x = GetParam().x;
+    const bool answered = GetParam().answered;
+    EXPECT_EQ(certainSine(x).has_value() || certainCosine(x).has_value(), answered);
+    const long double arguments[] = {x};
+    long double batch[2][1];
+    fourier::extendedSines(arguments, batch[0]);
+    fourier::extendedCosines(arguments, batch[1]);
+    if (std::isnan(x)) {
+        EXPECT_TRUE(std::isnan(extendedSine(x)) && std::isnan(extendedCosine(x)));
+        EXPECT_TRUE(std::isnan(batch[0][0]) && std::isnan(batch[1][0]));
+        return;
+    }
+    EXPECT_TRUE(sameBits(extendedSine(x), sinl(x)));
+    EXPECT_TRUE(sameBits(extendedCosine(x), cosl(x)));
+    EXPECT_TRUE(sameBits(batch[0][0], sinl(x)));
+    EXPECT_TRUE(sameBits(batch[1][0], cosl(x)));
+}
+
+const long double kInfinity = std::numeric_limits<long double>::infinity();
+
+// 355 is 2^-15 from 113 pi, 355/2 2^-16 from 113 pi/2 and the double nearest
+// pi 2^-52 from it: too close to prove the reduced argument's rounding. 3.2
+// reduces into glibc's polynomial range, 4.0 to a negative argument.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtendedTrigRange,
+    ::testing::Values(
+        DeclineCase{"zero", 0.0L, false}, DeclineCase{"minusZero", -0.0L, false},
+        DeclineCase{"tiny", 1e-300L, false}, DeclineCase{"belowTwoToMinus20", 5e-7L, false},
+        DeclineCase{"nearPiByDouble", 3.141592653589793116L, false},
+        DeclineCase{"beyondRange", 3000.0L, false}, DeclineCase{"farBeyond", -1e30L, false},
+        DeclineCase{"infinity", kInfinity, false}, DeclineCase{"minusInfinity", -kInfinity, false},
+        DeclineCase{"nan", std::numeric_limits<long double>::quiet_NaN(), false},
+        DeclineCase{"polynomialRange", 0.1L, true},
+        DeclineCase{"negativePolynomialRange", -0.14L, true},
+        DeclineCase{"nearMultipleOfHalfPi", 355.0L, false},
+        DeclineCase{"nearOddMultipleOfHalfPi", 355.0L / 2, false},
+        DeclineCase{"polynomialRangeAfterReduction", 3.2L, true},
+        DeclineCase{"negativeReducedArgument", 4.0L, true}),
+    [](const ::testing::TestParamInfo<DeclineCase>& info) { return info.param.name; });
 
 TEST(ExtendedTrig, RaisesNoFaultFlag)
 {
     std::feclearexcept(FE_ALL_EXCEPT);
     long double sum = 0;
-    for (const long double x : randomArguments(200000, 2200, 12)) {
+    const std::vector<long double> arguments = randomArguments(200000, 2200, 12);
+    std::vector<long double> results(arguments.size());
+    for (const fourier::TrigCode code :
+         {fourier::TrigCode::fastest, fourier::TrigCode::upToAvx2, fourier::TrigCode::scalar}) {
+        fourier::extendedSines(arguments, results, code);
+        fourier::extendedCosines(arguments, results, code);
+    }
+    for (const long double x : arguments) {
         if (const auto s = certainSine(x))
             sum += *s;
         if (const auto c = certainCosine(x))
@@ -154,6 +309,12 @@ TEST(ExtendedTrig, RaisesNoFaultFlag)
         sum += extendedSine(x) + extendedCosine(x);
     }
     sum += extendedSine(1e4000L) + extendedCosine(-1e4000L);
+    // (An infinity is left out: sinl itself reports it as invalid.)
+    const long double special[] = {1e4000L, std::numeric_limits<long double>::quiet_NaN(),
+                                   0x1p-16000L};
+    long double specialResults[3];
+    fourier::extendedSines(special, specialResults);
+    fourier::extendedCosines(special, specialResults);
     fourier::settle(sum);
     EXPECT_EQ(std::fetestexcept(fourier::kFaultFlags), 0);
 }

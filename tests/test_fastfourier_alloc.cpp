@@ -13,9 +13,12 @@ namespace {
 
 // Allocations left before the one that fails; negative means none fails.
 long g_allocationsBeforeFailure = -1;
+// Every allocation counts here.
+long g_allocations = 0;
 
 void* allocate(std::size_t size)
 {
+    ++g_allocations;
     if (g_allocationsBeforeFailure == 0) {
         g_allocationsBeforeFailure = -1;
         throw std::bad_alloc();
@@ -70,7 +73,7 @@ namespace {
 
 const std::string kMemoryMessage = "Component \"FFT1\": not enough memory on heap";
 
-TEST(FastFourierAllocation, FailureOfEitherNewArrayLeavesSizeAndBothArraysAsTheyWere)
+TEST(FastFourierAllocation, FailureOfAnyNewArrayLeavesSizeAndBothArraysAsTheyWere)
 {
     TFastFourier fft;
     fft.setObjectName("FFT1");
@@ -79,8 +82,9 @@ TEST(FastFourierAllocation, FailureOfEitherNewArrayLeavesSizeAndBothArraysAsThey
     fft.UserWindow()[1] = 0.5;
     const std::vector<double> points(fft.PointData().begin(), fft.PointData().end());
     const std::vector<double> weights(fft.UserWindow().begin(), fft.UserWindow().end());
-    // The setter needs two allocations, one per array; fail each in turn.
-    for (long failing : {0, 1}) {
+    // The setter needs three allocations, one per array and the windows'
+    // working space; fail each in turn.
+    for (long failing : {0, 1, 2}) {
         g_allocationsBeforeFailure = failing;
         std::string message;
         try {
@@ -116,7 +120,25 @@ TEST(FastFourierAllocation, ConstructorTurnsArrayFailuresIntoItsMemoryMessage)
         }
         g_allocationsBeforeFailure = -1;
     }
-    EXPECT_EQ(memoryMessages, 2);
+    EXPECT_EQ(memoryMessages, 3);
+}
+
+// The windows work in space the component already holds: weighting and
+// transforming allocate nothing, whatever the window and size.
+TEST(FastFourierAllocation, RunForwardAllocatesNothing)
+{
+    TFastFourier fft;
+    for (int size : {1, 2, 2048, 65536, 131072}) {
+        fft.SetSpectrumSize(size);
+        for (int ordinal = 0; ordinal <= 9; ++ordinal) {
+            fft.SetWeightingWindow(static_cast<TFastFourierWgtWin>(ordinal));
+            for (int i = 1; i <= size; i += 3)
+                fft.SetSampleReal(i, 1.0 / i);
+            const long before = g_allocations;
+            fft.RunForward();
+            EXPECT_EQ(g_allocations, before) << "N = " << size << ", window " << ordinal;
+        }
+    }
 }
 
 } // namespace

@@ -190,7 +190,8 @@ TEST_P(ExactRunForward, EveryWindowStoresTheReferenceBits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExactRunForward,
-                         ::testing::Values(1, 2, 4, 8, 16, 32, 256, 1024, 2048, 4096, 8192, 32768));
+                         ::testing::Values(1, 2, 4, 8, 16, 32, 256, 1024, 2048, 4096, 8192, 32768,
+                                           65536, 131072));
 
 TEST(ExactComplexFft, AnyDirectionStoresTheReferenceBits)
 {

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +44,71 @@ TEST(TestSignal, SamplesBeyondTheVerifiedArgumentsStillFollowTheFormula)
     EXPECT_EQ(testsignal::sample(4096, 100, 3, 10), referenceSample(4096, 100, 3, 10));
     EXPECT_EQ(testsignal::sample(5, 250, 0, 0), referenceSample(5, 250, 0, 0));
 }
+
+// A deterministic noise source that records its ranges and counts its draws.
+struct RecordingDraws
+{
+    static inline std::uint32_t state = 0;
+    static inline std::vector<std::int32_t> ranges;
+
+    static std::int32_t draw(std::int32_t range)
+    {
+        ranges.push_back(range);
+        state = state * 1664525u + 1013904223u;
+        return range > 0 ? std::int32_t(state % std::uint32_t(range)) : 0;
+    }
+};
+
+struct FillCase
+{
+    const char* name;
+    int m;
+    int n;
+    int size;
+};
+
+void PrintTo(const FillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TestSignalFill : public ::testing::TestWithParam<FillCase>
+{
+};
+
+// The whole-array synthesis equals the sample-by-sample formula bit for bit,
+// takes exactly one draw per sample in order, and does so inside and beyond
+// the verified arguments and across its internal chunks.
+TEST_P(TestSignalFill, EqualsTheSampleBySampleFormulaWithTheSameDraws)
+{
+    const FillCase c = GetParam();
+    RecordingDraws::state = 12345;
+    RecordingDraws::ranges.clear();
+    std::vector<double> filled(std::size_t(c.size), -1.0);
+    testsignal::fillSamples(1, c.m, c.n, RecordingDraws::draw, filled);
+    EXPECT_EQ(RecordingDraws::ranges, std::vector<std::int32_t>(std::size_t(c.size), c.n));
+
+    RecordingDraws::state = 12345;
+    for (int i = 1; i <= c.size; ++i) {
+        const double expected = testsignal::sample(i, c.m, RecordingDraws::draw(c.n), c.n);
+        ASSERT_EQ(std::memcmp(&filled[std::size_t(i - 1)], &expected, sizeof(double)), 0)
+            << "sample " << i << ": " << filled[std::size_t(i - 1)] << " against " << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TestSignalFill,
+                         ::testing::Values(FillCase{"cycleDefault", 50, 100, 2048},
+                                           FillCase{"noNoiseNoHarmonic", 0, 0, 2048},
+                                           FillCase{"topHarmonic", 100, 1, 2048},
+                                           FillCase{"beyondVerifiedSamples", 37, 10, 5000},
+                                           FillCase{"harmonicBeyondVerified", 150, 10, 300},
+                                           FillCase{"negativeHarmonic", -3, 10, 300},
+                                           FillCase{"partialChunk", 7, 100, 257},
+                                           FillCase{"single", 7, 100, 1},
+                                           FillCase{"empty", 7, 100, 0}),
+                         [](const ::testing::TestParamInfo<FillCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TestSignal, ComponentsAreTheSinusoidsOfTheFormula)
 {
