@@ -75,6 +75,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ScrollBar1->setFocus();
 }
 
+TForm1::~TForm1()
+{
+    // Qt deletes the controls after this part of the form is gone; a control
+    // that reports a change while it is torn down must not reach a handler.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void TForm1::applyFonts()
 {
     // The description can give fonts in points only; the layout is in pixels.

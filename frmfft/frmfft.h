@@ -22,6 +22,7 @@ class TForm1 : public QWidget, public Ui_TForm1
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     TFastFourier* FFT1 = nullptr;
 

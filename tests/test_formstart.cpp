@@ -279,3 +279,29 @@ TEST_F(StartTest, RepaintDrawsTheSameCurvesWithoutNewNoise)
 }
 
 } // namespace
+
+namespace {
+
+// Qt deletes the controls after the form's own part is gone; a control that
+// reports a change while it is torn down must not start a cycle then.
+TEST(FormLifetime, ClosingTheFormRunsNoCycle)
+{
+    for (const int way : {0, 1, 2}) {
+        auto form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->CBoxWind->setFocus();
+        if (way == 1)
+            QTest::keyClick(form->CBoxWind, Qt::Key_Down);
+        if (way == 2)
+            QTest::keyClicks(form->CBoxWind, QStringLiteral("Ham"));
+        const std::uint32_t before = RandomState;
+        Form1 = nullptr;
+        form.reset();
+        EXPECT_EQ(RandomState, before) << "way " << way;
+    }
+}
+
+} // namespace
