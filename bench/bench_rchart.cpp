@@ -58,4 +58,21 @@ void BM_ChartRefreshPlot(benchmark::State& state)
 }
 BENCHMARK(BM_ChartRefreshPlot)->Arg(2049);
 
+// Appending n items one at a time with the smallest block size: the list must
+// grow geometrically for this to stay linear in n.
+void BM_ChartAppend(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    for (auto _ : state) {
+        TRChart chart;
+        chart.SetAllocSize(1);
+        chart.PenMoveTo(0.0, 0.0);
+        for (int i = 1; i < items; ++i)
+            chart.PenDrawTo(i, 0.5 * i);
+        benchmark::DoNotOptimize(chart.ItemCount());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_ChartAppend)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 } // namespace
