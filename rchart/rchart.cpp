@@ -209,10 +209,10 @@ void TRChart::paintMargins(QPainter& painter) const
     if (shadowWidth == 0)
         return;
     const QColor shadow = toQColor(m_shadowColor);
-    painter.fillRect(
-        QRect(plot.left() + shadowWidth, plot.bottom() + 1, plot.width(), shadowWidth), shadow);
-    painter.fillRect(
-        QRect(plot.right() + 1, plot.top() + shadowWidth, shadowWidth, plot.height()), shadow);
+    painter.fillRect(QRect(plot.left() + shadowWidth, plot.bottom() + 1, plot.width(), shadowWidth),
+                     shadow);
+    painter.fillRect(QRect(plot.right() + 1, plot.top() + shadowWidth, shadowWidth, plot.height()),
+                     shadow);
 }
 
 // The plot area is rasterised off the widget and copied in one blit.

@@ -5,7 +5,8 @@
 // drawn on Scale1X and Scale1Y; the further scales start hidden. Appending
 // items draws nothing; RefreshPlot() or a repaint by the window system shows
 // them. The list's capacity is a whole number of blocks of AllocSize items,
-// growing by at least half again when full, and ClearPlot() releases it. Lines are one pixel wide, aliased and cut at the plot area's border, so
+// growing by at least half again when full, and ClearPlot() releases it.
+// Lines are one pixel wide, aliased and cut at the plot area's border, so
 // the same items always give the same pixels.
 //
 // With AutoRedraw on, RefreshPlot() repaints the plot area only and a changed

@@ -17,10 +17,7 @@ public:
 
     // Finite for any v within the range, however narrow; values far outside
     // may give an infinity, and NaN gives NaN.
-    double toPixel(double v) const
-    {
-        return m_p1 + (transform(v) - m_s1) * m_prescale * m_factor;
-    }
+    double toPixel(double v) const { return m_p1 + (transform(v) - m_s1) * m_prescale * m_factor; }
     double transform(double v) const
     {
         if (!m_log)

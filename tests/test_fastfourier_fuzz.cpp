@@ -139,7 +139,10 @@ private:
         }
     }
 
-    int anyIndex() { return m_source.chance(80) ? m_source.pick(size() + 5) - 2 : m_source.anyInt(); }
+    int anyIndex()
+    {
+        return m_source.chance(80) ? m_source.pick(size() + 5) - 2 : m_source.anyInt();
+    }
 
     void writeSample()
     {
@@ -227,9 +230,12 @@ private:
         const bool line = k >= 0 && k <= size() / 2;
         const double interval = m_source.chance(50) ? 0.001 : m_source.anyDouble();
         const std::array<std::function<double()>, 6> readOuts = {
-            [&] { return m_fft.LineFrequency(k, interval); }, [&] { return m_fft.MagnitudeAt(k); },
-            [&] { return m_fft.PowerAt(k); },        [&] { return m_fft.PhaseAt(k); },
-            [&] { return m_fft.CosineTermAt(k); }, [&] { return m_fft.SineTermAt(k); }};
+            [&] { return m_fft.LineFrequency(k, interval); },
+            [&] { return m_fft.MagnitudeAt(k); },
+            [&] { return m_fft.PowerAt(k); },
+            [&] { return m_fft.PhaseAt(k); },
+            [&] { return m_fft.CosineTermAt(k); },
+            [&] { return m_fft.SineTermAt(k); }};
         const auto& readOut = readOuts[std::size_t(m_source.pick(6))];
         double value = 0.0;
         const std::string complaint = expectFailure([&] { value = readOut(); });
@@ -263,8 +269,7 @@ private:
 
     std::string complaintOf(const std::string& message)
     {
-        const std::string prefix =
-            "Component \"" + m_fft.objectName().toStdString() + "\": ";
+        const std::string prefix = "Component \"" + m_fft.objectName().toStdString() + "\": ";
         EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
         const std::string complaint = message.substr(std::min(prefix.size(), message.size()));
         EXPECT_NE(std::find(kComplaints.begin(), kComplaints.end(), complaint), kComplaints.end())

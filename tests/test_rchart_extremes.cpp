@@ -228,16 +228,15 @@ TEST_P(NarrowRange, ChartMapsBothEndsOntoThePlotArea)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NarrowRange,
-    testing::Values(NarrowCase{"OneUlpAtOne", 1, std::nextafter(1.0, 2.0), false, 50},
-                    NarrowCase{"TwoUlpsAtOne", 1, std::nextafter(std::nextafter(1.0, 2.0), 2.0),
-                               false, 50},
-                    NarrowCase{"LogOneUlpAt1e15", 1e15, 1e15 + 0.125, true, 3},
-                    NarrowCase{"LogOneUlpAt1e15ManyTicks", 1e15, 1e15 + 0.125, true, 50},
-                    NarrowCase{"SmallestDenormal", 0, kDenormMin, false, 3},
-                    NarrowCase{"AroundZeroDenormals", -kDenormMin, kDenormMin, false, 50},
-                    NarrowCase{"OneUlpAt1e300", 1e300, std::nextafter(1e300, 2e300), false, 50},
-                    NarrowCase{"LogOneUlpAtTinyPower", 1e-90, std::nextafter(1e-90, 1.0), true,
-                               50}),
+    testing::Values(
+        NarrowCase{"OneUlpAtOne", 1, std::nextafter(1.0, 2.0), false, 50},
+        NarrowCase{"TwoUlpsAtOne", 1, std::nextafter(std::nextafter(1.0, 2.0), 2.0), false, 50},
+        NarrowCase{"LogOneUlpAt1e15", 1e15, 1e15 + 0.125, true, 3},
+        NarrowCase{"LogOneUlpAt1e15ManyTicks", 1e15, 1e15 + 0.125, true, 50},
+        NarrowCase{"SmallestDenormal", 0, kDenormMin, false, 3},
+        NarrowCase{"AroundZeroDenormals", -kDenormMin, kDenormMin, false, 50},
+        NarrowCase{"OneUlpAt1e300", 1e300, std::nextafter(1e300, 2e300), false, 50},
+        NarrowCase{"LogOneUlpAtTinyPower", 1e-90, std::nextafter(1e-90, 1.0), true, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MinRangeCase
@@ -361,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"FixedDecimalsKept", 0, 1e30, false, 2, {"0", "5.00e+29", "1.00e+30"}},
         LabelCase{"TinySteps", 0, 1e-20, false, -2, {"0", "5e-21", "1e-20"}},
         LabelCase{"LogHugeDecades", 1e-300, 1e300, true, -2, {"1e-200", "1e+00", "1e+200"}},
-        LabelCase{"StillFixedAt1e14", 0, 1e14, false, -2, {"0", "50000000000000", "100000000000000"}},
+        LabelCase{
+            "StillFixedAt1e14", 0, 1e14, false, -2, {"0", "50000000000000", "100000000000000"}},
         LabelCase{"StillFixedAtMillionth", 0, 2e-6, false, -2, {"0", "0.000001", "0.000002"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -428,16 +428,17 @@ TEST_P(NonFiniteItem, LiftsThePen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NonFiniteItem,
-    testing::Values(GapCase{"LogNaNY", true, 200, kNaN}, GapCase{"LogInfY", true, 200, kInf},
-                    GapCase{"LogMinusInfY", true, 200, -kInf}, GapCase{"LogNaNX", true, kNaN, 1},
-                    GapCase{"LinearNaNY", false, 200, kNaN},
-                    GapCase{"LinearInfY", false, 200, kInf},
-                    GapCase{"LinearMinusInfY", false, 200, -kInf},
-                    GapCase{"LinearInfX", false, kInf, 20},
-                    GapCase{"LinearNaNBoth", false, kNaN, kNaN}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, NonFiniteItem,
+                         testing::Values(GapCase{"LogNaNY", true, 200, kNaN},
+                                         GapCase{"LogInfY", true, 200, kInf},
+                                         GapCase{"LogMinusInfY", true, 200, -kInf},
+                                         GapCase{"LogNaNX", true, kNaN, 1},
+                                         GapCase{"LinearNaNY", false, 200, kNaN},
+                                         GapCase{"LinearInfY", false, 200, kInf},
+                                         GapCase{"LinearMinusInfY", false, 200, -kInf},
+                                         GapCase{"LinearInfX", false, kInf, 20},
+                                         GapCase{"LinearNaNBoth", false, kNaN, kNaN}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A non-finite MoveTo lifts the pen just the same; the pen start (data 0, 0)
 // never stands in for it.

@@ -167,7 +167,8 @@ private:
             m_chart.SetCaptionAlignment(static_cast<TRChart::TCaptionAlignment>(m_source.pick(3)));
             m_chart.SetCaptionAnchorHoriz(
                 static_cast<TRChart::TCaptionAnchorHoriz>(m_source.pick(4)));
-            m_chart.SetCaptionAnchorVert(static_cast<TRChart::TCaptionAnchorVert>(m_source.pick(4)));
+            m_chart.SetCaptionAnchorVert(
+                static_cast<TRChart::TCaptionAnchorVert>(m_source.pick(4)));
             break;
         case 4:
             m_chart.SetCaption(m_source.pick(2) ? QStringLiteral("Input Signal")
@@ -196,8 +197,10 @@ private:
         const int count = m_source.chance(10) ? 2000 : 1 + m_source.pick(20);
         for (int i = 0; i < count; ++i) {
             m_chart.SetDataColor(m_source.pick(2) ? clBlue : clRed);
-            const double x = m_source.chance(80) ? m_source.uniform(-10, 600) : m_source.anyDouble();
-            const double y = m_source.chance(80) ? m_source.uniform(-100, 100) : m_source.anyDouble();
+            const double x =
+                m_source.chance(80) ? m_source.uniform(-10, 600) : m_source.anyDouble();
+            const double y =
+                m_source.chance(80) ? m_source.uniform(-100, 100) : m_source.anyDouble();
             if (m_source.chance(10))
                 m_chart.PenMoveTo(x, y);
             else
