@@ -182,7 +182,9 @@ private:
             m_chart.SetAutoRedraw(m_source.pick(2));
             break;
         case 7:
-            m_chart.SetAllocSize(m_source.anyInt());
+            // Blocks beyond memory fail as std::bad_alloc in a release build
+            // (the chart's own error follows) but abort under AddressSanitizer.
+            m_chart.SetAllocSize(m_source.anyInt() % (1 << 20));
             break;
         default:
             m_chart.ClearPlot();
