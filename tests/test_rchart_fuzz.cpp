@@ -11,13 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class ChartModel
 {
@@ -261,9 +259,11 @@ private:
             m_chart.render(&m_image, QPoint(), QRegion(), QWidget::RenderFlags());
             m_laidOutSize = m_chart.size();
         }
-        const Clock::time_point start = Clock::now();
+        // Processor time of this process, so that other work on a shared
+        // machine does not count.
+        const std::clock_t start = std::clock();
         m_chart.render(&m_image, QPoint(), QRegion(), QWidget::RenderFlags());
-        const auto took = std::chrono::duration<double>(Clock::now() - start).count();
+        const double took = double(std::clock() - start) / CLOCKS_PER_SEC;
         EXPECT_LT(took, 2.0) << m_chart.width() << " x " << m_chart.height() << ", "
                              << m_chart.ItemCount() << " items";
     }
