@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,5 +58,38 @@ void BM_ChartRefreshPlot(benchmark::State& state)
         chart->RefreshPlot();
 }
 BENCHMARK(BM_ChartRefreshPlot)->Arg(2049);
+
+// Appending n items one at a time with the smallest block size: the list must
+// grow geometrically for this to stay linear in n.
+void BM_ChartAppend(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    for (auto _ : state) {
+        TRChart chart;
+        chart.SetAllocSize(1);
+        chart.PenMoveTo(0.0, 0.0);
+        for (int i = 1; i < items; ++i)
+            chart.PenDrawTo(i, 0.5 * i);
+        benchmark::DoNotOptimize(chart.ItemCount());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_ChartAppend)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor for the same items: a plain vector growing by its own doubling.
+// Most of either cost is the first touch of fresh pages, which varies with
+// the machine far more than the appending does.
+void BM_ChartAppendVectorFloor(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    for (auto _ : state) {
+        std::vector<ChartItem> list;
+        for (int i = 0; i < items; ++i)
+            list.push_back({double(i), 0.5 * i, clBlue, ChartItem::LineTo});
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_ChartAppendVectorFloor)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -148,7 +148,11 @@ double TFastFourier::PhaseAt(int k) const
     return checked([&] {
         if (re(k) != 0.0)
             return static_cast<double>(std::atan(static_cast<long double>(im(k)) / re(k)));
-        return im(k) > 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+        // Quiet for a NaN, as the other read-outs are: an ordered comparison
+        // with NaN would raise "invalid operation".
+        if (std::isnan(im(k)))
+            return im(k);
+        return std::isgreater(im(k), 0.0) ? std::numbers::pi / 2 : -std::numbers::pi / 2;
     });
 }
 

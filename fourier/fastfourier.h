@@ -74,7 +74,10 @@ public:
     double ImagPart(int i) const;
     void ClearImaginaryParts();
 
-    // Read-outs of line k (0 .. N/2); any other k answers 0.0.
+    // Read-outs of line k (0 .. N/2); any other k answers 0.0. A NaN part
+    // gives a NaN answer without a fault; a floating-point fault of the
+    // computation itself raises EVornFourierError naming it. Read-outs never
+    // change the component.
     double LineFrequency(int k, double samplingInterval) const;
     double MagnitudeAt(int k) const;
     double PowerAt(int k) const;
@@ -86,6 +89,14 @@ public:
     void RunForward();
     // In-place transform; Direction +1 forward (unscaled), negative directions
     // divide by N (so -1 is the inverse).
+    //
+    // A floating-point fault (overflow, division by zero, invalid operation)
+    // is detected only after the whole operation, and the data are worked on
+    // in place with no copy kept: the EVornFourierError that reports it
+    // leaves PointData holding the completed weighting and transform of the
+    // input, with the infinities or NaNs the fault produced: not the input.
+    // N, UserWindow and WeightingWindow are unchanged, and the component
+    // stays fully usable: new data may be written and transformed at once.
     void ComplexFFT(int Direction);
 
 private:

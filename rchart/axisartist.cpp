@@ -11,10 +11,15 @@ constexpr int kMajorTickPx = 5;
 constexpr int kMinorTickPx = 3;
 // Distance between the plot area's edge and the near side of a label.
 constexpr int kLabelGapPx = 7;
+// Pixel positions are held this far from the plot area at most, so that
+// offsets added to them cannot overflow an int.
+constexpr double kFarPx = 1 << 24;
 
+// NaN, which only a scale map of a broken range gives, counts as far off.
 int toPixel(double v)
 {
-    return int(std::floor(v + 0.5));
+    const double px = std::floor(v + 0.5);
+    return int(px >= -kFarPx ? std::min(px, kFarPx) : -kFarPx);
 }
 
 // The point dist pixels outside the plot area's edge that the scale sits on,

@@ -31,12 +31,17 @@ void CurveArtist::draw(PlotRaster& raster, std::span<const ChartItem> items, con
     const LineClipper clipper(0.0, 0.0, size.width() - 1, size.height() - 1);
     double penX = limited(xMap.toPixel(0.0));
     double penY = limited(yMap.toPixel(0.0));
+    bool penDown = true;
     TColor color = clBlack;
     QRgb rgb = toQColor(color).rgb();
     for (const ChartItem& item : items) {
+        if (!std::isfinite(item.x) || !std::isfinite(item.y)) {
+            penDown = false;
+            continue;
+        }
         const double x = limited(xMap.toPixel(item.x));
         const double y = limited(yMap.toPixel(item.y));
-        if (item.kind == ChartItem::LineTo) {
+        if (item.kind == ChartItem::LineTo && penDown) {
             if (item.color != color) {
                 color = item.color;
                 rgb = toQColor(color).rgb();
@@ -47,5 +52,6 @@ void CurveArtist::draw(PlotRaster& raster, std::span<const ChartItem> items, con
         }
         penX = x;
         penY = y;
+        penDown = true;
     }
 }

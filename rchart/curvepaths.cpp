@@ -6,11 +6,12 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // As in CurveArtist: far-off points stay finite so clipping never meets
-// inf - inf; NaN passes through and lifts the pen.
+// inf - inf, and a non-finite item lifts the pen.
 constexpr double kFarPx = 1e12;
 
 double limited(double px)
@@ -67,12 +68,17 @@ void CurvePaths::draw(QPainter& painter, std::span<const ChartItem> items, const
     PathBuilder builder(painter);
     double penX = limited(xMap.toPixel(0.0));
     double penY = limited(yMap.toPixel(0.0));
+    bool penDown = true;
     for (const ChartItem& item : items) {
+        if (!std::isfinite(item.x) || !std::isfinite(item.y)) {
+            penDown = false;
+            continue;
+        }
         const double x = limited(xMap.toPixel(item.x));
         const double y = limited(yMap.toPixel(item.y));
         if (item.kind == ChartItem::MoveTo) {
             builder.flush();
-        } else {
+        } else if (penDown) {
             builder.setColor(item.color);
             double x1 = penX, y1 = penY, x2 = x, y2 = y;
             if (clipper.clip(x1, y1, x2, y2))
@@ -80,6 +86,7 @@ void CurvePaths::draw(QPainter& painter, std::span<const ChartItem> items, const
         }
         penX = x;
         penY = y;
+        penDown = true;
     }
     builder.flush();
 }

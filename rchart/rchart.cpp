@@ -12,7 +12,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
+#include <stdexcept>
+
+namespace {
+
+// The caption is kept this far from the widget at most, so that no offset
+// can overflow an int; anything beyond is off screen either way.
+constexpr std::int64_t kFarPx = 1 << 24;
+
+int heldNear(std::int64_t px)
+{
+    return int(std::clamp(px, -kFarPx, kFarPx));
+}
+
+} // namespace
 
 TRChart::TRChart(QWidget* parent)
     : QWidget(parent), m_scales{TRScale(slBottom, true),  TRScale(slLeft, true),
@@ -49,13 +64,19 @@ void TRChart::PenDrawTo(double x, double y)
     appendItem(x, y, ChartItem::LineTo);
 }
 
-// Grows by exactly one block when full; on failure the list stays as it was.
+// Grows when full by at least one block and at least half again, rounded up
+// to whole blocks, so n appends cost O(n) whatever AllocSize; on failure the
+// list stays as it was.
 void TRChart::appendItem(double x, double y, ChartItem::Kind kind)
 {
     if (m_items.size() == m_items.capacity()) {
+        const std::size_t block = std::size_t(m_allocSize);
+        const std::size_t wanted = m_items.capacity() + std::max(block, m_items.capacity() / 2);
         try {
-            m_items.reserve(m_items.capacity() + std::size_t(m_allocSize));
+            m_items.reserve((wanted + block - 1) / block * block);
         } catch (const std::bad_alloc&) {
+            throw ERChartError("Not enough memory for the chart's items.");
+        } catch (const std::length_error&) {
             throw ERChartError("Not enough memory for the chart's items.");
         }
     }
@@ -76,10 +97,16 @@ void TRChart::settingChanged()
         repaint();
 }
 
+// Margins wider than the widget leave the plot area empty; its corners are
+// kept within the widget (and one pixel beyond) so that any margin is safe
+// to compute with.
 QRect TRChart::PlotRect() const
 {
-    return QRect(QPoint(m_margins.left(), m_margins.top()),
-                 QPoint(width() - m_margins.right() - 1, height() - m_margins.bottom() - 1));
+    const int left = std::min(m_margins.left(), width());
+    const int top = std::min(m_margins.top(), height());
+    const int right = width() - 1 - std::min(m_margins.right(), width());
+    const int bottom = height() - 1 - std::min(m_margins.bottom(), height());
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void TRChart::layoutChanged()
@@ -107,7 +134,9 @@ void TRChart::relayoutCaption()
     m_captionText.prepare(QTransform(), font());
     const int w = int(std::ceil(m_captionText.size().width()));
     const int shift = m_captionAlign == taRightJustify ? w : m_captionAlign == taCenter ? w / 2 : 0;
-    m_captionPos = captionAnchor() + QPoint(m_captionPosX - shift, m_captionPosY);
+    const QPoint anchor = captionAnchor();
+    m_captionPos = QPoint(heldNear(std::int64_t(anchor.x()) + m_captionPosX - shift),
+                          heldNear(std::int64_t(anchor.y()) + m_captionPosY));
 }
 
 // The point the caption offsets count from: an edge of the widget or of the
@@ -154,7 +183,9 @@ void TRChart::paintEvent(QPaintEvent* event)
 
 void TRChart::paintChart(QPainter& painter, const QRect& area)
 {
-    if (!PlotRect().contains(area))
+    // QRect::contains() reads an inverted (empty) rectangle as its mirror image.
+    const QRect plot = PlotRect();
+    if (plot.isEmpty() || !plot.contains(area))
         paintSurround(painter);
     paintPlot(painter);
 }
@@ -213,13 +244,15 @@ void TRChart::paintMargins(QPainter& painter) const
     painter.fillRect(QRect(0, plot.top(), plot.left(), plot.height()), wind);
     painter.fillRect(QRect(plot.right() + 1, plot.top(), width() - plot.right() - 1, plot.height()),
                      wind);
-    if (m_shadowWidth == 0)
+    // A shadow wider than the widget looks the same as one just as wide.
+    const int shadowWidth = std::min(m_shadowWidth, std::max(width(), height()));
+    if (shadowWidth == 0)
         return;
     const QColor shadow = toQColor(m_shadowColor);
-    painter.fillRect(
-        QRect(plot.left() + m_shadowWidth, plot.bottom() + 1, plot.width(), m_shadowWidth), shadow);
-    painter.fillRect(
-        QRect(plot.right() + 1, plot.top() + m_shadowWidth, m_shadowWidth, plot.height()), shadow);
+    painter.fillRect(QRect(plot.left() + shadowWidth, plot.bottom() + 1, plot.width(), shadowWidth),
+                     shadow);
+    painter.fillRect(QRect(plot.right() + 1, plot.top() + shadowWidth, shadowWidth, plot.height()),
+                     shadow);
 }
 
 // The plot area is rasterised off the widget and copied in one blit.

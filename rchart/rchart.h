@@ -4,8 +4,9 @@
 // The chart owns its item list and eight scales (Scale1X..Scale4Y). Items are
 // drawn on Scale1X and Scale1Y; the further scales start hidden. Appending
 // items draws nothing; RefreshPlot() or a repaint by the window system shows
-// them. The list grows in blocks of AllocSize items and ClearPlot() releases
-// it. Lines are one pixel wide, aliased and cut at the plot area's border, so
+// them. The list's capacity is a whole number of blocks of AllocSize items,
+// growing by at least half again when full, and ClearPlot() releases it.
+// Lines are one pixel wide, aliased and cut at the plot area's border, so
 // the same items always give the same pixels.
 //
 // With AutoRedraw on, RefreshPlot() repaints the plot area only and a changed
@@ -95,7 +96,7 @@ public:
     // The drawing list as it stands, in data units; valid until the list
     // next changes.
     std::span<const ChartItem> Items() const { return m_items; }
-    // Items the list has room for; grows in blocks of AllocSize.
+    // Items the list has room for: whole blocks of AllocSize.
     int ItemCapacity() const { return int(m_items.capacity()); }
     // Colour of the items added from now on; draws nothing.
     TColor DataColor() const { return m_dataColor; }

@@ -34,24 +34,44 @@ bool TRScale::isPositive(double v)
     return v > ScaleMap::kLogFloor;
 }
 
+// low + span, rounded up where rounding to nearest would fall short of span.
+double TRScale::raisedBy(double low, double span)
+{
+    const double high = low + span;
+    return high - low < span ? std::nextafter(high, HUGE_VAL) : high;
+}
+
+// high - span, rounded down where rounding to nearest would fall short of span.
+double TRScale::loweredBy(double high, double span)
+{
+    const double low = high - span;
+    return high - low < span ? std::nextafter(low, -HUGE_VAL) : low;
+}
+
 void TRScale::SetRangeLow(double v)
 {
     if (!std::isfinite(v) || (m_log && !isPositive(v)))
         return;
-    setRange(v, m_high - v < m_minRange ? v + m_minRange : m_high);
+    setRange(v, m_high - v < m_minRange ? raisedBy(v, m_minRange) : m_high);
 }
 
 void TRScale::SetRangeHigh(double v)
 {
     if (!std::isfinite(v) || (m_log && !isPositive(v)))
         return;
-    setRange(v - m_low < m_minRange ? v - m_minRange : m_low, v);
+    setRange(v - m_low < m_minRange ? loweredBy(v, m_minRange) : m_low, v);
 }
 
-// Ranges that doubles cannot hold with a positive finite span are ignored.
+bool TRScale::holdsSpan(double low, double high, double minRange)
+{
+    return high > low && std::isfinite(high - low) && high - low >= minRange;
+}
+
+// Ranges that doubles cannot hold with a finite span of at least MinRange
+// are ignored.
 void TRScale::setRange(double low, double high)
 {
-    if (!(high > low) || !std::isfinite(high - low))
+    if (!holdsSpan(low, high, m_minRange))
         return;
     if (m_log && !(isPositive(low) && isPositive(high)))
         throw ERChartError("Logarithmic axis must not be negative.");
@@ -68,15 +88,30 @@ void TRScale::SetLogarithmic(bool on)
     changed();
 }
 
+// Widens the span upwards, or downwards where doubles end above; a value
+// that neither way can hold, or that would take a logarithmic scale to zero,
+// is refused.
 void TRScale::SetMinRange(double v)
 {
     if (!std::isfinite(v) || v <= 0.0)
         return;
-    m_minRange = v;
-    if (m_high - m_low < v)
-        setRange(m_low, m_low + v);
-    else
+    if (holdsSpan(m_low, m_high, v)) {
+        m_minRange = v;
         changed();
+        return;
+    }
+    double low = m_low;
+    double high = raisedBy(m_low, v);
+    if (!holdsSpan(low, high, v)) {
+        high = m_high;
+        low = loweredBy(m_high, v);
+    }
+    if (!holdsSpan(low, high, v) || (m_log && !isPositive(low)))
+        return;
+    m_minRange = v;
+    m_low = low;
+    m_high = high;
+    changed();
 }
 
 void TRScale::SetLabelType(TLabelType t)

@@ -5,7 +5,9 @@
 //
 // Range rules:
 // - The span never drops below MinRange: a new end that would bring it below
-//   also moves the other end.
+//   also moves the other end, and a new MinRange widens the span, upwards
+//   where doubles allow, else downwards. A value that doubles cannot hold
+//   that way is refused and changes nothing.
 // - Values up to 1e-100 count as not positive. A logarithmic scale ignores a
 //   new end that is not positive; switching to logarithmic is ignored unless
 //   both ends are positive.
@@ -38,7 +40,8 @@ public:
     bool Logarithmic() const { return m_log; }
     void SetLogarithmic(bool on);
     double MinRange() const { return m_minRange; }
-    // Must be positive and finite; other values are ignored.
+    // Must be positive and finite, and a span that doubles can hold from the
+    // current ends (see the range rules); other values are ignored.
     void SetMinRange(double v);
 
     TLabelType LabelType() const { return m_labelType; }
@@ -77,6 +80,9 @@ public:
 
 private:
     static bool isPositive(double v);
+    static double raisedBy(double low, double span);
+    static double loweredBy(double high, double span);
+    static bool holdsSpan(double low, double high, double minRange);
     void setRange(double low, double high);
     void rebuildDivision();
     void changed();

@@ -108,6 +108,46 @@ QString formatLabel(double v, int autoDecimals, int decPlaces)
     return decPlaces == -2 ? stripZeros(s) : s;
 }
 
+// Digits of a fixed-point label from its first non-zero one, trailing zeros
+// after the point not counted.
+int significantDigits(const QString& label)
+{
+    QString digits = label;
+    if (digits.contains(QLatin1Char('.'))) {
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+    }
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    qsizetype lead = 0;
+    while (lead < digits.size() && digits[lead] == QLatin1Char('0'))
+        ++lead;
+    return int(digits.size() - lead);
+}
+
+// A fixed-point label beyond these would print digits the double does not
+// hold, or be too wide to sit beside an axis.
+constexpr int kMaxFixedDigits = 15;
+constexpr qsizetype kMaxFixedLength = 16;
+
+bool fitsFixedPoint(const QString& label)
+{
+    return label.size() <= kMaxFixedLength && significantDigits(label) <= kMaxFixedDigits;
+}
+
+// Scientific form: DecPlaces decimals when given, otherwise 15 significant
+// digits without trailing zeros (ticks formed as k * 10^e may lie a rounding
+// step off the decimal they stand for); zero stays "0".
+QString exponentLabel(double v, int decPlaces)
+{
+    if (v == 0.0)
+        return QStringLiteral("0");
+    if (decPlaces >= 0)
+        return QString::number(v, 'e', decPlaces);
+    QString s = QString::number(v, 'e', kMaxFixedDigits - 1);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    return stripZeros(s.left(e)) + s.mid(e);
+}
+
 } // namespace
 
 ScaleDivision ScaleDivision::compute(const Params& p)
@@ -119,7 +159,18 @@ ScaleDivision ScaleDivision::compute(const Params& p)
         d.computeLogarithmic(p);
     if (d.m_major.size() < p.minTicks)
         d.computeLinear(p);
+    d.useExponentsWhereFixedFails(p);
     return d;
+}
+
+// One form for all labels of an axis: scientific as soon as one label does
+// not fit in fixed point.
+void ScaleDivision::useExponentsWhereFixedFails(const Params& p)
+{
+    if (std::all_of(m_labels.cbegin(), m_labels.cend(), fitsFixedPoint))
+        return;
+    for (qsizetype i = 0; i < m_labels.size(); ++i)
+        m_labels[i] = exponentLabel(m_major[i], p.decPlaces);
 }
 
 void ScaleDivision::computeLinear(const Params& p)
@@ -147,8 +198,10 @@ void ScaleDivision::appendLinearMinor(double step, int parts, const Params& p)
     const int count = boundedCount(first, lastMultiple(p.high, minor));
     for (int i = 0; i < count; ++i) {
         const double k = first + i;
-        if (std::fmod(k, parts) != 0.0)
-            m_minor.append(k * minor);
+        const double v = k * minor;
+        const bool fresh = m_minor.isEmpty() || v > m_minor.last();
+        if (std::fmod(k, parts) != 0.0 && v >= p.low && v <= p.high && fresh)
+            m_minor.append(v);
     }
 }
 
@@ -156,6 +209,9 @@ void ScaleDivision::computeLogarithmic(const Params& p)
 {
     const double lo = std::log10(p.low);
     const double hi = std::log10(p.high);
+    // Too narrow for the logarithms to differ: linear ticks serve instead.
+    if (!(hi > lo))
+        return;
     const NiceStep step = NiceStep::fromIndex(std::min(chooseStep(lo, hi, p, 0), kMaxDecadeIndex));
     const int decades = step.mantissa * int(std::lround(std::pow(10.0, step.exponent)));
     const double first = firstMultiple(lo, decades);
@@ -187,8 +243,14 @@ void ScaleDivision::appendLogMinor(double lo, double hi, int decades, const Para
     }
 }
 
+// A tick that rounding has put just beyond an end is drawn at the end; one
+// that rounding has made equal to the one before (steps finer than the
+// doubles of the range) is left out.
 void ScaleDivision::appendMajor(double v, int autoDecimals, const Params& p)
 {
+    v = std::clamp(v, p.low, p.high);
+    if (!m_major.isEmpty() && !(v > m_major.last()))
+        return;
     m_major.append(v);
     if (p.labels)
         m_labels.append(formatLabel(v, autoDecimals, p.decPlaces));

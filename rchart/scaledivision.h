@@ -33,10 +33,13 @@ public:
     // Expects low < high, and low > 0 when logarithmic (TRScale guarantees both).
     static ScaleDivision compute(const Params& p);
 
-    // Values in data units, ascending, all within [low, high].
+    // Values in data units, ascending, distinct, all within [low, high];
+    // fewer than minTicks when the range holds no more distinct doubles.
     const QList<double>& majorTicks() const { return m_major; }
     const QList<double>& minorTicks() const { return m_minor; }
-    // One per major tick, or none when labels are switched off.
+    // One per major tick, or none when labels are switched off. Fixed point,
+    // or scientific (2e+29) for the whole axis when a fixed-point label would
+    // exceed 16 characters or 15 significant digits.
     const QStringList& labels() const { return m_labels; }
 
 private:
@@ -45,6 +48,7 @@ private:
     void computeLogarithmic(const Params& p);
     void appendLogMinor(double lo, double hi, int decades, const Params& p);
     void appendMajor(double v, int autoDecimals, const Params& p);
+    void useExponentsWhereFixedFails(const Params& p);
 
     QList<double> m_major;
     QList<double> m_minor;

@@ -15,7 +15,9 @@ public:
     // when logarithmic.
     ScaleMap(double low, double high, bool logarithmic, double p1, double p2);
 
-    double toPixel(double v) const { return m_p1 + (transform(v) - m_s1) * m_factor; }
+    // Finite for any v within the range, however narrow; values far outside
+    // may give an infinity, and NaN gives NaN.
+    double toPixel(double v) const { return m_p1 + (transform(v) - m_s1) * m_prescale * m_factor; }
     double transform(double v) const
     {
         if (!m_log)
@@ -28,4 +30,6 @@ private:
     double m_s1 = 0.0;
     double m_p1 = 0.0;
     double m_factor = 1.0;
+    // 1, or a power of two that keeps m_factor finite for the narrowest spans.
+    double m_prescale = 1.0;
 };

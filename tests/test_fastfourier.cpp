@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -287,6 +290,11 @@ struct PhaseCase
     double re, im, phase;
 };
 
+void PrintTo(const PhaseCase& c, std::ostream* os)
+{
+    *os << "point (" << c.re << ", " << c.im << ") phase " << c.phase;
+}
+
 class PhaseRule : public FastFourierTest, public ::testing::WithParamInterface<PhaseCase>
 {
 };
@@ -375,6 +383,79 @@ TEST_F(FastFourierTest, FaultFlagsRaisedBeforeAReadOutDoNotCount)
     EXPECT_NO_THROW(fft.MagnitudeAt(1));
     std::feraiseexcept(FE_OVERFLOW);
     EXPECT_NO_THROW(fft.RunForward());
+}
+
+// A NaN part answers NaN from every read-out, quietly: no read-out raises
+// "invalid operation" where the others do not.
+TEST_F(FastFourierTest, NaNPartsReadOutAsNaNWithoutFault)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    fft.SetSpectrumSize(8);
+    for (const auto& [re, im] : {std::pair{0.0, nan}, std::pair{-0.0, nan}, std::pair{nan, 0.0},
+                                 std::pair{nan, nan}, std::pair{2.0, nan}}) {
+        setPoint(fft, 3, re, im);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_TRUE(std::isnan(fft.PhaseAt(3))) << re << " " << im;
+        EXPECT_TRUE(std::isnan(fft.MagnitudeAt(3))) << re << " " << im;
+        EXPECT_TRUE(std::isnan(fft.PowerAt(3))) << re << " " << im;
+        EXPECT_EQ(std::fetestexcept(FE_INVALID), 0) << re << " " << im;
+    }
+}
+
+// At N = 2 line 1 is point 1 with itself as mirror: cosine 2e308, sine 0.
+// The sum of squares, 4e616, is beyond doubles but within the extended
+// format, and the magnitude 1e308 is a double again.
+TEST_F(FastFourierTest, MagnitudeSumsInExtendedPrecision)
+{
+    fft.SetSpectrumSize(2);
+    setPoint(fft, 1, 1e308, 0.0);
+    double magnitude = 0.0;
+    EXPECT_NO_THROW(magnitude = fft.MagnitudeAt(1));
+    EXPECT_EQ(magnitude, 1e308);
+    setPoint(fft, 1, 0.0, 1e308);
+    EXPECT_NO_THROW(magnitude = fft.MagnitudeAt(1));
+    EXPECT_EQ(magnitude, 0.0);
+    setPoint(fft, 1, -1e308, -1e308);
+    EXPECT_NO_THROW(magnitude = fft.MagnitudeAt(1));
+    EXPECT_EQ(magnitude, 1e308);
+}
+
+// A faulting transform has worked on the data in place: PointData holds the
+// transformed values with the fault's infinities, not the input. Everything
+// else is as before, and the component computes as a fresh one would.
+TEST_F(FastFourierTest, FaultingTransformLeavesAUsableComponent)
+{
+    fillDistinctState();
+    const std::vector<double> userWeights = weights();
+    for (int i = 1; i <= 8; ++i)
+        fft.SetSampleReal(i, 1.5e308);
+    fft.SetWeightingWindow(TFastFourierWgtWin::fwHamming);
+    EXPECT_EQ(messageOf([&] { fft.RunForward(); }), "Component \"FFT1\": floating-point overflow");
+    EXPECT_EQ(fft.SpectrumSize(), 8);
+    EXPECT_EQ(weights(), userWeights);
+    EXPECT_EQ(fft.WeightingWindow(), TFastFourierWgtWin::fwHamming);
+    EXPECT_TRUE(std::isinf(fft.RealPart(1)));
+
+    const std::vector<double> input = fftest::randomValues(16, 11);
+    TFastFourier fresh;
+    fftest::load(fresh, input);
+    std::copy(input.begin(), input.end(), fftest::writablePoints(fft));
+    std::copy(userWeights.begin(), userWeights.end(), fresh.UserWindow().begin());
+    fresh.SetWeightingWindow(TFastFourierWgtWin::fwHamming);
+    fft.RunForward();
+    fresh.RunForward();
+    EXPECT_EQ(fftest::contents(fft), fftest::contents(fresh));
+    EXPECT_EQ(fft.MagnitudeAt(2), fresh.MagnitudeAt(2));
+
+    setPoint(fft, 0, std::numeric_limits<double>::infinity(), 0.0);
+    setPoint(fft, 4, -std::numeric_limits<double>::infinity(), 0.0);
+    EXPECT_THROW(fft.ComplexFFT(-1), EVornFourierError);
+    EXPECT_TRUE(std::isnan(fft.RealPart(1)));
+    std::copy(input.begin(), input.end(), fftest::writablePoints(fft));
+    std::copy(input.begin(), input.end(), fftest::writablePoints(fresh));
+    fft.ComplexFFT(-1);
+    fresh.ComplexFFT(-1);
+    EXPECT_EQ(fftest::contents(fft), fftest::contents(fresh));
 }
 
 } // namespace

@@ -221,23 +221,32 @@ TEST(VectorButterflies, SmallHalfPassesStoreTheX87BitsAndRaiseTheSameFaults)
     }
 }
 
-TEST(VectorButterflies, DoubleRoundingOfASumIsReproduced)
+// 1 + (2^-53 + 2^-105): once through the 64-bit significand it is halfway
+// and goes to the even 1; the correctly rounded sum would be 1 + 2^-52.
+void expectDoubleRoundingReproduced(ButterflyRun kernel)
 {
-    // 1 + (2^-53 + 2^-105): once through the 64-bit significand it is halfway
-    // and goes to the even 1; the correctly rounded sum would be 1 + 2^-52.
-    for (ButterflyRun kernel : {fourier::butterflyRunAvx2, fourier::butterflyRunAvx512}) {
-        if ((kernel == fourier::butterflyRunAvx2 && !fourier::cpuHasAvx2Fma()) ||
-            (kernel == fourier::butterflyRunAvx512 && !fourier::cpuHasAvx512()))
-            continue;
-        std::vector<double> top(16, 1.0);
-        std::vector<double> bottom(16, 0x1p-53 + 0x1p-105);
-        const std::vector<Twiddle> factors(8, Twiddle{1.0, 0.0});
-        kernel(top.data(), bottom.data(), factors.data(), 8);
-        for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(top[i], 1.0);
-            EXPECT_EQ(bottom[i], 1.0 - 0x1p-53);
-        }
+    std::vector<double> top(16, 1.0);
+    std::vector<double> bottom(16, 0x1p-53 + 0x1p-105);
+    const std::vector<Twiddle> factors(8, Twiddle{1.0, 0.0});
+    kernel(top.data(), bottom.data(), factors.data(), 8);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(top[i], 1.0);
+        EXPECT_EQ(bottom[i], 1.0 - 0x1p-53);
     }
+}
+
+TEST(VectorButterflies, Avx2KernelReproducesDoubleRoundingOfASum)
+{
+    if (!fourier::cpuHasAvx2Fma())
+        GTEST_SKIP() << "no AVX2 and FMA";
+    expectDoubleRoundingReproduced(fourier::butterflyRunAvx2);
+}
+
+TEST(VectorButterflies, Avx512KernelReproducesDoubleRoundingOfASum)
+{
+    if (!fourier::cpuHasAvx512())
+        GTEST_SKIP() << "no AVX-512";
+    expectDoubleRoundingReproduced(fourier::butterflyRunAvx512);
 }
 
 std::vector<double> transformed(std::vector<double> data, int direction,
@@ -247,8 +256,12 @@ std::vector<double> transformed(std::vector<double> data, int direction,
     return data;
 }
 
+// Without AVX2 every code runs the x87 butterfly, and the comparison would
+// hold trivially.
 TEST(VectorButterflies, WholeTransformsAgreeBitForBitAcrossKernels)
 {
+    if (!fourier::cpuHasAvx2Fma())
+        GTEST_SKIP() << "no AVX2 and FMA: only the x87 path runs";
     using fourier::ButterflyCode;
     ValueSource source(3);
     for (int n : {8, 16, 64, 2048, 4096, 16384}) {

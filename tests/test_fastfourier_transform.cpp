@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,11 @@ struct WindowEnds
     double tolerance;
 };
 
+void PrintTo(const WindowEnds& c, std::ostream* os)
+{
+    *os << "window " << static_cast<int>(c.window);
+}
+
 class CentredWindow : public ::testing::TestWithParam<WindowEnds>
 {
 };
@@ -347,6 +353,11 @@ struct SinglePointCase
     Wgt window;
     double weight;
 };
+
+void PrintTo(const SinglePointCase& c, std::ostream* os)
+{
+    *os << "window " << static_cast<int>(c.window);
+}
 
 class SinglePointWindow : public ::testing::TestWithParam<SinglePointCase>
 {

@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,6 +52,12 @@ struct KeyCase
     int expected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << "from " << c.start << " key 0x" << std::hex << int(c.key) << std::dec << " to "
+        << c.expected;
+}
+
 class SliderKeyTest : public FormFixture,
                       public ::testing::WithParamInterface<std::tuple<std::string, KeyCase>>
 {
@@ -83,6 +90,12 @@ struct TrackCase
     QStyle::SubControl part;
     int expected;
 };
+
+void PrintTo(const TrackCase& c, std::ostream* os)
+{
+    *os << "from " << c.start << (c.part == QStyle::SC_ScrollBarAddPage ? " page down" : " page up")
+        << " to " << c.expected;
+}
 
 class SliderTrackTest : public FormFixture,
                         public ::testing::WithParamInterface<std::tuple<std::string, TrackCase>>
@@ -153,6 +166,11 @@ struct TypedCase
     int itemIndex;
     std::uint8_t window;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << "typed " << c.typed;
+}
 
 class TypedWindowTest : public FormFixture, public ::testing::WithParamInterface<TypedCase>
 {
@@ -255,6 +273,11 @@ struct AxisRow
     const char* caption;
 };
 
+void PrintTo(const AxisRow& r, std::ostream* os)
+{
+    *os << "type " << r.type << (r.checked ? ", log box checked" : ", log box clear");
+}
+
 class AxisTableTest : public FormFixture, public ::testing::WithParamInterface<AxisRow>
 {
 protected:
@@ -315,6 +338,11 @@ struct AxisSequence
     const char* name;
     std::vector<AxisStep> steps;
 };
+
+void PrintTo(const AxisSequence& s, std::ostream* os)
+{
+    *os << s.name;
+}
 
 class AxisSequenceTest : public FormFixture, public ::testing::WithParamInterface<AxisSequence>
 {

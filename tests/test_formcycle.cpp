@@ -2,9 +2,13 @@
 // noise it draws, and what it leaves behind.
 #include "formfixture.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -52,6 +56,11 @@ struct Positions
     int noise;
     int freq;
 };
+
+void PrintTo(const Positions& p, std::ostream* os)
+{
+    *os << "noise " << p.noise << ", frequency " << p.freq;
+}
 
 class SampleTest : public FormFixture, public ::testing::WithParamInterface<Positions>
 {
@@ -187,6 +196,43 @@ TEST_F(CycleTest, UnselectedTypeDrawsEveryLineAtZero)
     form().RGSpecTypeClick(nullptr);
     EXPECT_EQ(cycles(), 2);
     EXPECT_EQ(form().RChart2->Scale1Y().RangeHigh(), 10);
+}
+
+QImage chartImage(TRChart& chart)
+{
+    return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The spectrum chart redrawn from the engine's parts: line j at point point(j).
+QImage redrawnSpectrum(TForm1& form, const std::function<double(int)>& part,
+                       const std::function<int(int)>& point)
+{
+    TRChart& chart = *form.RChart2;
+    const TFastFourier& fft = *form.FFT1;
+    chart.ClearPlot();
+    chart.SetDataColor(clRed);
+    chart.PenMoveTo(fft.LineFrequency(1, 0.001), 0);
+    for (int j = 1; j <= 1024; ++j)
+        chart.PenDrawTo(fft.LineFrequency(j, 0.001), part(point(j)));
+    return chartImage(chart);
+}
+
+// The raw parts of line j are those of point j + 1: the cycle's drawing is
+// exactly the one redrawn from there, and visibly not the neighbouring line's.
+TEST_F(CycleTest, RealAndImaginaryTypesDrawThePartsOfPointJPlusOne)
+{
+    const TFastFourier& fft = *form().FFT1;
+    const std::function<double(int)> parts[] = {[&](int i) { return fft.RealPart(i); },
+                                                [&](int i) { return fft.ImagPart(i); }};
+    for (int type : {5, 6}) {
+        QTest::mouseClick(form().RGSpecType->button(type), Qt::LeftButton);
+        ASSERT_EQ(cycles(), 1);
+        const QImage drawn = chartImage(*form().RChart2);
+        const auto& part = parts[type - 5];
+        EXPECT_EQ(redrawnSpectrum(form(), part, [](int j) { return j + 1; }), drawn) << type;
+        EXPECT_NE(redrawnSpectrum(form(), part, [](int j) { return j; }), drawn) << type;
+        EXPECT_NE(redrawnSpectrum(form(), part, [](int j) { return j + 2; }), drawn) << type;
+    }
 }
 
 } // namespace

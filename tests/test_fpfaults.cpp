@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -22,6 +23,11 @@ struct FaultCase
     void (*computation)();
     const char* message; // nullptr: no fault
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FaultTest : public ::testing::TestWithParam<FaultCase>
 {

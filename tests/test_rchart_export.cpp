@@ -220,23 +220,29 @@ TEST_F(ChartExport, SvgCurvesStayInsideThePlotArea)
     EXPECT_EQ(curves, 2);
 }
 
-TEST_F(ChartExport, SvgLiftsThePenAtNaNAndKeepsOnePath)
+// As on screen, a NaN or infinite item lifts the pen; the next finite item
+// starts a new piece of the same curve.
+TEST_F(ChartExport, SvgLiftsThePenAtNonFiniteItemsAndKeepsOnePath)
 {
-    chart.SetDataColor(clBlue);
-    chart.PenMoveTo(0, 0);
-    for (const double y : {1.0, 2.0, kNaN, 3.0, 4.0, 5.0})
-        chart.PenDrawTo(chart.ItemCount() * 10.0, y);
-    const std::vector<SvgPath> paths = pathsOf(svg(), nullptr);
-    int blue = 0;
-    for (const SvgPath& p : paths) {
-        if (p.stroke != toQColor(clBlue).name())
-            continue;
-        ++blue;
-        // 0-1-2, then after the gap 3-4-5: two pieces in one path.
-        EXPECT_EQ(countCommands(p.d, 'M'), 2) << p.d.toStdString();
-        EXPECT_EQ(numbersOf(p.d).size(), 2u * 6u) << p.d.toStdString();
+    for (const double gap : {kNaN, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        chart.ClearPlot();
+        chart.SetDataColor(clBlue);
+        chart.PenMoveTo(0, 0);
+        for (const double y : {1.0, 2.0, gap, 3.0, 4.0, 5.0})
+            chart.PenDrawTo(chart.ItemCount() * 10.0, y);
+        const std::vector<SvgPath> paths = pathsOf(svg(), nullptr);
+        int blue = 0;
+        for (const SvgPath& p : paths) {
+            if (p.stroke != toQColor(clBlue).name())
+                continue;
+            ++blue;
+            // 0-1-2, then from where item 3 places the pen, 3-4-5: two pieces.
+            EXPECT_EQ(countCommands(p.d, 'M'), 2) << gap << " " << p.d.toStdString();
+            EXPECT_EQ(numbersOf(p.d).size(), 2u * 6u) << gap << " " << p.d.toStdString();
+        }
+        EXPECT_EQ(blue, 1) << gap;
     }
-    EXPECT_EQ(blue, 1);
 }
 
 TEST_F(ChartExport, SvgOfAnEmptyChartHasNoCurve)

@@ -357,6 +357,41 @@ TEST_F(ChartImage, CaptionLeftAlignedAtPlotAreaLeft)
     EXPECT_LT(ink.bottom(), kTop);
 }
 
+// Rows of ink between two images within the given columns, as runs of
+// consecutive rows: one run per label of a vertical axis.
+QList<QPair<int, int>> inkRuns(const QImage& a, const QImage& b, int fromX, int toX)
+{
+    QList<QPair<int, int>> runs;
+    for (int y = 0; y < a.height(); ++y) {
+        bool ink = false;
+        for (int x = fromX; x <= toX && !ink; ++x)
+            ink = a.pixel(x, y) != b.pixel(x, y);
+        if (ink && !runs.isEmpty() && runs.last().second == y - 1)
+            runs.last().second = y;
+        else if (ink)
+            runs.append({y, y});
+    }
+    return runs;
+}
+
+// Y -40..40: ticks on rows 199, 154, 110, 65 and 20. Each label's ink is
+// centred on its tick's row, to within the gap between digits' ink and the
+// text's full height.
+TEST_F(ChartImage, LeftLabelsCentredOnTheirTicks)
+{
+    setRange(chart.Scale1Y(), -40, 40);
+    chart.Scale1Y().SetLabelType(ftNoFigs);
+    const QImage bare = render();
+    chart.Scale1Y().SetLabelType(ftNum);
+    const QList<QPair<int, int>> runs = inkRuns(render(), bare, 0, kLeft - 7);
+    const int rows[] = {20, 65, 110, 154, 199};
+    ASSERT_EQ(runs.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const double centre = (runs[i].first + runs[i].second) / 2.0;
+        EXPECT_NEAR(centre, rows[i], 2.5) << "label " << i;
+    }
+}
+
 TEST_F(ChartImage, HiddenScaleDrawsNoLabels)
 {
     useUnitRanges();

@@ -86,8 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RuleCase{"LinearLowStored", 0, 10, false, Op::SetLow, -2000, -2000, 10, false, 1e-10},
         RuleCase{"LinearHighStored", 0, 10, false, Op::SetHigh, 50000, 0, 50000, false, 1e-10},
-        RuleCase{"LowAboveHighPushesHigh", 0, 10, false, Op::SetLow, 20, 20, 20 + 1e-10, false,
-                 1e-10},
+        // 20 + 1e-10 rounds to a span just short of 1e-10: one double up.
+        RuleCase{"LowAboveHighPushesHigh", 0, 10, false, Op::SetLow, 20, 20,
+                 std::nextafter(20 + 1e-10, kInf), false, 1e-10},
         RuleCase{"LowAtHighPushesHigh", 0, 10, false, Op::SetLow, 10, 10, 10 + 1e-10, false, 1e-10},
         RuleCase{"HighBelowLowPushesLow", 0, 10, false, Op::SetHigh, -3, -3 - 1e-10, -3, false,
                  1e-10},
