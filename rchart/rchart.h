@@ -11,11 +11,17 @@
 // With AutoRedraw on, RefreshPlot() repaints the plot area only and a changed
 // caption, colour or scale is repainted at once; with AutoRedraw off such
 // changes wait, and RefreshPlot() repaints the whole chart.
+//
+// The rendered plot is kept until the items or the plot's layout change, so
+// a paint that finds neither changed copies it instead of drawing the items
+// again; the pixels are the same either way.
 #pragma once
 
 #include "rchart/axisartist.h"
 #include "rchart/chartitem.h"
+#include "rchart/cursoroverlay.h"
 #include "rchart/plotraster.h"
+#include "rchart/plotstamp.h"
 #include "rchart/rcharterror.h"
 #include "rchart/rcolor.h"
 #include "rchart/rscale.h"
@@ -24,6 +30,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class TRChart : public QWidget
@@ -143,10 +150,30 @@ public:
     TColor ShadowColor() const { return m_shadowColor; }
     void SetShadowColor(TColor c);
 
+    // Cursor read-out, off by default. While on and while the mouse is over
+    // the plot area, a one-pixel cross-hair in the frame colour marks the item
+    // whose X lies nearest to the mouse's, and a boxed label inside the plot
+    // area shows the formatter's text for it. Leaving the chart removes both;
+    // after the items change the read-out follows them at the same position.
+    bool CursorReadout() const { return m_cursor.enabled(); }
+    void SetCursorReadout(bool on);
+    void SetCursorFormatter(CursorFormatter formatter);
+    // Whether pen moves can be marked as well as drawn points (default true).
+    bool CursorMarksPenMoves() const { return m_cursor.marksPenMoves(); }
+    void SetCursorMarksPenMoves(bool on);
+    // As last shown: the marked item's index (-1 for none), the label's text
+    // and its rectangle in widget pixels.
+    int CursorIndex() const { return m_cursor.index(); }
+    QString CursorText() const { return m_cursor.text(); }
+    QRect CursorLabelRect() const { return m_cursor.labelRect(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void appendItem(double x, double y, ChartItem::Kind kind);
@@ -160,6 +187,10 @@ private:
     void paintMargins(QPainter& painter) const;
     void paintPlot(QPainter& painter);
     void rebuildPlotBackground();
+    PlotStamp plotStamp() const { return {m_plotVersion, m_items.size()}; }
+    CursorScene cursorScene() const;
+    void moveCursor(std::optional<QPoint> pos);
+    void paintCursor(QPainter& painter);
 
     std::array<TRScale, 8> m_scales;
     std::array<AxisArtist, 8> m_axes;
@@ -167,6 +198,9 @@ private:
     PlotRaster m_raster;
     QStaticText m_captionText;
     QPoint m_captionPos;
+    std::uint64_t m_plotVersion = 0;
+    std::optional<PlotStamp> m_renderedStamp;
+    CursorOverlay m_cursor;
 
     QString m_caption;
     TColor m_dataColor = clBlack;
