@@ -1,5 +1,6 @@
 #include "frmfft.h"
 
+#include "chartreadouts.h"
 #include "exceptionreport.h"
 #include "fpfaults.h"
 #include "randomstate.h"
@@ -62,6 +63,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     applyFonts();
     applyChartSettings();
     createEngine();
+    enableChartReadouts(*RChart1, *RChart2, *FFT1);
     connectHandlers();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
