@@ -68,14 +68,14 @@ void CursorOverlay::setMouse(std::optional<QPoint> pos)
     m_mouse = pos;
 }
 
-QRegion CursorOverlay::place(const CursorScene& scene)
+QRect CursorOverlay::place(const CursorScene& scene)
 {
     if (!m_stale && scene.stamp == m_placedStamp && scene.plot == m_placedPlot)
         return {};
     m_stale = false;
     m_placedStamp = scene.stamp;
     m_placedPlot = scene.plot;
-    const QRegion before = region();
+    const QRect before = bounds();
     const int index = m_index;
     const QString text = m_text;
     const std::optional<int> column = m_column;
@@ -87,7 +87,7 @@ QRegion CursorOverlay::place(const CursorScene& scene)
     if (index == m_index && text == m_text && column == m_column && row == m_row &&
         label == m_labelRect)
         return {};
-    return before.united(region());
+    return before.united(bounds());
 }
 
 void CursorOverlay::clear()
@@ -140,13 +140,13 @@ void CursorOverlay::layoutLabel(const CursorScene& scene, QPoint anchor)
     m_labelRect = placeLabel(anchor, boxSize, scene.plot.adjusted(1, 1, -1, -1));
 }
 
-QRegion CursorOverlay::region() const
+QRect CursorOverlay::bounds() const
 {
-    QRegion r(m_labelRect);
+    QRect r = m_labelRect;
     if (m_column)
-        r += QRect(m_plot.left() + *m_column, m_plot.top(), 1, m_plot.height());
+        r |= QRect(m_plot.left() + *m_column, m_plot.top(), 1, m_plot.height());
     if (m_row)
-        r += QRect(m_plot.left(), m_plot.top() + *m_row, m_plot.width(), 1);
+        r |= QRect(m_plot.left(), m_plot.top() + *m_row, m_plot.width(), 1);
     return r;
 }
 

@@ -16,7 +16,6 @@
 #include <QFont>
 #include <QPoint>
 #include <QRect>
-#include <QRegion>
 #include <QStaticText>
 #include <QString>
 
@@ -74,10 +73,14 @@ public:
     // The mouse in widget pixels; nullopt once it has left the chart.
     void setMouse(std::optional<QPoint> pos);
 
-    // Brings the overlay up to date with the scene. Returns the widget pixels
-    // whose look changed (the old overlay and the new one); empty when
-    // nothing did, which is the case for the same scene and mouse.
-    QRegion place(const CursorScene& scene);
+    // Brings the overlay up to date with the scene. Returns the rectangle of
+    // widget pixels whose look changed (around the old overlay and the new
+    // one); empty when nothing did, which is the case for the same scene and
+    // mouse. One rectangle rather than a region of thin strips: a plain
+    // rectangular clip lets the plot be copied by Qt's direct blit, where a
+    // region of strips goes through its span blender and thread pool at
+    // several times the cost.
+    QRect place(const CursorScene& scene);
     // Paints the overlay as last placed.
     void draw(QPainter& painter, const CursorStyle& style) const;
 
@@ -92,7 +95,7 @@ private:
     void mark(const CursorScene& scene);
     QString format(const CursorItem& item) const;
     void layoutLabel(const CursorScene& scene, QPoint anchor);
-    QRegion region() const;
+    QRect bounds() const;
 
     bool m_enabled = false;
     bool m_withMoves = true;

@@ -416,7 +416,8 @@ void TRChart::leaveEvent(QEvent* event)
     moveCursor(std::nullopt);
 }
 
-// Repaints only the overlay's old and new pixels; the plot is not redrawn.
+// Repaints the rectangle around the overlay's old and new place from the
+// rendered plot; the items are not drawn again.
 void TRChart::moveCursor(std::optional<QPoint> pos)
 {
     if (!m_cursor.enabled())
@@ -430,7 +431,7 @@ void TRChart::moveCursor(std::optional<QPoint> pos)
 // that this paint does not cover are painted by the next.
 void TRChart::paintCursor(QPainter& painter)
 {
-    const QRegion changed = m_cursor.place(cursorScene());
+    const QRect changed = m_cursor.place(cursorScene());
     if (!changed.isEmpty())
         update(changed);
     m_cursor.draw(painter, {toQColor(m_frameColor), toQColor(m_chartColor), toQColor(clWindowText)});

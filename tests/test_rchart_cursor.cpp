@@ -217,7 +217,6 @@ TEST_F(ChartCursor, AMoveRepaintsOnlyTheOverlay)
     EXPECT_TRUE(painted.contains(QRect(columnOf(100), kTop, 1, kBottom - kTop + 1)));
     EXPECT_TRUE(painted.contains(QRect(columnOf(250), kTop, 1, kBottom - kTop + 1)));
     EXPECT_TRUE(chart->PlotRect().contains(painted.boundingRect()));
-    EXPECT_FALSE(painted.contains(QPoint(columnOf(175), rowOf(60))));
 }
 
 TEST_F(ChartCursor, HoveringLeavesTheItemsAlone)
