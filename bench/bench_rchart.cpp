@@ -78,8 +78,8 @@ void BM_CursorMove(benchmark::State& state)
     int moves = 0;
     for (auto _ : state) {
         const QPointF at = spots[moves++ % 2];
-        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(chart.get(), &move);
         QCoreApplication::processEvents();
     }

@@ -434,5 +434,6 @@ void TRChart::paintCursor(QPainter& painter)
     const QRect changed = m_cursor.place(cursorScene());
     if (!changed.isEmpty())
         update(changed);
-    m_cursor.draw(painter, {toQColor(m_frameColor), toQColor(m_chartColor), toQColor(clWindowText)});
+    m_cursor.draw(painter,
+                  {toQColor(m_frameColor), toQColor(m_chartColor), toQColor(clWindowText)});
 }

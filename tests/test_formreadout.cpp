@@ -212,7 +212,8 @@ TEST_F(FormReadout, ZeroOnTheLogarithmicAxis)
     form().RGSpecType->SetItemIndex(-1);
     form().CalcAndDisplay();
     hover(form().RChart2, spectrumColumnOf(100));
-    EXPECT_EQ(form().RChart2->CursorText(), QStringLiteral("line 100   48.83 Hz   0 (below log axis)"));
+    EXPECT_EQ(form().RChart2->CursorText(),
+              QStringLiteral("line 100   48.83 Hz   0 (below log axis)"));
 }
 
 } // namespace

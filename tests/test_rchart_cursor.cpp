@@ -160,7 +160,8 @@ TEST_F(ChartCursor, CrossHairAndLabelAtTheMouse)
         EXPECT_TRUE(black(img, columnOf(100), y)) << "row " << y;
     for (int x = kLeft; x <= kRight; ++x)
         EXPECT_TRUE(black(img, x, rowOf(120))) << "column " << x;
-    for (QPoint corner : {label.topLeft(), label.topRight(), label.bottomLeft(), label.bottomRight()})
+    for (QPoint corner :
+         {label.topLeft(), label.topRight(), label.bottomLeft(), label.bottomRight()})
         EXPECT_TRUE(black(img, corner.x(), corner.y())) << corner.x() << "," << corner.y();
     EXPECT_FALSE(black(img, columnOf(100) - 1, 30));
     EXPECT_FALSE(black(img, columnOf(100) + 1, kBottom - 2));
@@ -173,7 +174,11 @@ TEST_F(ChartCursor, LeavingRestoresTheIdlePixels)
     hover({columnOf(200), 100});
     ASSERT_EQ(chart->CursorIndex(), 201);
     EXPECT_NE(firstDifference(render(), idle), "");
+    const QRect label = chart->CursorLabelRect();
+    chart->painted = QRegion();
     leave();
+    EXPECT_TRUE(chart->painted.contains(label));
+    EXPECT_TRUE(chart->painted.contains(QRect(columnOf(200), kTop, 1, kBottom - kTop + 1)));
     EXPECT_EQ(chart->CursorIndex(), -1);
     EXPECT_TRUE(chart->CursorText().isEmpty());
     EXPECT_TRUE(chart->CursorLabelRect().isEmpty());
@@ -217,6 +222,26 @@ TEST_F(ChartCursor, AMoveRepaintsOnlyTheOverlay)
     EXPECT_TRUE(painted.contains(QRect(columnOf(100), kTop, 1, kBottom - kTop + 1)));
     EXPECT_TRUE(painted.contains(QRect(columnOf(250), kTop, 1, kBottom - kTop + 1)));
     EXPECT_TRUE(chart->PlotRect().contains(painted.boundingRect()));
+}
+
+// Without horizontal lines (values below a logarithmic axis) the overlay
+// covers only part of the plot area, and a move repaints both places.
+TEST_F(ChartCursor, AMoveRepaintsTheOldPlaceToo)
+{
+    chart->Scale1Y().SetRangeLow(0.01);
+    chart->Scale1Y().SetLogarithmic(true);
+    fill([](int) { return 0.0; });
+    chart->SetCursorReadout(true);
+    hover({columnOf(100), 100});
+    const QRect oldLabel = chart->CursorLabelRect();
+    chart->painted = QRegion();
+    hover({columnOf(250), 150});
+    ASSERT_NE(chart->CursorLabelRect(), oldLabel);
+    EXPECT_TRUE(chart->painted.contains(oldLabel));
+    EXPECT_TRUE(chart->painted.contains(QRect(columnOf(100), kTop, 1, kBottom - kTop + 1)));
+    EXPECT_TRUE(chart->painted.contains(chart->CursorLabelRect()));
+    EXPECT_TRUE(chart->painted.contains(QRect(columnOf(250), kTop, 1, kBottom - kTop + 1)));
+    EXPECT_FALSE(chart->painted.contains(QPoint(kLeft + 10, kTop + 10)));
 }
 
 TEST_F(ChartCursor, HoveringLeavesTheItemsAlone)

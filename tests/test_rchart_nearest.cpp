@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"PenMoveOnALineHidesItWhenCounted", {{10, M}, {10}, {20}}, 11, true, 0},
         NearestCase{"PenMoveOnALineSkipped", {{10, M}, {10}, {20}}, 11, false, 1},
         NearestCase{"OnlyPenMovesSkipped", {{10, M}, {20, M}}, 11, false, -1},
-        NearestCase{"RunOfSkippedMovesOnTheRight", {{0}, {10, M}, {11, M}, {12, M}, {30}}, 11,
-                    false, 0},
-        NearestCase{"RunOfSkippedMovesOnTheLeft", {{0}, {10, M}, {11, M}, {12, M}, {15}}, 11,
-                    false, 4}),
+        NearestCase{
+            "RunOfSkippedMovesOnTheRight", {{0}, {10, M}, {11, M}, {12, M}, {30}}, 11, false, 0},
+        NearestCase{
+            "RunOfSkippedMovesOnTheLeft", {{0}, {10, M}, {11, M}, {12, M}, {15}}, 11, false, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NearestItem, AscendingX)
