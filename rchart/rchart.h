@@ -1,5 +1,6 @@
 // TRChart: a line chart that keeps an ordered list of drawing items in data
-// units and renders the whole list at every refresh and every repaint.
+// units and renders the whole list at a refresh or repaint that finds it or
+// the plot's layout changed.
 //
 // The chart owns its item list and eight scales (Scale1X..Scale4Y). Items are
 // drawn on Scale1X and Scale1Y; the further scales start hidden. Appending
@@ -12,9 +13,8 @@
 // caption, colour or scale is repainted at once; with AutoRedraw off such
 // changes wait, and RefreshPlot() repaints the whole chart.
 //
-// The rendered plot is kept until the items or the plot's layout change, so
-// a paint that finds neither changed copies it instead of drawing the items
-// again; the pixels are the same either way.
+// A paint that finds neither changed copies the plot rendered before instead
+// of drawing the items again; the pixels are the same either way.
 #pragma once
 
 #include "rchart/axisartist.h"
