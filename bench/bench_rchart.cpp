@@ -1,9 +1,11 @@
 // Paint cost of a chart the size of the window's charts, holding one input
-// cycle's worth of items (a pen move and 2048 lines).
+// cycle's worth of items (a pen move and 2048 lines), and the cost of moving
+// its cursor read-out.
 #include "rchart/rchart.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,14 @@
 
 namespace {
 
+void refill(TRChart& chart, int items)
+{
+    chart.ClearPlot();
+    chart.PenMoveTo(0.0, 0.0);
+    for (int i = 1; i < items; ++i)
+        chart.PenDrawTo(i, 10.0 * (std::cos(0.5 * i) + std::sin(0.075 * i)));
+}
+
 std::unique_ptr<TRChart> makeInputChart(int items)
 {
     auto chart = std::make_unique<TRChart>();
@@ -23,39 +33,80 @@ std::unique_ptr<TRChart> makeInputChart(int items)
     chart->Scale1Y().SetRangeLow(-40.0);
     chart->Scale1Y().SetRangeHigh(40.0);
     chart->SetDataColor(clBlue);
-    chart->PenMoveTo(0.0, 0.0);
-    for (int i = 1; i < items; ++i)
-        chart->PenDrawTo(i, 10.0 * (std::cos(0.5 * i) + std::sin(0.075 * i)));
+    refill(*chart, items);
     return chart;
 }
 
+// Shows the chart and waits until the window system has exposed it, since
+// nothing is painted before; false if it never is.
+bool showExposed(TRChart& chart)
+{
+    chart.show();
+    for (int i = 0; i < 1000 && !chart.windowHandle()->isExposed(); ++i)
+        QCoreApplication::processEvents();
+    return chart.windowHandle()->isExposed();
+}
+
 // Everything: margins, scales, labels, caption, plot area, grid and curve.
+// The chart keeps its rendered plot while the items stay the same, so the
+// items are renewed, untimed, before every paint.
 void BM_ChartPaint(benchmark::State& state)
 {
-    const auto chart = makeInputChart(int(state.range(0)));
+    const int items = int(state.range(0));
+    const auto chart = makeInputChart(items);
     QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        state.PauseTiming();
+        refill(*chart, items);
+        state.ResumeTiming();
         chart->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 BENCHMARK(BM_ChartPaint)->Arg(2049);
 
-// The refresh of a shown chart that redraws its plot area only.
-void BM_ChartRefreshPlot(benchmark::State& state)
+// One mouse move over a shown chart with the cursor read-out on, and the
+// paint it causes: the overlay moves between two items 50 columns apart.
+void BM_CursorMove(benchmark::State& state)
 {
     const auto chart = makeInputChart(int(state.range(0)));
-    chart->SetAutoRedraw(true);
-    chart->show();
-    // repaint() paints nothing until the window system has exposed the window.
-    for (int i = 0; i < 1000 && !chart->windowHandle()->isExposed(); ++i)
-        QCoreApplication::processEvents();
-    if (!chart->windowHandle()->isExposed()) {
+    chart->SetCursorReadout(true);
+    if (!showExposed(*chart)) {
         state.SkipWithError("chart window not exposed");
         return;
     }
-    for (auto _ : state)
+    const QPointF spots[2] = {QPointF(150, 100), QPointF(200, 120)};
+    int moves = 0;
+    for (auto _ : state) {
+        const QPointF at = spots[moves++ % 2];
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &move);
+        QCoreApplication::processEvents();
+    }
+    if (chart->CursorIndex() < 0)
+        state.SkipWithError("the cursor marked nothing");
+}
+BENCHMARK(BM_CursorMove)->Arg(2049);
+
+// The refresh of a shown chart that redraws its plot area only, after a
+// cycle's new items (renewed untimed).
+void BM_ChartRefreshPlot(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    const auto chart = makeInputChart(items);
+    chart->SetAutoRedraw(true);
+    // repaint() paints nothing until the window system has exposed the window.
+    if (!showExposed(*chart)) {
+        state.SkipWithError("chart window not exposed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill(*chart, items);
+        state.ResumeTiming();
         chart->RefreshPlot();
+    }
 }
 BENCHMARK(BM_ChartRefreshPlot)->Arg(2049);
 

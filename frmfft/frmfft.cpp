@@ -1,5 +1,6 @@
 #include "frmfft.h"
 
+#include "chartreadouts.h"
 #include "exceptionreport.h"
 #include "exportactions.h"
 #include "fpfaults.h"
@@ -66,6 +67,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     applyFonts();
     applyChartSettings();
     createEngine();
+    enableChartReadouts(*RChart1, *RChart2, *FFT1);
     connectHandlers();
     m_exportActions = new ExportActions(*this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

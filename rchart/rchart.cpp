@@ -5,8 +5,10 @@
 #include "rchart/curvepaths.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -51,6 +53,7 @@ TRChart::TRChart(QWidget* parent)
 
 void TRChart::ClearPlot()
 {
+    ++m_plotVersion;
     std::vector<ChartItem>().swap(m_items);
 }
 
@@ -179,6 +182,7 @@ void TRChart::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     paintChart(painter, event->rect());
+    paintCursor(painter);
 }
 
 void TRChart::paintChart(QPainter& painter, const QRect& area)
@@ -261,16 +265,20 @@ void TRChart::paintPlot(QPainter& painter)
     const QRect plot = PlotRect();
     if (plot.isEmpty())
         return;
-    m_raster.restart();
-    const ScaleMap xMap = Scale1X().map(0.0, plot.width() - 1);
-    const ScaleMap yMap = Scale1Y().map(plot.height() - 1, 0.0);
-    CurveArtist::draw(m_raster, m_items, xMap, yMap);
+    if (m_renderedStamp != plotStamp()) {
+        m_raster.restart();
+        const ScaleMap xMap = Scale1X().map(0.0, plot.width() - 1);
+        const ScaleMap yMap = Scale1Y().map(plot.height() - 1, 0.0);
+        CurveArtist::draw(m_raster, m_items, xMap, yMap);
+        m_renderedStamp = plotStamp();
+    }
     painter.drawImage(plot.topLeft(), m_raster.image());
 }
 
 // The plot area's background raster, in the plot area's own coordinates.
 void TRChart::rebuildPlotBackground()
 {
+    ++m_plotVersion;
     const QRect plot = PlotRect();
     m_raster.resize(plot.isEmpty() ? QSize() : plot.size());
     if (plot.isEmpty())
@@ -428,4 +436,84 @@ void TRChart::SetShadowColor(TColor c)
 {
     m_shadowColor = c;
     settingChanged();
+}
+
+// Mouse events are followed only while the read-out is on, so switching it
+// on asks where the mouse is now.
+void TRChart::SetCursorReadout(bool on)
+{
+    m_cursor.setEnabled(on);
+    setMouseTracking(on);
+    std::optional<QPoint> mouse;
+    if (on && underMouse())
+        mouse = mapFromGlobal(QCursor::pos());
+    m_cursor.setMouse(mouse);
+    update(m_cursor.place(cursorScene()));
+}
+
+void TRChart::SetCursorFormatter(CursorFormatter formatter)
+{
+    m_cursor.setFormatter(std::move(formatter));
+    update(m_cursor.place(cursorScene()));
+}
+
+void TRChart::SetCursorMarksPenMoves(bool on)
+{
+    m_cursor.setMarksPenMoves(on);
+    update(m_cursor.place(cursorScene()));
+}
+
+CursorScene TRChart::cursorScene() const
+{
+    const QRect plot = PlotRect();
+    const TRScale& x = m_scales[0];
+    const TRScale& y = m_scales[1];
+    return {m_items,
+            plotStamp(),
+            x.map(0.0, plot.width() - 1),
+            y.map(plot.height() - 1, 0.0),
+            y.Logarithmic(),
+            plot,
+            font()};
+}
+
+void TRChart::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    moveCursor(event->position().toPoint());
+}
+
+// The mouse can arrive without moving, e.g. when the chart appears under it.
+void TRChart::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    moveCursor(event->position().toPoint());
+}
+
+void TRChart::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    moveCursor(std::nullopt);
+}
+
+// Repaints the rectangle around the overlay's old and new place from the
+// rendered plot; the items are not drawn again.
+void TRChart::moveCursor(std::optional<QPoint> pos)
+{
+    if (!m_cursor.enabled())
+        return;
+    m_cursor.setMouse(pos);
+    update(m_cursor.place(cursorScene()));
+}
+
+// Drawn last, over the plot. When the items or the layout changed since the
+// overlay was placed, it follows them, and pixels of its old or new place
+// that this paint does not cover are painted by the next.
+void TRChart::paintCursor(QPainter& painter)
+{
+    const QRect changed = m_cursor.place(cursorScene());
+    if (!changed.isEmpty())
+        update(changed);
+    m_cursor.draw(painter,
+                  {toQColor(m_frameColor), toQColor(m_chartColor), toQColor(clWindowText)});
 }

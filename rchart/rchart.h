@@ -1,5 +1,6 @@
 // TRChart: a line chart that keeps an ordered list of drawing items in data
-// units and renders the whole list at every refresh and every repaint.
+// units and renders the whole list at a refresh or repaint that finds it or
+// the plot's layout changed.
 //
 // The chart owns its item list and eight scales (Scale1X..Scale4Y). Items are
 // drawn on Scale1X and Scale1Y; the further scales start hidden. Appending
@@ -15,11 +16,16 @@
 //
 // Its context menu offers the chart's picture and items to whoever connects
 // to the menu's actions; the chart itself writes nothing anywhere.
+//
+// A paint that finds neither changed copies the plot rendered before instead
+// of drawing the items again; the pixels are the same either way.
 #pragma once
 
 #include "rchart/axisartist.h"
 #include "rchart/chartitem.h"
+#include "rchart/cursoroverlay.h"
 #include "rchart/plotraster.h"
+#include "rchart/plotstamp.h"
 #include "rchart/rcharterror.h"
 #include "rchart/rcolor.h"
 #include "rchart/rscale.h"
@@ -28,6 +34,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -163,6 +170,22 @@ public:
     // Offers the chart's picture and data; opened by a right click, the Menu
     // key or Shift+F10.
     ChartMenu* contextMenu() const { return m_menu; }
+    // Cursor read-out, off by default. While on and while the mouse is over
+    // the plot area, a one-pixel cross-hair in the frame colour marks the item
+    // whose X lies nearest to the mouse's, and a boxed label inside the plot
+    // area shows the formatter's text for it. Leaving the chart removes both;
+    // after the items change the read-out follows them at the same position.
+    bool CursorReadout() const { return m_cursor.enabled(); }
+    void SetCursorReadout(bool on);
+    void SetCursorFormatter(CursorFormatter formatter);
+    // Whether pen moves can be marked as well as drawn points (default true).
+    bool CursorMarksPenMoves() const { return m_cursor.marksPenMoves(); }
+    void SetCursorMarksPenMoves(bool on);
+    // As last shown: the marked item's index (-1 for none), the label's text
+    // and its rectangle in widget pixels.
+    int CursorIndex() const { return m_cursor.index(); }
+    QString CursorText() const { return m_cursor.text(); }
+    QRect CursorLabelRect() const { return m_cursor.labelRect(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -170,6 +193,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void appendItem(double x, double y, ChartItem::Kind kind);
@@ -184,6 +210,10 @@ private:
     void paintPlot(QPainter& painter);
     void rebuildPlotBackground();
     void paintPlotBackground(QPainter& painter) const;
+    PlotStamp plotStamp() const { return {m_plotVersion, m_items.size()}; }
+    CursorScene cursorScene() const;
+    void moveCursor(std::optional<QPoint> pos);
+    void paintCursor(QPainter& painter);
 
     std::array<TRScale, 8> m_scales;
     std::array<AxisArtist, 8> m_axes;
@@ -192,6 +222,9 @@ private:
     QStaticText m_captionText;
     QPoint m_captionPos;
     ChartMenu* m_menu;
+    std::uint64_t m_plotVersion = 0;
+    std::optional<PlotStamp> m_renderedStamp;
+    CursorOverlay m_cursor;
 
     QString m_caption;
     TColor m_dataColor = clBlack;

@@ -6,6 +6,8 @@ add_executable(test_rchart
   test_rchart_export.cpp
   test_rchart_extremes.cpp
   test_rchart_fuzz.cpp
+  test_rchart_nearest.cpp
+  test_rchart_cursor.cpp
 )
 target_link_libraries(test_rchart PRIVATE rchart qt_gtest_main Qt6::Svg)
 if(FFTBENCH_SANITIZE)

@@ -16,7 +16,9 @@ set(expectedDevelopment
   include/fftbench/fourier/windownames.h
   include/fftbench/rchart/axisartist.h
   include/fftbench/rchart/chartitem.h
+  include/fftbench/rchart/cursoroverlay.h
   include/fftbench/rchart/plotraster.h
+  include/fftbench/rchart/plotstamp.h
   include/fftbench/rchart/rchart.h
   include/fftbench/rchart/rcharterror.h
   include/fftbench/rchart/rcolor.h

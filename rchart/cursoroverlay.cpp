@@ -1,0 +1,175 @@
+#include "rchart/cursoroverlay.h"
+
+#include "rchart/nearestitem.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Pixels between the cross-hair and the label's box.
+constexpr int kGap = 4;
+// Pixels between the box's edge and the text, frame included.
+constexpr int kPadding = 3;
+
+// Column or row of a raster coordinate, rounded as the curve's points are;
+// nullopt when it falls outside 0 .. extent-1.
+std::optional<int> pixelWithin(double v, int extent)
+{
+    if (!(v >= -0.5 && v < extent - 0.5))
+        return std::nullopt;
+    return int(std::floor(v + 0.5));
+}
+
+bool onAxis(double y, bool logarithmic)
+{
+    return std::isfinite(y) && (!logarithmic || y > ScaleMap::kLogFloor);
+}
+
+} // namespace
+
+QRect placeLabel(QPoint anchor, QSize size, const QRect& area)
+{
+    int left = anchor.x() + kGap;
+    if (left + size.width() - 1 > area.right())
+        left = anchor.x() - kGap - size.width() + 1;
+    int top = anchor.y() - kGap - size.height() + 1;
+    if (top < area.top())
+        top = anchor.y() + kGap;
+    left = std::max(area.left(), std::min(left, area.right() - size.width() + 1));
+    top = std::max(area.top(), std::min(top, area.bottom() - size.height() + 1));
+    return QRect(QPoint(left, top), size).intersected(area);
+}
+
+void CursorOverlay::setEnabled(bool on)
+{
+    m_enabled = on;
+    m_stale = true;
+}
+
+void CursorOverlay::setFormatter(CursorFormatter formatter)
+{
+    m_formatter = std::move(formatter);
+    m_stale = true;
+}
+
+void CursorOverlay::setMarksPenMoves(bool on)
+{
+    m_withMoves = on;
+    m_stale = true;
+}
+
+void CursorOverlay::setMouse(std::optional<QPoint> pos)
+{
+    if (pos != m_mouse)
+        m_stale = true;
+    m_mouse = pos;
+}
+
+QRect CursorOverlay::place(const CursorScene& scene)
+{
+    if (!m_stale && scene.stamp == m_placedStamp && scene.plot == m_placedPlot)
+        return {};
+    m_stale = false;
+    m_placedStamp = scene.stamp;
+    m_placedPlot = scene.plot;
+    const QRect before = bounds();
+    const int index = m_index;
+    const QString text = m_text;
+    const std::optional<int> column = m_column;
+    const std::optional<int> row = m_row;
+    const QRect label = m_labelRect;
+    clear();
+    if (m_enabled && m_mouse && scene.plot.contains(*m_mouse))
+        mark(scene);
+    if (index == m_index && text == m_text && column == m_column && row == m_row &&
+        label == m_labelRect)
+        return {};
+    return before.united(bounds());
+}
+
+void CursorOverlay::clear()
+{
+    m_index = -1;
+    m_column.reset();
+    m_row.reset();
+    m_text.clear();
+    m_labelRect = QRect();
+}
+
+void CursorOverlay::mark(const CursorScene& scene)
+{
+    if (m_orderStamp != scene.stamp) {
+        m_ascending = ascendingX(scene.items);
+        m_orderStamp = scene.stamp;
+    }
+    const QPoint mouse = *m_mouse - scene.plot.topLeft();
+    m_index = nearestItem(scene.items, scene.xMap, mouse.x(), m_withMoves, m_ascending);
+    if (m_index < 0)
+        return;
+    const ChartItem& item = scene.items[std::size_t(m_index)];
+    const bool yOnAxis = onAxis(item.y, scene.yLogarithmic);
+    m_plot = scene.plot;
+    m_column = pixelWithin(scene.xMap.toPixel(item.x), scene.plot.width());
+    if (yOnAxis)
+        m_row = pixelWithin(scene.yMap.toPixel(item.y), scene.plot.height());
+    m_text = format({m_index, item.x, item.y, yOnAxis});
+    const QPoint anchor(m_column.value_or(mouse.x()), m_row.value_or(mouse.y()));
+    layoutLabel(scene, anchor + scene.plot.topLeft());
+}
+
+QString CursorOverlay::format(const CursorItem& item) const
+{
+    if (m_formatter)
+        return m_formatter(item);
+    return QStringLiteral("%1   %2").arg(item.x, 0, 'g', 6).arg(item.y, 0, 'g', 6);
+}
+
+// The label stays inside the frame of the plot area.
+void CursorOverlay::layoutLabel(const CursorScene& scene, QPoint anchor)
+{
+    m_font = scene.font;
+    m_label.setText(m_text);
+    m_label.setTextFormat(Qt::PlainText);
+    m_label.prepare(QTransform(), m_font);
+    const QSize textSize(int(std::ceil(m_label.size().width())),
+                         int(std::ceil(m_label.size().height())));
+    const QSize boxSize = textSize + QSize(2 * kPadding, 2 * kPadding);
+    m_labelRect = placeLabel(anchor, boxSize, scene.plot.adjusted(1, 1, -1, -1));
+}
+
+QRect CursorOverlay::bounds() const
+{
+    QRect r = m_labelRect;
+    if (m_column)
+        r |= QRect(m_plot.left() + *m_column, m_plot.top(), 1, m_plot.height());
+    if (m_row)
+        r |= QRect(m_plot.left(), m_plot.top() + *m_row, m_plot.width(), 1);
+    return r;
+}
+
+void CursorOverlay::draw(QPainter& painter, const CursorStyle& style) const
+{
+    if (m_index < 0)
+        return;
+    if (m_column)
+        painter.fillRect(QRect(m_plot.left() + *m_column, m_plot.top(), 1, m_plot.height()),
+                         style.line);
+    if (m_row)
+        painter.fillRect(QRect(m_plot.left(), m_plot.top() + *m_row, m_plot.width(), 1),
+                         style.line);
+    if (m_labelRect.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(m_labelRect, Qt::IntersectClip);
+    painter.fillRect(m_labelRect, style.fill);
+    painter.setPen(style.line);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_labelRect.adjusted(0, 0, -1, -1));
+    painter.setPen(style.text);
+    painter.setFont(m_font);
+    painter.drawStaticText(m_labelRect.topLeft() + QPoint(kPadding, kPadding), m_label);
+    painter.restore();
+}
