@@ -169,6 +169,18 @@ double TFastFourier::SineTermAt(int k) const
     });
 }
 
+std::vector<long double> TFastFourier::WindowWeights(TFastFourierWgtWin window) const
+{
+    std::vector<long double> weights;
+    try {
+        weights.resize(static_cast<std::size_t>(m_size));
+    } catch (const std::bad_alloc&) {
+        raise(kMemoryComplaint);
+    }
+    fourier::windowWeights(window, weights, m_userWindow);
+    return weights;
+}
+
 void TFastFourier::RunForward()
 {
     fourier::clearFaultFlags();

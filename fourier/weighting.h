@@ -14,4 +14,9 @@ namespace fourier {
 void applyWindow(TFastFourierWgtWin window, std::span<double> points,
                  std::span<const double> userWindow);
 
+// Stores into weights (N of them) the very weights applyWindow would multiply
+// N points by, unrounded; 1 where it leaves a point unchanged.
+void windowWeights(TFastFourierWgtWin window, std::span<long double> weights,
+                   std::span<const double> userWindow);
+
 } // namespace fourier
