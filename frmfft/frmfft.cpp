@@ -2,6 +2,7 @@
 
 #include "exceptionreport.h"
 #include "fpfaults.h"
+#include "measurementpanel.h"
 #include "randomstate.h"
 #include "testsignal.h"
 
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     applyChartSettings();
     createEngine();
     connectHandlers();
+    m_panel = new MeasurementPanel(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -149,13 +151,14 @@ void TForm1::CalcAndDisplay()
     RChart1->RefreshPlot();
     runChecked([this] { FFT1->RunForward(); });
     drawSpectrum();
+    runChecked([this] { m_panel->refresh(*FFT1, harmonic(), CBoxWind->ItemIndex()); });
 }
 
 void TForm1::synthesizeSignal()
 {
     const int N = FFT1->SpectrumSize();
     const int n = 100 - ScrollBar1->value();
-    const int m = 100 - SBFreq1->value();
+    const int m = harmonic();
     for (int i = 1; i <= N; ++i) {
         const double x = testsignal::sample(i, m, RandomBelow(n), n);
         FFT1->SetSampleReal(i, x);

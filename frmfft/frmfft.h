@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+class MeasurementPanel;
+
 class TForm1 : public QWidget, public Ui_TForm1
 {
     Q_OBJECT
@@ -47,8 +49,10 @@ private:
     void synthesizeSignal();
     void drawSpectrum();
     void switchToLogAxis();
+    int harmonic() const { return 100 - SBFreq1->value(); }
 
     bool m_activated = false;
+    MeasurementPanel* m_panel = nullptr;
 };
 
 // The application's main window, created by the program's entry.

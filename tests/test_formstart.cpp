@@ -41,8 +41,19 @@ TEST_F(StartTest, ControlsAreStackedInDescriptionOrder)
 {
     // A later control lies above an earlier one: the log box covers part of
     // the spectrum chart's lower margin.
-    const QStringList expected{"Label1",     "Label2",  "Label3",   "RChart1",    "RChart2",
-                               "ScrollBar1", "SBFreq1", "CBoxWind", "RGSpecType", "CBLogY"};
+    // The measurement panel's two grids come after the described controls.
+    const QStringList expected{"Label1",
+                               "Label2",
+                               "Label3",
+                               "RChart1",
+                               "RChart2",
+                               "ScrollBar1",
+                               "SBFreq1",
+                               "CBoxWind",
+                               "RGSpecType",
+                               "CBLogY",
+                               "MeasurementFigures",
+                               "MeasurementTable"};
     QStringList actual;
     for (QObject* child : form().children())
         if (child->isWidgetType())
