@@ -1,5 +1,6 @@
 #include "measurementpanel.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -101,12 +102,20 @@ QStringList componentRow(const ComponentRow& row, const std::array<ComponentRow,
     return cells;
 }
 
+const QStringList kTableHeader{"Component", "True Hz", "Line",       "Ampl.", "Est. Hz",
+                               "Line",      "Ampl.",   "Err. lines", "Err. %"};
+
+// The widest text each column is meant to show.
+const QList<QStringList> kFiguresTemplate{
+    {"Highest side lobe", "-100.0 dB", "Noise bandwidth", "10.000 lines", "Scalloping loss", ""},
+    {"", "", "", "beyond N/2", "", ""}};
+const QList<QStringList> kTableTemplate{kTableHeader,
+                                        {"sin 0.075i", "999.999", "1000.00", "100.000", "999.999",
+                                         "1000.000", "100.000", "+10.000", "+100.00", ""}};
+
 QList<QStringList> tableRows(const Measurement& measurement, int N)
 {
-    QList<QStringList> rows{
-        {QStringLiteral("Component"), QStringLiteral("True Hz"), QStringLiteral("Line"),
-         QStringLiteral("Ampl."), QStringLiteral("Est. Hz"), QStringLiteral("Line"),
-         QStringLiteral("Ampl."), QStringLiteral("Err. lines"), QStringLiteral("Err. %")}};
+    QList<QStringList> rows{kTableHeader};
     for (const ComponentRow& row : measurement.rows())
         rows.append(componentRow(row, measurement.rows(), N));
     return rows;
@@ -117,18 +126,26 @@ QList<QStringList> tableRows(const Measurement& measurement, int N)
 const QRect MeasurementPanel::kFiguresArea{320, 252, 615, 82};
 const QRect MeasurementPanel::kTableArea{320, 368, 615, 86};
 
-TextGrid::TextGrid(QWidget* parent) : QWidget(parent)
+TextGrid::TextGrid(const QList<QStringList>& columnTemplate, QWidget* parent)
+    : QWidget(parent), m_template(columnTemplate)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    layOutColumns();
 }
 
 void TextGrid::setRows(const QList<QStringList>& rows)
 {
     if (rows == m_rows)
         return;
+    m_texts.resize(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        m_texts[r].resize(rows[r].size());
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            if (m_texts[r][c].text() != rows[r][c])
+                m_texts[r][c].setText(rows[r][c]);
+    }
     m_rows = rows;
-    layOutColumns();
     update();
 }
 
@@ -140,7 +157,7 @@ int TextGrid::rowHeight() const
 void TextGrid::layOutColumns()
 {
     QList<int> widths;
-    for (const QStringList& row : m_rows)
+    for (const QStringList& row : m_template)
         for (qsizetype c = 0; c + 1 < row.size(); ++c) {
             if (widths.size() <= c)
                 widths.append(0);
@@ -151,28 +168,47 @@ void TextGrid::layOutColumns()
         m_columnX.append(m_columnX.last() + width + kColumnGap);
 }
 
+void TextGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        layOutColumns();
+    QWidget::changeEvent(event);
+}
+
 QSize TextGrid::contentSize() const
 {
     int width = 0;
     for (const QStringList& row : m_rows)
-        if (!row.isEmpty())
+        if (!row.isEmpty() && row.size() <= m_columnX.size())
             width = std::max(width, m_columnX[row.size() - 1] +
                                         fontMetrics().horizontalAdvance(row.last()));
     return {width, int(m_rows.size()) * rowHeight()};
+}
+
+bool TextGrid::cellsFitTheirColumns() const
+{
+    for (const QStringList& row : m_rows) {
+        if (row.size() > m_columnX.size())
+            return false;
+        for (qsizetype c = 0; c + 1 < row.size(); ++c)
+            if (m_columnX[c] + fontMetrics().horizontalAdvance(row[c]) >= m_columnX[c + 1])
+                return false;
+    }
+    return true;
 }
 
 void TextGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const int ascent = fontMetrics().ascent();
-    for (qsizetype r = 0; r < m_rows.size(); ++r)
-        for (qsizetype c = 0; c < m_rows[r].size(); ++c)
-            painter.drawText(m_columnX[c], int(r) * rowHeight() + ascent, m_rows[r][c]);
+    for (qsizetype r = 0; r < m_texts.size(); ++r)
+        for (qsizetype c = 0; c < std::min(m_texts[r].size(), m_columnX.size()); ++c)
+            painter.drawStaticText(m_columnX[c], int(r) * rowHeight(), m_texts[r][c]);
 }
 
 MeasurementPanel::MeasurementPanel(QWidget* window)
-    : QObject(window), m_figures(new TextGrid(window)), m_table(new TextGrid(window))
+    : QObject(window), m_figures(new TextGrid(kFiguresTemplate, window)),
+      m_table(new TextGrid(kTableTemplate, window))
 {
     m_figures->setObjectName(QStringLiteral("MeasurementFigures"));
     m_table->setObjectName(QStringLiteral("MeasurementTable"));

@@ -11,31 +11,41 @@
 #include "measurement.h"
 
 #include <QObject>
+#include <QStaticText>
 #include <QStringList>
 #include <QWidget>
 
-// A read-only grid of text cells in rows. Each column is as wide as its
-// widest cell (a row's last cell excepted, which may run on) plus a gap.
+// A read-only grid of text cells in rows. The columns are laid out from
+// template rows holding the widest text each column is meant to show (a
+// row's last cell excepted, which may run on), once and again when the font
+// changes, so new cells cost no text measuring.
 class TextGrid : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TextGrid(QWidget* parent);
+    TextGrid(const QList<QStringList>& columnTemplate, QWidget* parent);
 
     // Repaints only when the cells differ from those shown.
     void setRows(const QList<QStringList>& rows);
     const QList<QStringList>& rows() const { return m_rows; }
-    // Pixels the cells need across and down.
+    // Pixels the shown cells need across and down.
     QSize contentSize() const;
+    // Whether every cell but a row's last ends before the next column.
+    bool cellsFitTheirColumns() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int rowHeight() const;
     void layOutColumns();
 
+    QList<QStringList> m_template;
     QList<QStringList> m_rows;
+    // The cells laid out for painting; a cell keeps its layout while its
+    // text stays the same, so a cycle lays out only the numbers that moved.
+    QList<QList<QStaticText>> m_texts;
     QList<int> m_columnX;
 };
 

@@ -117,6 +117,7 @@ TEST_P(PanelRows, ShowTheWindowAndEachComponentsTruthAndEstimate)
         const QSize needed = grid(name)->contentSize();
         EXPECT_LE(needed.width(), grid(name)->width()) << name;
         EXPECT_LE(needed.height(), grid(name)->height()) << name;
+        EXPECT_TRUE(grid(name)->cellsFitTheirColumns()) << name;
     }
 }
 
