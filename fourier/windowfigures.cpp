@@ -49,13 +49,17 @@ void validate(std::span<const long double> weights)
 // |W(j / kGridPerLine)| / |W(0)| for j = 0 .. kGridPerLine * N / 2.
 std::vector<double> responseGrid(std::span<const long double> weights)
 {
+    // Scaled to a largest weight of 1 so that no sum in double can overflow.
+    long double largest = 0.0L;
+    for (long double w : weights)
+        largest = std::max(largest, std::abs(w));
     const int n = int(weights.size());
     TFastFourier padded;
     padded.SetSpectrumSize(n * kGridPerLine);
     for (int i = 0; i < n; ++i)
-        padded.SetSampleReal(i + 1, double(weights[std::size_t(i)]));
+        padded.SetSampleReal(i + 1, double(weights[std::size_t(i)] / largest));
     padded.ComplexFFT(+1);
-    const double dc = std::abs(double(weightSum(weights)));
+    const double dc = std::abs(double(weightSum(weights) / largest));
     std::vector<double> grid(std::size_t(n * kGridPerLine / 2 + 1));
     for (std::size_t j = 0; j < grid.size(); ++j)
         grid[j] = std::hypot(padded.RealPart(int(j) + 1), padded.ImagPart(int(j) + 1)) / dc;
@@ -122,9 +126,10 @@ double fullWidth(std::span<const long double> weights, const std::vector<double>
     return inside + outside;
 }
 
+// A ratio of 0 is -infinity dB, without the division-by-zero fault log10(0) raises.
 double decibels(double ratio)
 {
-    return 20.0 * std::log10(ratio);
+    return ratio > 0 ? 20.0 * std::log10(ratio) : -std::numeric_limits<double>::infinity();
 }
 
 double highestSideLobe(std::span<const long double> weights, const std::vector<double>& grid,

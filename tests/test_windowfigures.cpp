@@ -311,6 +311,26 @@ TEST(WindowFigures, WeightsWithoutFiguresAreRefused)
         EXPECT_THROW(windowFigures(weights), std::invalid_argument) << weights.size();
 }
 
+// Scaling the weights changes no figure but the coherent gain, even where
+// the sums of the weights themselves come near the largest double.
+TEST(WindowFigures, ScaledWeightsGiveTheSameShapeFigures)
+{
+    const auto hann = engineWeights(TFastFourierWgtWin::fwCos2);
+    const WindowFigures unit = windowFigures(hann);
+    for (long double scale : {1e-300L, 1e300L, -3.0L}) {
+        std::vector<long double> scaled(hann);
+        for (long double& w : scaled)
+            w *= scale;
+        const WindowFigures f = windowFigures(scaled);
+        EXPECT_NEAR(f.coherentGain, double(0.5L * scale), std::abs(double(scale)) * 1e-12);
+        EXPECT_NEAR(f.noiseBandwidth, unit.noiseBandwidth, 1e-12);
+        EXPECT_NEAR(f.scallopingLoss, unit.scallopingLoss, 1e-9);
+        EXPECT_NEAR(f.highestSideLobe, unit.highestSideLobe, 1e-6);
+        EXPECT_NEAR(f.bandwidth3dB, unit.bandwidth3dB, 1e-9);
+        EXPECT_NEAR(f.bandwidth6dB, unit.bandwidth6dB, 1e-9);
+    }
+}
+
 // RunForward on random points, and the same points multiplied by the
 // reported weights in long double, rounded once, then transformed: the two
 // agree to the bit only if every weight is the one RunForward used.
