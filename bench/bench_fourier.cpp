@@ -11,6 +11,7 @@
 // (0.01 i) 50, i = 1..2048: f = 0 through sinl, f = 1 through extendedSine.
 #include "extendedtrig.h"
 #include "fastfourier.h"
+#include "windowfigures.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -147,6 +148,18 @@ void BM_ExtendedSine(benchmark::State& state)
 
 } // namespace
 
+// What a change of window costs the measurement panel once: the weights at
+// N = 2048 and their figures of merit.
+void BM_WindowFigures(benchmark::State& state)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(2048);
+    for (auto _ : state) {
+        const auto weights = fft.WindowWeights(static_cast<TFastFourierWgtWin>(state.range(0)));
+        benchmark::DoNotOptimize(fourier::windowFigures(weights));
+    }
+}
+
 BENCHMARK(BM_RunForward)->Apply(powersOfTwo);
 BENCHMARK(BM_RunForwardWindow)->DenseRange(0, 8);
 BENCHMARK(BM_Refill)->Apply(powersOfTwo);
@@ -154,3 +167,4 @@ BENCHMARK(BM_ReadOuts2048);
 BENCHMARK(BM_Fftw)->Apply(powersOfTwo);
 BENCHMARK(BM_KissFft)->Apply(powersOfTwo);
 BENCHMARK(BM_ExtendedSine)->DenseRange(0, 1);
+BENCHMARK(BM_WindowFigures)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);

@@ -38,7 +38,10 @@ void Measurement::refreshWindow(const TFastFourier& fft)
         return;
     m_ordinal = ordinal;
     m_size = fft.SpectrumSize();
-    m_userWindow.assign(user ? userWindow.begin() : userWindow.end(), userWindow.end());
+    if (user)
+        m_userWindow.assign(userWindow.begin(), userWindow.end());
+    else
+        m_userWindow.clear();
     const std::vector<long double> weights = fft.WindowWeights(fft.WeightingWindow());
     try {
         m_figures = fourier::windowFigures(weights);

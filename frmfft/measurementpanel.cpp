@@ -49,7 +49,8 @@ QList<QStringList> figureRows(const Measurement& measurement)
     QList<QStringList> rows{{QStringLiteral("Window"), windowTitle(measurement.windowName())}};
     const auto& f = measurement.figures();
     if (!f) {
-        rows.append({QStringLiteral("Figures"), QStringLiteral("none: the weights sum to zero")});
+        rows.append({QStringLiteral("Figures"),
+                     QStringLiteral("none: the weights are not finite or sum to zero")});
         return rows;
     }
     rows.append({QStringLiteral("Coherent gain"), fixed(f->coherentGain, 3),
