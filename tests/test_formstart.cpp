@@ -41,24 +41,14 @@ TEST_F(StartTest, ControlsAreStackedInDescriptionOrder)
 {
     // A later control lies above an earlier one: the log box covers part of
     // the spectrum chart's lower margin.
-    // The measurement panel's two grids come after the described controls.
-    const QStringList expected{"Label1",
-                               "Label2",
-                               "Label3",
-                               "RChart1",
-                               "RChart2",
-                               "ScrollBar1",
-                               "SBFreq1",
-                               "CBoxWind",
-                               "RGSpecType",
-                               "CBLogY",
-                               "MeasurementFigures",
-                               "MeasurementTable"};
+    const QStringList expected{"Label1",     "Label2",  "Label3",   "RChart1",    "RChart2",
+                               "ScrollBar1", "SBFreq1", "CBoxWind", "RGSpecType", "CBLogY"};
     QStringList actual;
     for (QObject* child : form().children())
         if (child->isWidgetType())
             actual << child->objectName();
-    EXPECT_EQ(actual, expected);
+    // The measurement panel's two grids come after the described controls.
+    EXPECT_EQ(actual, expected + QStringList({"MeasurementFigures", "MeasurementTable"}));
     EXPECT_EQ(form().childAt(QPoint(530, 240)), form().CBLogY);
 }
 
