@@ -8,6 +8,8 @@
 // capacity they had after the first cycle, and the process's resident set does
 // not grow, however many cycles run.
 #include "frmfft.h"
+#include "measurementpanel.h"
+#include "testsignal.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -56,5 +58,43 @@ void BM_CalcAndDisplay(benchmark::State& state)
 }
 
 BENCHMARK(BM_CalcAndDisplay)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// What the measurement panel adds to a cycle: reading the estimates from a
+// transformed spectrum and formatting the rows, with the harmonic
+// alternating so that every pass shows new text; with argument 1, also
+// painting both grids, which the event loop does after the cycle. The
+// window's figures are computed before the loop, as the cycle caches them.
+void BM_PanelUpdate(benchmark::State& state)
+{
+    const bool paint = state.range(1) != 0;
+    QWidget window;
+    window.resize(939, 456);
+    MeasurementPanel panel(&window);
+    window.show();
+    for (int k = 0; k < 100 && !window.windowHandle()->isExposed(); ++k)
+        QApplication::processEvents();
+    TFastFourier fft;
+    fft.SetSpectrumSize(2048);
+    fft.SetWeightingWindow(static_cast<TFastFourierWgtWin>(state.range(0)));
+    for (int i = 1; i <= 2048; ++i)
+        fft.SetSampleReal(i, testsignal::sample(i, 37, 0, 0));
+    fft.RunForward();
+    panel.refresh(fft, 36, int(state.range(0)));
+
+    int m = 37;
+    for (auto _ : state) {
+        panel.refresh(fft, m, int(state.range(0)));
+        if (paint) {
+            panel.figures()->repaint();
+            panel.table()->repaint();
+        }
+        m = m == 37 ? 38 : 37;
+    }
+}
+
+BENCHMARK(BM_PanelUpdate)
+    ->ArgsProduct({{0, 2, 6}, {0, 1}})
+    ->ArgNames({"window", "paint"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

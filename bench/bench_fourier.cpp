@@ -14,6 +14,7 @@
 // left to sinl. Both report ns per value (items per second inverted).
 #include "extendedtrig.h"
 #include "fastfourier.h"
+#include "windowfigures.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -179,6 +180,18 @@ void BM_ExtendedSineBatch(benchmark::State& state)
 
 } // namespace
 
+// What a change of window costs the measurement panel once: the weights at
+// N = 2048 and their figures of merit.
+void BM_WindowFigures(benchmark::State& state)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(2048);
+    for (auto _ : state) {
+        const auto weights = fft.WindowWeights(static_cast<TFastFourierWgtWin>(state.range(0)));
+        benchmark::DoNotOptimize(fourier::windowFigures(weights));
+    }
+}
+
 BENCHMARK(BM_RunForward)->Apply(powersOfTwo);
 BENCHMARK(BM_RunForwardWindow)->DenseRange(0, 8);
 BENCHMARK(BM_Refill)->Apply(powersOfTwo);
@@ -187,3 +200,4 @@ BENCHMARK(BM_Fftw)->Apply(powersOfTwo);
 BENCHMARK(BM_KissFft)->Apply(powersOfTwo);
 BENCHMARK(BM_ExtendedSine)->DenseRange(0, 1);
 BENCHMARK(BM_ExtendedSineBatch)->Arg(2048);
+BENCHMARK(BM_WindowFigures)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);

@@ -177,6 +177,21 @@ double TFastFourier::SineTermAt(int k) const
     });
 }
 
+std::vector<long double> TFastFourier::WindowWeights(TFastFourierWgtWin window) const
+{
+    const auto n = static_cast<std::size_t>(m_size);
+    std::vector<long double> weights;
+    std::vector<long double> work;
+    try {
+        weights.resize(n);
+        work.resize(fourier::windowWorkSize(n));
+    } catch (const std::bad_alloc&) {
+        raise(kMemoryComplaint);
+    }
+    fourier::windowWeights(window, weights, m_userWindow, work);
+    return weights;
+}
+
 void TFastFourier::RunForward()
 {
     fourier::clearFaultFlags();

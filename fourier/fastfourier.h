@@ -66,6 +66,7 @@ public:
 
     std::span<const double> PointData() const { return m_points; }
     std::span<double> UserWindow() { return m_userWindow; }
+    std::span<const double> UserWindow() const { return m_userWindow; }
 
     // Point index i counts from 1 to N; outside that range writes do nothing
     // and reads answer 0.0.
@@ -84,6 +85,13 @@ public:
     double PhaseAt(int k) const;
     double CosineTermAt(int k) const;
     double SineTermAt(int k) const;
+
+    // The N weights RunForward would multiply the points by under window, in
+    // the extended precision it multiplies with (never rounded to double):
+    // UserWindow for fwUserDef, all 1 for fwRectangle and for every ordinal
+    // above fwUserDef. Leaves PointData untouched; memory that cannot be had
+    // raises EVornFourierError.
+    std::vector<long double> WindowWeights(TFastFourierWgtWin window) const;
 
     // Weights PointData with WeightingWindow(), then ComplexFFT(+1).
     void RunForward();

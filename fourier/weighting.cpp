@@ -3,6 +3,7 @@
 #include "extended.h"
 #include "extendedtrig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -43,16 +44,30 @@ long double windowCosine(long double d, long double c, std::size_t n)
     return n <= kTrigVerifiedWindowSize ? extendedCosine(argument) : std::cos(argument);
 }
 
-// The weight stays in extended precision; only the products are rounded.
-void scalePoint(std::span<double> points, std::size_t p, long double weight)
+// Where the weights go: multiplied into the N interleaved points, or, when
+// only the weights are wanted, stored unrounded into N weights.
+struct Target
 {
-    points[2 * p] = static_cast<double>(weight * points[2 * p]);
-    points[2 * p + 1] = static_cast<double>(weight * points[2 * p + 1]);
+    std::span<double> points;
+    std::span<long double> weights;
+
+    std::size_t count() const { return weights.empty() ? points.size() / 2 : weights.size(); }
+};
+
+// The weight stays in extended precision; only the products are rounded.
+void scalePoint(Target target, std::size_t p, long double weight)
+{
+    if (!target.weights.empty()) {
+        target.weights[p] = weight;
+        return;
+    }
+    target.points[2 * p] = static_cast<double>(weight * target.points[2 * p]);
+    target.points[2 * p + 1] = static_cast<double>(weight * target.points[2 * p + 1]);
 }
 
-void applyTriangle(std::span<double> points)
+void applyTriangle(Target points)
 {
-    const std::size_t n = points.size() / 2;
+    const std::size_t n = points.count();
     const long double size = static_cast<long double>(n);
     for (std::size_t p = 1; p <= n / 2; ++p) {
         const long double weight = static_cast<long double>(2 * p) / size;
@@ -65,9 +80,9 @@ void applyTriangle(std::span<double> points)
 // (d * c) / N or ((d * 3) / N) * 2, which is exactly negated with d, and the
 // cosine and the square are even; so w(p) and w(N - p) are identical and each
 // pair needs one evaluation. Point N/2 (d = 0) and point N (d = N/2) stand alone.
-template <typename Weight> void applyCentred(std::span<double> points, Weight weight)
+template <typename Weight> void applyCentred(Target points, Weight weight)
 {
-    const std::size_t n = points.size() / 2;
+    const std::size_t n = points.count();
     const long double halfSize = static_cast<long double>(n) / 2;
     scalePoint(points, n - 1, weight(static_cast<long double>(n) - halfSize));
     if (n < 2)
@@ -82,9 +97,9 @@ template <typename Weight> void applyCentred(std::span<double> points, Weight we
 
 // Scales the points at distance m from point N/2: points N/2 - m and N/2 + m,
 // or only point N when m = N/2.
-void scaleAtDistance(std::span<double> points, std::size_t m, long double weight)
+void scaleAtDistance(Target points, std::size_t m, long double weight)
 {
-    const std::size_t centre = points.size() / 4 - 1;
+    const std::size_t centre = points.count() / 2 - 1;
     scalePoint(points, centre + m, weight);
     if (m > 0 && m <= centre)
         scalePoint(points, centre - m, weight);
@@ -96,9 +111,9 @@ void scaleAtDistance(std::span<double> points, std::size_t m, long double weight
 // anyway whenever 2m <= N/2. Distances are visited in chains m, m/2, ... down
 // to an odd one, starting from the largest, so the cosine is at hand.
 // weight(d, cos(2 pi d / N), cos(4 pi d / N)) gives the weight.
-template <typename Weight> void applyWithDoubledAngles(std::span<double> points, Weight weight)
+template <typename Weight> void applyWithDoubledAngles(Target points, Weight weight)
 {
-    const std::size_t n = points.size() / 2;
+    const std::size_t n = points.count();
     const auto cosine = [n](long double d, long double c) { return windowCosine(d, c, n); };
     if (n < 2) {
         applyCentred(points, [&](long double d) {
@@ -125,7 +140,7 @@ template <typename Weight> void applyWithDoubledAngles(std::span<double> points,
     }
 }
 
-void applyUserWindow(std::span<double> points, std::span<const double> userWindow)
+void applyUserWindow(Target points, std::span<const double> userWindow)
 {
     for (std::size_t p = 0; p < userWindow.size(); ++p)
         scalePoint(points, p, userWindow[p]);
@@ -192,9 +207,9 @@ void blackmanWeights(Wgt window, std::size_t n, std::span<long double> weights,
 }
 
 // The windows whose weights come from the batch cosine, for batch sizes.
-bool applyBatchWindow(Wgt window, std::span<double> points, std::span<long double> work)
+bool applyBatchWindow(Wgt window, Target points, std::span<long double> work)
 {
-    const std::size_t n = points.size() / 2;
+    const std::size_t n = points.count();
     const std::size_t distances = n / 2 + 1;
     const std::span<long double> weights = work.first(distances);
     const std::span<long double> cosines = work.subspan(distances, distances);
@@ -222,9 +237,9 @@ bool applyBatchWindow(Wgt window, std::span<double> points, std::span<long doubl
     return true;
 }
 
-void applyCentredWindow(Wgt window, std::span<double> points)
+void applyCentredWindow(Wgt window, Target points)
 {
-    const std::size_t n = points.size() / 2;
+    const std::size_t n = points.count();
     const long double size = static_cast<long double>(n);
     const auto cosine = [n](long double d, long double c) { return windowCosine(d, c, n); };
     switch (window) {
@@ -262,15 +277,8 @@ void applyCentredWindow(Wgt window, std::span<double> points)
     }
 }
 
-} // namespace
-
-std::size_t windowWorkSize(std::size_t n)
-{
-    return batchSize(n) ? 2 * (n / 2 + 1) : 0;
-}
-
-void applyWindow(TFastFourierWgtWin window, std::span<double> points,
-                 std::span<const double> userWindow, std::span<long double> work)
+void applyToTarget(Wgt window, Target points, std::span<const double> userWindow,
+                   std::span<long double> work)
 {
     switch (window) {
     case Wgt::fwRectangle:
@@ -282,10 +290,30 @@ void applyWindow(TFastFourierWgtWin window, std::span<double> points,
         applyUserWindow(points, userWindow);
         break;
     default:
-        if (!batchSize(points.size() / 2) || !applyBatchWindow(window, points, work))
+        if (!batchSize(points.count()) || !applyBatchWindow(window, points, work))
             applyCentredWindow(window, points);
         break;
     }
+}
+
+} // namespace
+
+std::size_t windowWorkSize(std::size_t n)
+{
+    return batchSize(n) ? 2 * (n / 2 + 1) : 0;
+}
+
+void applyWindow(TFastFourierWgtWin window, std::span<double> points,
+                 std::span<const double> userWindow, std::span<long double> work)
+{
+    applyToTarget(window, {points, {}}, userWindow, work);
+}
+
+void windowWeights(TFastFourierWgtWin window, std::span<long double> weights,
+                   std::span<const double> userWindow, std::span<long double> work)
+{
+    std::fill(weights.begin(), weights.end(), 1.0L);
+    applyToTarget(window, {{}, weights}, userWindow, work);
 }
 
 } // namespace fourier

@@ -21,4 +21,10 @@ std::size_t windowWorkSize(std::size_t n);
 void applyWindow(TFastFourierWgtWin window, std::span<double> points,
                  std::span<const double> userWindow, std::span<long double> work);
 
+// Stores into weights (N of them) the very weights applyWindow would multiply
+// N points by, unrounded; 1 where it leaves a point unchanged. work as for
+// applyWindow.
+void windowWeights(TFastFourierWgtWin window, std::span<long double> weights,
+                   std::span<const double> userWindow, std::span<long double> work);
+
 } // namespace fourier

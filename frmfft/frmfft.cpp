@@ -4,6 +4,7 @@
 #include "exceptionreport.h"
 #include "exportactions.h"
 #include "fpfaults.h"
+#include "measurementpanel.h"
 #include "randomstate.h"
 #include "testsignal.h"
 
@@ -70,6 +71,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     enableChartReadouts(*RChart1, *RChart2, *FFT1);
     connectHandlers();
     m_exportActions = new ExportActions(*this);
+    m_panel = new MeasurementPanel(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -164,13 +166,14 @@ void TForm1::CalcAndDisplay()
     RChart1->RefreshPlot();
     runChecked([this] { FFT1->RunForward(); });
     drawSpectrum();
+    runChecked([this] { m_panel->refresh(*FFT1, harmonic(), CBoxWind->ItemIndex()); });
 }
 
 void TForm1::synthesizeSignal()
 {
     const int N = FFT1->SpectrumSize();
     const int n = 100 - ScrollBar1->value();
-    const int m = 100 - SBFreq1->value();
+    const int m = harmonic();
     // A block of samples at a time, on the stack: the cycle allocates nothing.
     std::array<double, 256> block;
     for (int first = 1; first <= N; first += int(block.size())) {

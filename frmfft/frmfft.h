@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class ExportActions;
+class MeasurementPanel;
 
 class TForm1 : public QWidget, public Ui_TForm1
 {
@@ -53,9 +54,11 @@ private:
     void synthesizeSignal();
     void drawSpectrum();
     void switchToLogAxis();
+    int harmonic() const { return 100 - SBFreq1->value(); }
 
     bool m_activated = false;
     ExportActions* m_exportActions = nullptr;
+    MeasurementPanel* m_panel = nullptr;
 };
 
 // The application's main window, created by the program's entry.

@@ -9,7 +9,8 @@ add_executable(test_fastfourier
   test_fastfourier_exact.cpp
   test_fastfourier_kernels.cpp
   test_fastfourier_fuzz.cpp
-  test_extendedtrig.cpp)
+  test_extendedtrig.cpp
+  test_windowfigures.cpp)
 target_link_libraries(test_fastfourier PRIVATE fourier GTest::gtest_main PkgConfig::FFTW3L)
 gtest_discover_tests(test_fastfourier DISCOVERY_TIMEOUT 60)
 

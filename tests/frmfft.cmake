@@ -9,6 +9,8 @@ add_executable(test_frmfft
   ${CMAKE_CURRENT_SOURCE_DIR}/test_testsignal.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_formexport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_formreadout.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_toneestimator.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_measurementpanel.cpp
 )
 target_link_libraries(test_frmfft PRIVATE frmfft qt_gtest_main Qt6::Svg)
 gtest_discover_tests(test_frmfft PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

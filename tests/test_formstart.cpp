@@ -47,7 +47,8 @@ TEST_F(StartTest, ControlsAreStackedInDescriptionOrder)
     for (QObject* child : form().children())
         if (child->isWidgetType())
             actual << child->objectName();
-    EXPECT_EQ(actual, expected);
+    // The measurement panel's two grids come after the described controls.
+    EXPECT_EQ(actual, expected + QStringList({"MeasurementFigures", "MeasurementTable"}));
     EXPECT_EQ(form().childAt(QPoint(530, 240)), form().CBLogY);
 }
 

@@ -13,6 +13,7 @@ set(expectedRuntime
 set(cmakeDir ${LIBDIR}/cmake/fftbench)
 set(expectedDevelopment
   include/fftbench/fourier/fastfourier.h
+  include/fftbench/fourier/windowfigures.h
   include/fftbench/fourier/windownames.h
   include/fftbench/rchart/axisartist.h
   include/fftbench/rchart/chartitem.h

@@ -1,0 +1,51 @@
+// Single-tone estimation from a windowed spectrum: where exactly a sinusoid
+// lies between two spectral lines, and its amplitude, using the response of
+// the window that was applied rather than a fixed interpolation curve.
+//
+// The spectrum is read through TFastFourier::MagnitudeAt, on whose scale a
+// sinusoid of amplitude A exactly on a line reads A times the window's
+// coherent gain. Pure: no widgets; the estimator keeps only its window's
+// response table and never changes the engine.
+#pragma once
+
+#include "fourier/fastfourier.h"
+
+#include <span>
+#include <vector>
+
+class ToneEstimator
+{
+public:
+    // Tables the response of the window with these weights (as
+    // TFastFourier::WindowWeights gives them). Throws std::invalid_argument
+    // for weights fourier::windowFigures rejects.
+    explicit ToneEstimator(std::span<const long double> weights);
+
+    struct Estimate
+    {
+        // False when the spectrum offers no peak to measure (no usable line,
+        // or nothing but zeros there); line and amplitude are then 0.
+        bool valid;
+        // Fractional spectral line.
+        double line;
+        double amplitude;
+    };
+
+    // The tone nearest to nearLine (a fractional line of fft's current size):
+    // the largest of the lines within one of it, moved towards its larger
+    // neighbour by the offset at which the window's response gives the
+    // observed ratio of the two, and its amplitude corrected by the coherent
+    // gain and the response at that offset.
+    Estimate estimate(const TFastFourier& fft, double nearLine) const;
+
+    double coherentGain() const { return m_coherentGain; }
+    // Relative response to a tone offset lines from a line (0 .. 1), from the table.
+    double response(double offset) const;
+
+private:
+    // The offset in 0 .. 1/2 at which response(1 - d) / response(d) = ratio.
+    double offsetForRatio(double ratio) const;
+
+    double m_coherentGain = 0;
+    std::vector<double> m_response;
+};
