@@ -84,10 +84,9 @@ void BM_PanelUpdate(benchmark::State& state)
     int m = 37;
     for (auto _ : state) {
         panel.refresh(fft, m, int(state.range(0)));
-        if (paint) {
-            panel.figures()->repaint();
-            panel.table()->repaint();
-        }
+        // The repaint Qt does after the handler returns: the cells that moved.
+        if (paint)
+            QApplication::processEvents();
         m = m == 37 ? 38 : 37;
     }
 }

@@ -1,6 +1,7 @@
 #include "measurementpanel.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -139,15 +140,32 @@ void TextGrid::setRows(const QList<QStringList>& rows)
 {
     if (rows == m_rows)
         return;
+    // Most cells keep their text from one cycle to the next: only the moved
+    // numbers are repainted.
+    QRegion changed;
+    for (qsizetype r = rows.size(); r < m_rows.size(); ++r)
+        changed += QRect(0, int(r) * rowHeight(), width(), rowHeight());
     m_texts.resize(rows.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
+        const qsizetype shown = m_texts[r].size();
+        if (rows[r].size() != shown)
+            changed += QRect(0, int(r) * rowHeight(), width(), rowHeight());
         m_texts[r].resize(rows[r].size());
         for (qsizetype c = 0; c < rows[r].size(); ++c)
-            if (m_texts[r][c].text() != rows[r][c])
+            if (c >= shown || m_texts[r][c].text() != rows[r][c]) {
                 m_texts[r][c].setText(rows[r][c]);
+                changed += cellRect(r, c, rows[r].size());
+            }
     }
     m_rows = rows;
-    update();
+    update(changed);
+}
+
+QRect TextGrid::cellRect(qsizetype r, qsizetype c, qsizetype cells) const
+{
+    const int left = c < m_columnX.size() ? m_columnX[c] : width();
+    const int right = c + 1 < cells && c + 1 < m_columnX.size() ? m_columnX[c + 1] : width();
+    return QRect(left, int(r) * rowHeight(), right - left, rowHeight());
 }
 
 int TextGrid::rowHeight() const
@@ -198,13 +216,16 @@ bool TextGrid::cellsFitTheirColumns() const
     return true;
 }
 
-void TextGrid::paintEvent(QPaintEvent*)
+void TextGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    for (qsizetype r = 0; r < m_texts.size(); ++r)
-        for (qsizetype c = 0; c < std::min(m_texts[r].size(), m_columnX.size()); ++c)
-            painter.drawStaticText(m_columnX[c], int(r) * rowHeight(), m_texts[r][c]);
+    for (qsizetype r = 0; r < m_texts.size(); ++r) {
+        const qsizetype cells = std::min(m_texts[r].size(), m_columnX.size());
+        for (qsizetype c = 0; c < cells; ++c)
+            if (event->region().intersects(cellRect(r, c, m_texts[r].size())))
+                painter.drawStaticText(m_columnX[c], int(r) * rowHeight(), m_texts[r][c]);
+    }
 }
 
 MeasurementPanel::MeasurementPanel(QWidget* window)

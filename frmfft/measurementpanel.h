@@ -25,7 +25,7 @@ class TextGrid : public QWidget
 public:
     TextGrid(const QList<QStringList>& columnTemplate, QWidget* parent);
 
-    // Repaints only when the cells differ from those shown.
+    // Repaints only the cells that differ from those shown.
     void setRows(const QList<QStringList>& rows);
     const QList<QStringList>& rows() const { return m_rows; }
     // Pixels the shown cells need across and down.
@@ -39,6 +39,9 @@ protected:
 
 private:
     int rowHeight() const;
+    // Where cell (r, c) is painted: from its column to the next one (the last
+    // column of a row to the widget's right edge).
+    QRect cellRect(qsizetype r, qsizetype c, qsizetype cells) const;
     void layOutColumns();
 
     QList<QStringList> m_template;

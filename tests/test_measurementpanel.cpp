@@ -4,7 +4,9 @@
 #include "formfixture.h"
 #include "measurementpanel.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 
 #include <cmath>
 #include <numbers>
@@ -248,6 +250,63 @@ TEST_F(PanelTest, LeavesThePixelsOfTheStatedControls)
         const QRect r = control->geometry();
         EXPECT_EQ(shown.copy(r), hidden.copy(r)) << control->objectName().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Records the region of every paint the grid receives.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A cycle moves a few numbers; the grid repaints those cells, and what it
+// shows afterwards is what a grid painted whole with the new rows shows.
+TEST(TextGridRepaint, PaintsOnlyTheCellsThatChanged)
+{
+    const QList<QStringList> columns{{"Component", "999.999", "999.999", ""}};
+    const QList<QStringList> before{{"cos", "1.000", "2.000", "x"}, {"sin", "3.000", "4.000", "y"}};
+    QList<QStringList> after = before;
+    after[1][2] = "4.500";
+
+    QWidget window;
+    window.resize(400, 120);
+    TextGrid grid(columns, &window);
+    grid.setGeometry(0, 0, 400, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid.setRows(before);
+    QApplication::processEvents();
+
+    PaintRecorder recorder;
+    grid.installEventFilter(&recorder);
+    grid.setRows(after);
+    QApplication::processEvents();
+    grid.removeEventFilter(&recorder);
+
+    const int rowHeight = grid.contentSize().height() / 2;
+    EXPECT_FALSE(recorder.painted.isEmpty());
+    EXPECT_FALSE(recorder.painted.intersects(QRect(0, 0, 400, rowHeight))) << "first row unchanged";
+    EXPECT_FALSE(recorder.painted.contains(QPoint(2, rowHeight + rowHeight / 2)))
+        << "first cell of the changed row";
+
+    QWidget freshWindow;
+    freshWindow.resize(400, 120);
+    TextGrid fresh(columns, &freshWindow);
+    fresh.setGeometry(0, 0, 400, 60);
+    fresh.setRows(after);
+    EXPECT_EQ(grid.grab().toImage(), fresh.grab().toImage());
 }
 
 } // namespace
