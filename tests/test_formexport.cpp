@@ -136,6 +136,10 @@ protected:
         FormFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
         form().exportActions().setDialogs(std::make_unique<ScriptedDialogs>(log));
+        // An export never holds the cursor read-out, while grab() does whenever
+        // a chart still sees the pointer; without it both show the chart alone.
+        form().RChart1->SetCursorReadout(false);
+        form().RChart2->SetCursorReadout(false);
     }
 
     ExportActions& exporter() { return form().exportActions(); }
