@@ -26,7 +26,7 @@ struct TSpecType
 // Low end of the logarithmic axis for a type that is not in the table.
 inline constexpr double DefaultLogLow = 0.000001;
 
-// Types 5 and 6 show the raw parts of line j, which sit in point j + 1.
+// Types 5 and 6 show line j's raw real and imaginary values, held in point j + 1.
 inline constexpr std::array<TSpecType, 7> SpecTypes{{
     {"Magnitude", "Magnitude Spectrum", "magnitude", 0, 10, true, 0.0001,
      [](const TFastFourier& f, int j) { return f.MagnitudeAt(j); }},
