@@ -4,6 +4,8 @@
 
 #include "rchart/rcolor.h"
 
+#include <cmath>
+
 struct ChartItem
 {
     enum Kind : unsigned char { MoveTo, LineTo };
@@ -13,3 +15,10 @@ struct ChartItem
     TColor color; // the line's colour; unused by MoveTo
     Kind kind;
 };
+
+// A NaN or infinite coordinate has no place on the plot: the curve's pen
+// lifts there, on screen and in every export alike.
+inline bool hasPlace(const ChartItem& item)
+{
+    return std::isfinite(item.x) && std::isfinite(item.y);
+}

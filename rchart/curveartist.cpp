@@ -35,7 +35,7 @@ void CurveArtist::draw(PlotRaster& raster, std::span<const ChartItem> items, con
     TColor color = clBlack;
     QRgb rgb = toQColor(color).rgb();
     for (const ChartItem& item : items) {
-        if (!std::isfinite(item.x) || !std::isfinite(item.y)) {
+        if (!hasPlace(item)) {
             penDown = false;
             continue;
         }

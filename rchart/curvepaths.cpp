@@ -70,7 +70,7 @@ void CurvePaths::draw(QPainter& painter, std::span<const ChartItem> items, const
     double penY = limited(yMap.toPixel(0.0));
     bool penDown = true;
     for (const ChartItem& item : items) {
-        if (!std::isfinite(item.x) || !std::isfinite(item.y)) {
+        if (!hasPlace(item)) {
             penDown = false;
             continue;
         }
