@@ -1,6 +1,6 @@
-#include "benchapplication.h"
+#include "app/benchapplication.h"
 
-#include "exceptionreport.h"
+#include "frmfft/exceptionreport.h"
 
 #include <QIcon>
 

@@ -1,8 +1,8 @@
 // Program entry: the application object, the main window, the message loop.
 // The program takes no arguments; only the program name is passed on, so that
 // the toolkit interprets no command line either.
-#include "benchapplication.h"
-#include "frmfft.h"
+#include "app/benchapplication.h"
+#include "frmfft/frmfft.h"
 
 #include <memory>
 

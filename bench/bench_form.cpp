@@ -7,9 +7,9 @@
 // The counters show that memory stays flat: the charts' item lists keep the
 // capacity they had after the first cycle, and the process's resident set does
 // not grow, however many cycles run.
-#include "frmfft.h"
-#include "measurementpanel.h"
-#include "testsignal.h"
+#include "analysis/testsignal.h"
+#include "frmfft/frmfft.h"
+#include "frmfft/measurementpanel.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -12,9 +12,9 @@
 // BM_ExtendedSineBatch/<n> times the same sines n at a time through the batch
 // form on the widest vector unit; its counter fallback_percent is the share
 // left to sinl. Both report ns per value (items per second inverted).
-#include "extendedtrig.h"
-#include "fastfourier.h"
-#include "windowfigures.h"
+#include "exactmath/extendedtrig.h"
+#include "fourier/fastfourier.h"
+#include "fourier/windowfigures.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -158,7 +158,7 @@ void BM_ExtendedSine(benchmark::State& state)
     for (auto _ : state) {
         long double sum = 0;
         for (const long double x : arguments)
-            sum += fast ? fourier::extendedSine(x) : sinl(x);
+            sum += fast ? exactmath::extendedSine(x) : sinl(x);
         benchmark::DoNotOptimize(sum);
     }
     reportPerValue(state, arguments.size());
@@ -170,7 +170,7 @@ void BM_ExtendedSineBatch(benchmark::State& state)
     std::vector<long double> results(arguments.size());
     std::size_t declined = 0;
     for (auto _ : state) {
-        declined = fourier::extendedSines(arguments, results);
+        declined = exactmath::extendedSines(arguments, results);
         benchmark::DoNotOptimize(results.data());
     }
     reportPerValue(state, arguments.size());

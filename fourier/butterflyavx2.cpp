@@ -1,4 +1,4 @@
-#include "vectorbutterflies.h"
+#include "fourier/vectorbutterflies.h"
 
 #include <immintrin.h>
 
@@ -8,16 +8,11 @@
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 
-#include "avx2ops.h"
-#include "exactkernel.h"
+#include "exactmath/avx2ops.h"
+#include "fourier/exactkernel.h"
 
 namespace fourier {
-using simd::Avx2;
-
-bool cpuHasAvx2Fma()
-{
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
+using exactmath::simd::Avx2;
 
 void butterflyRunAvx2(double* top, double* bottom, const Twiddle* factors, std::size_t count)
 {

@@ -1,4 +1,4 @@
-#include "vectorbutterflies.h"
+#include "fourier/vectorbutterflies.h"
 
 #include <immintrin.h>
 
@@ -10,13 +10,13 @@
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq")
 
-#include "avx512ops.h"
-#include "exactkernel.h"
+#include "exactmath/avx512ops.h"
+#include "fourier/exactkernel.h"
 
 namespace fourier {
 namespace {
 
-using simd::Avx512;
+using exactmath::simd::Avx512;
 
 using Kernel = exactkernel::Kernel<Avx512>;
 
@@ -108,11 +108,6 @@ void groupByLanes(double* group, int half, const Twiddle* factors, const Kernel:
 }
 
 } // namespace
-
-bool cpuHasAvx512()
-{
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-}
 
 void butterflyRunAvx512(double* top, double* bottom, const Twiddle* factors, std::size_t count)
 {

@@ -24,7 +24,7 @@
 // butterfly would not.
 #pragma once
 
-#include "butterfly.h"
+#include "fourier/butterfly.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "fastfourier.h"
+#include "fourier/fastfourier.h"
 
-#include "extended.h"
-#include "faultflags.h"
-#include "radix2fft.h"
-#include "weighting.h"
+#include "exactmath/extended.h"
+#include "exactmath/faultflags.h"
+#include "fourier/radix2fft.h"
+#include "fourier/weighting.h"
 
 #include <cmath>
 #include <limits>
@@ -27,9 +27,9 @@ bool isPowerOfTwo(int value)
 
 template <typename Compute> double TFastFourier::checked(Compute compute) const
 {
-    fourier::clearFaultFlags();
+    exactmath::clearFaultFlags();
     double value = compute();
-    fourier::settle(value);
+    exactmath::settle(value);
     checkFaults();
     return value;
 }
@@ -194,7 +194,7 @@ std::vector<long double> TFastFourier::WindowWeights(TFastFourierWgtWin window) 
 
 void TFastFourier::RunForward()
 {
-    fourier::clearFaultFlags();
+    exactmath::clearFaultFlags();
     fourier::applyWindow(m_window, m_points, m_userWindow, m_windowWork);
     fourier::radix2Transform(m_points, +1);
     checkFaults();
@@ -202,7 +202,7 @@ void TFastFourier::RunForward()
 
 void TFastFourier::ComplexFFT(int Direction)
 {
-    fourier::clearFaultFlags();
+    exactmath::clearFaultFlags();
     fourier::radix2Transform(m_points, Direction);
     checkFaults();
 }
@@ -214,6 +214,6 @@ void TFastFourier::raise(const char* complaint) const
 
 void TFastFourier::checkFaults() const
 {
-    if (const char* fault = fourier::raisedFault())
+    if (const char* fault = exactmath::raisedFault())
         raise(fault);
 }

@@ -1,8 +1,9 @@
-#include "radix2fft.h"
+#include "fourier/radix2fft.h"
 
-#include "butterfly.h"
-#include "extended.h"
-#include "vectorbutterflies.h"
+#include "exactmath/cpufeatures.h"
+#include "exactmath/extended.h"
+#include "fourier/butterfly.h"
+#include "fourier/vectorbutterflies.h"
 
 #include <array>
 #include <bit>
@@ -34,7 +35,7 @@ public:
         if (half < 2)
             return; // a single factor, 1 + 0i, needs no recurrence
         const long double reals = static_cast<long double>(2 * half);
-        const double theta = static_cast<double>((direction * kTwoPi) / reals);
+        const double theta = static_cast<double>((direction * exactmath::kTwoPi) / reals);
         const long double halfSine = std::sin(0.5L * theta);
         m_alpha = static_cast<double>((halfSine * halfSine) * -2);
         m_beta = static_cast<double>(std::sin(static_cast<long double>(theta)));
@@ -137,8 +138,8 @@ public:
     {
         if (code == ButterflyCode::x87Only)
             return;
-        static const bool avx512 = cpuHasAvx512();
-        static const bool avx2 = cpuHasAvx2Fma();
+        static const bool avx512 = exactmath::cpuHasAvx512();
+        static const bool avx2 = exactmath::cpuHasAvx2Fma();
         m_avx512 = avx512 && code != ButterflyCode::upToAvx2;
         m_avx2 = avx2;
     }

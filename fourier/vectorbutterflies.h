@@ -1,19 +1,18 @@
 // Runs of butterflies on the vector units, storing exactly the doubles of
 // butterflyRunX87 (see exactkernel.h for how). Each needs its instruction set
-// at run time; the caller checks with the matching cpuHas function.
+// at run time; the caller checks with the matching cpuHas function of
+// exactmath/cpufeatures.h.
 #pragma once
 
-#include "butterfly.h"
+#include "fourier/butterfly.h"
 
 #include <cstddef>
 
 namespace fourier {
 
-bool cpuHasAvx2Fma();
 // count must be a multiple of 4.
 void butterflyRunAvx2(double* top, double* bottom, const Twiddle* factors, std::size_t count);
 
-bool cpuHasAvx512();
 // count must be a multiple of 8.
 void butterflyRunAvx512(double* top, double* bottom, const Twiddle* factors, std::size_t count);
 // A whole pass of half 1, 2 or 4 over count points (a multiple of 16) from

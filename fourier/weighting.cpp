@@ -1,7 +1,7 @@
-#include "weighting.h"
+#include "fourier/weighting.h"
 
-#include "extended.h"
-#include "extendedtrig.h"
+#include "exactmath/extended.h"
+#include "exactmath/extendedtrig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,13 @@
 namespace fourier {
 namespace {
 
+using exactmath::extendedCosine;
+using exactmath::extendedCosines;
+using exactmath::kFourPi;
+using exactmath::kPi;
+using exactmath::kSixPi;
+using exactmath::kTrigVerifiedWindowSize;
+using exactmath::kTwoPi;
 using Wgt = TFastFourierWgtWin;
 
 // Hamming: cosine2 cos(2pi d / N) + constant.

@@ -3,7 +3,7 @@
 // parts of its point, and only the product is rounded to double.
 #pragma once
 
-#include "fastfourier.h"
+#include "fourier/fastfourier.h"
 
 #include <cstddef>
 #include <span>

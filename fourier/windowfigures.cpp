@@ -1,6 +1,6 @@
-#include "windowfigures.h"
+#include "fourier/windowfigures.h"
 
-#include "fastfourier.h"
+#include "fourier/fastfourier.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // list of windows a program shows can be checked against the engine's order.
 #pragma once
 
-#include "fastfourier.h"
+#include "fourier/fastfourier.h"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "chartreadouts.h"
+#include "frmfft/chartreadouts.h"
 
-#include "readoutformat.h"
-#include "testsignal.h"
+#include "analysis/readoutformat.h"
+#include "analysis/testsignal.h"
 
 #include "fourier/fastfourier.h"
 #include "rchart/rchart.h"

@@ -1,4 +1,4 @@
-#include "combobox.h"
+#include "frmfft/combobox.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

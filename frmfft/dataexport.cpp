@@ -1,4 +1,4 @@
-#include "dataexport.h"
+#include "frmfft/dataexport.h"
 
 #include "fourier/fastfourier.h"
 #include "rchart/chartexport.h"

@@ -1,4 +1,4 @@
-#include "exceptionreport.h"
+#include "frmfft/exceptionreport.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "exportactions.h"
+#include "frmfft/exportactions.h"
 
-#include "dataexport.h"
-#include "frmfft.h"
-#include "testsignal.h"
+#include "analysis/testsignal.h"
+#include "frmfft/dataexport.h"
+#include "frmfft/frmfft.h"
 
 #include "fourier/windownames.h"
 #include "rchart/chartexport.h"

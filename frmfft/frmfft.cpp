@@ -1,12 +1,12 @@
-#include "frmfft.h"
+#include "frmfft/frmfft.h"
 
-#include "chartreadouts.h"
-#include "exceptionreport.h"
-#include "exportactions.h"
-#include "fpfaults.h"
-#include "measurementpanel.h"
-#include "randomstate.h"
-#include "testsignal.h"
+#include "analysis/fpfaults.h"
+#include "analysis/randomstate.h"
+#include "analysis/testsignal.h"
+#include "frmfft/chartreadouts.h"
+#include "frmfft/exceptionreport.h"
+#include "frmfft/exportactions.h"
+#include "frmfft/measurementpanel.h"
 
 #include <QGuiApplication>
 #include <QScreen>

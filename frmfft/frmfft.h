@@ -10,8 +10,8 @@
 
 #include "ui_frmfft.h"
 
+#include "analysis/spectypes.h"
 #include "fourier/fastfourier.h"
-#include "spectypes.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "measurementpanel.h"
+#include "frmfft/measurementpanel.h"
 
 #include <QEvent>
 #include <QPaintEvent>

@@ -8,7 +8,7 @@
 // engine.
 #pragma once
 
-#include "measurement.h"
+#include "analysis/measurement.h"
 
 #include <QObject>
 #include <QStaticText>

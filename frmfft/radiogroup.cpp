@@ -1,4 +1,4 @@
-#include "radiogroup.h"
+#include "frmfft/radiogroup.h"
 
 #include <QRadioButton>
 

@@ -10,6 +10,7 @@ PACKAGES=(
   libfftw3-dev libkissfft-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
+  clang-format clang-tidy git
 )
 
 missing=()

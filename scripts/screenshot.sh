@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FFTBENCH_BUILD_DIR:-$root/build}
 output=$(realpath -m "${1:-fftbench-window.png}")
 
-for program in "$build/app/fftbench" "$build/tests/grabscreen"; do
+for program in "$build/app/fftbench" "$build/tests/tools/grabscreen"; do
     if [ ! -x "$program" ]; then
         echo "screenshot.sh: $program is missing; build first" >&2
         exit 2
@@ -33,7 +33,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$2" "$3" 20; grabbed=$?
     kill "$program" 2>/dev/null
     wait "$program" 2>/dev/null
-    exit $grabbed' _ "$build/app/fftbench" "$build/tests/grabscreen" "$output" || status=$?
+    exit $grabbed' _ "$build/app/fftbench" "$build/tests/tools/grabscreen" "$output" || status=$?
 
 if [ ! -f "$output" ]; then
     echo "screenshot.sh: no screenshot was taken" >&2

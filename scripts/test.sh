@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first the engine's
-# and the chart's tests (their property tests among them) under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite of the
-# release build.
+# Installs what is missing, builds, and runs every test: first the areas below
+# the window (the arithmetic, the engine, the chart, the analysis; their
+# property tests among them) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the whole suite of the release build. The
+# presets are CMakePresets.json's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFFTBENCH_PARTS="fourier;rchart" \
-      -DFFTBENCH_SANITIZE=ON -DFFTBENCH_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j"$(nproc)"
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+cmake --preset sanitizers >/dev/null
+cmake --build --preset sanitizers -j"$(nproc)"
+ctest --preset sanitizers -j"$(nproc)"
 
 bash scripts/build.sh
-(cd build && ctest --output-on-failure -j"$(nproc)")
+ctest --preset release -j"$(nproc)"

@@ -1,0 +1,76 @@
+#include "analysis/toneestimator.h"
+
+#include "fourier/windowfigures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Table resolution: linear interpolation between entries 1/512 line apart
+// is off by under 2e-6 of the peak even on the rectangle's sharp lobe.
+constexpr int kEntriesPerLine = 512;
+constexpr int kBisectionSteps = 40;
+
+} // namespace
+
+ToneEstimator::ToneEstimator(std::span<const long double> weights)
+    : m_coherentGain(fourier::windowFigures(weights).coherentGain)
+{
+    m_response.resize(kEntriesPerLine + 1);
+    for (int j = 0; j <= kEntriesPerLine; ++j)
+        m_response[std::size_t(j)] = fourier::windowResponse(weights, double(j) / kEntriesPerLine);
+}
+
+double ToneEstimator::response(double offset) const
+{
+    const double position = std::clamp(offset, 0.0, 1.0) * kEntriesPerLine;
+    const auto j = std::min(std::size_t(position), m_response.size() - 2);
+    const double t = position - double(j);
+    return m_response[j] + t * (m_response[j + 1] - m_response[j]);
+}
+
+double ToneEstimator::offsetForRatio(double ratio) const
+{
+    // A tone d off its line shows response(d) there and response(1 - d) on the
+    // line beside it; for d in 0 .. 1/2 the quotient rises to 1.
+    double low = 0.0;
+    double high = 0.5;
+    for (int step = 0; step < kBisectionSteps; ++step) {
+        const double middle = (low + high) / 2;
+        const double atMiddle = response(middle);
+        const bool below = atMiddle > 0 && response(1 - middle) < ratio * atMiddle;
+        (below ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+ToneEstimator::Estimate ToneEstimator::estimate(const TFastFourier& fft, double nearLine) const
+{
+    const Estimate none{false, 0.0, 0.0};
+    const int last = fft.SpectrumSize() / 2 - 1;
+    if (!std::isfinite(nearLine) || nearLine < 0 || nearLine > last + 1)
+        return none;
+    const auto magnitude = [&](int k) { return k >= 1 && k <= last ? fft.MagnitudeAt(k) : 0.0; };
+    const int centre = int(std::lround(nearLine));
+    int peak = 0;
+    double peakMagnitude = 0.0;
+    for (int k = centre - 1; k <= centre + 1; ++k) {
+        const double m = magnitude(k);
+        if (m > peakMagnitude) {
+            peak = k;
+            peakMagnitude = m;
+        }
+    }
+    if (peak == 0)
+        return none;
+    const double left = magnitude(peak - 1);
+    const double right = magnitude(peak + 1);
+    const int side = right >= left ? 1 : -1;
+    const double ratio = std::min(std::max(left, right) / peakMagnitude, 1.0);
+    const double offset = offsetForRatio(ratio);
+    const double gain = m_coherentGain * response(offset);
+    if (!(gain > 0))
+        return none;
+    return {true, peak + side * offset, peakMagnitude / gain};
+}

@@ -1,0 +1,169 @@
+// The single-tone estimator on the bench's own test signal and on lone tones
+// placed by formula, without widgets.
+#include "analysis/measurement.h"
+#include "analysis/testsignal.h"
+#include "analysis/toneestimator.h"
+#include "fourier/windownames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 2048;
+
+// Goals with no noise: a component at least minimumGap lines from every other
+// one is found within lineTolerance and amplitudeTolerance (relative).
+struct Goal
+{
+    TFastFourierWgtWin window;
+    double minimumGap;
+    double lineTolerance;
+    double amplitudeTolerance;
+};
+
+void PrintTo(const Goal& goal, std::ostream* os)
+{
+    *os << fourier::windowName(goal.window);
+}
+
+// Lines between component c and the nearest other present component.
+double gapToOthers(const std::array<testsignal::Component, 3>& components, std::size_t c)
+{
+    double gap = std::numeric_limits<double>::infinity();
+    for (std::size_t o = 0; o < components.size(); ++o)
+        if (o != c && components[o].present())
+            gap = std::min(gap, std::abs(components[o].line(kSize) - components[c].line(kSize)));
+    return gap;
+}
+
+void loadTestSignal(TFastFourier& fft, int m)
+{
+    fft.ClearImaginaryParts();
+    for (int i = 1; i <= kSize; ++i)
+        fft.SetSampleReal(i, testsignal::sample(i, m, 0, 0));
+}
+
+class EstimatorGoal : public ::testing::TestWithParam<Goal>
+{
+};
+
+TEST_P(EstimatorGoal, EveryHarmonicWithoutNoiseIsWithinTheGoal)
+{
+    const Goal goal = GetParam();
+    TFastFourier fft;
+    fft.SetSpectrumSize(kSize);
+    fft.SetWeightingWindow(goal.window);
+    const ToneEstimator estimator(fft.WindowWeights(goal.window));
+    int measured = 0;
+    for (int m = 1; m <= testsignal::kMaxRange; ++m) {
+        loadTestSignal(fft, m);
+        fft.RunForward();
+        const auto components = testsignal::components(m);
+        for (std::size_t c = 0; c < components.size(); ++c) {
+            if (gapToOthers(components, c) < goal.minimumGap)
+                continue;
+            const double line = components[c].line(kSize);
+            const auto estimate = estimator.estimate(fft, line);
+            ASSERT_TRUE(estimate.valid) << "m = " << m << ", component " << c;
+            EXPECT_NEAR(estimate.line, line, goal.lineTolerance)
+                << "m = " << m << ", component " << c;
+            EXPECT_NEAR(estimate.amplitude / components[c].amplitude, 1.0, goal.amplitudeTolerance)
+                << "m = " << m << ", component " << c;
+            ++measured;
+        }
+    }
+    EXPECT_GT(measured, 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EstimatorGoal,
+                         ::testing::Values(Goal{TFastFourierWgtWin::fwRectangle, 10, 0.1, 0.03},
+                                           Goal{TFastFourierWgtWin::fwTriangle, 6, 0.05, 0.01},
+                                           Goal{TFastFourierWgtWin::fwCos2, 6, 0.05, 0.01},
+                                           Goal{TFastFourierWgtWin::fwGauss, 6, 0.05, 0.01},
+                                           Goal{TFastFourierWgtWin::fwHamming, 6, 0.05, 0.01},
+                                           Goal{TFastFourierWgtWin::fwBlackman, 6, 0.05, 0.01},
+                                           Goal{TFastFourierWgtWin::fwBlkmHarris, 6, 0.05, 0.01},
+                                           Goal{TFastFourierWgtWin::fwBlkmNuttall, 6, 0.05, 0.01}),
+                         [](const auto& row) {
+                             std::string name(fourier::windowName(row.param.window));
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// A lone cosine placed by formula at a fractional line, amplitude 3: the
+// estimate recovers both for every window, on either side of a line.
+TEST(ToneEstimator, FindsALoneToneBetweenLines)
+{
+    for (int window = 0; window <= 7; ++window) {
+        TFastFourier fft;
+        fft.SetSpectrumSize(kSize);
+        fft.SetWeightingWindow(TFastFourierWgtWin(window));
+        const ToneEstimator estimator(fft.WindowWeights(fft.WeightingWindow()));
+        for (double line : {300.0, 300.25, 300.5, 300.8, 301.37}) {
+            for (int i = 1; i <= kSize; ++i)
+                fft.SetSampleReal(i, 3 * std::cos(2 * std::numbers::pi * line * (i - 1) / kSize));
+            fft.ClearImaginaryParts();
+            fft.RunForward();
+            const auto estimate = estimator.estimate(fft, line);
+            ASSERT_TRUE(estimate.valid);
+            EXPECT_NEAR(estimate.line, line, 1e-3) << "window " << window << ", line " << line;
+            EXPECT_NEAR(estimate.amplitude, 3.0, 3e-3) << "window " << window << ", line " << line;
+        }
+    }
+}
+
+TEST(ToneEstimator, NothingToMeasureGivesNoEstimate)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(64);
+    const ToneEstimator estimator(fft.WindowWeights(TFastFourierWgtWin::fwCos2));
+    fft.RunForward();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double line : {10.0, -3.0, 40.0, nan, std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(estimator.estimate(fft, line).valid) << line;
+}
+
+TEST(ToneEstimator, RefusesWeightsWithoutAMainLobe)
+{
+    const std::vector<long double> zeros(16, 0.0L);
+    EXPECT_THROW(ToneEstimator{zeros}, std::invalid_argument);
+}
+
+// A user window of zeros has no figures: the panel's rows say so instead of
+// dividing by a zero gain, and nothing raises a fault flag.
+TEST(Measurement, UserWindowOfZerosLeavesEveryComponentUnmeasured)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(kSize);
+    std::fill(fft.UserWindow().begin(), fft.UserWindow().end(), 0.0);
+    fft.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
+    loadTestSignal(fft, 20);
+    fft.RunForward();
+    Measurement measurement;
+    measurement.update(fft, 20, int(TFastFourierWgtWin::fwUserDef));
+    EXPECT_EQ(measurement.windowName(), "User-defined");
+    EXPECT_FALSE(measurement.figures().has_value());
+    for (const ComponentRow& row : measurement.rows())
+        EXPECT_EQ(row.state, ComponentRow::State::Unmeasured);
+
+    // New weights under the same window and N are noticed.
+    std::fill(fft.UserWindow().begin(), fft.UserWindow().end(), 1.0);
+    loadTestSignal(fft, 20);
+    fft.RunForward();
+    measurement.update(fft, 20, int(TFastFourierWgtWin::fwUserDef));
+    ASSERT_TRUE(measurement.figures().has_value());
+    EXPECT_DOUBLE_EQ(measurement.figures()->coherentGain, 1.0);
+    for (const ComponentRow& row : measurement.rows())
+        EXPECT_EQ(row.state, ComponentRow::State::Estimated);
+}
+
+} // namespace
