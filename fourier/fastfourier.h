@@ -34,7 +34,9 @@ enum class TFastFourierWgtWin : std::uint8_t {
     fwUserDef = 8,
 };
 
-// Base of the program's own exceptions; what() is the message shown to the user.
+// Base of the engine's exceptions; what() is the message shown to the user.
+// The chart (ERChartError) and the cycle's fault checks (FloatingPointError)
+// raise exceptions of their own that do not derive from it.
 class EVornError : public std::runtime_error
 {
 public:
@@ -101,8 +103,9 @@ public:
     // A floating-point fault (overflow, division by zero, invalid operation)
     // is detected only after the whole operation, and the data are worked on
     // in place with no copy kept: the EVornFourierError that reports it
-    // leaves PointData holding the completed weighting and transform of the
-    // input, with the infinities or NaNs the fault produced: not the input.
+    // leaves PointData holding the completed transform of the input, with the
+    // infinities or NaNs the fault produced: not the input. (RunForward, which
+    // weights first, leaves the weighted data transformed alike.)
     // N, UserWindow and WeightingWindow are unchanged, and the component
     // stays fully usable: new data may be written and transformed at once.
     void ComplexFFT(int Direction);

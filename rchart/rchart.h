@@ -54,7 +54,8 @@ public:
     Q_ENUM(TCaptionAnchorVert)
     enum TGridStyle { gsNone, gsLines, gsDotLines };
     Q_ENUM(TGridStyle)
-    // The chart reacts to no mouse action.
+    // What a drag or a wheel step does to the ranges: maNone, nothing. The
+    // cursor read-out and the context menu work whatever is chosen here.
     enum TMouseAction { maNone };
     Q_ENUM(TMouseAction)
 
