@@ -25,6 +25,8 @@
 // contraction of a + b * c into FMA is off, so each step rounds as written.
 #pragma once
 
+#include "exactmath/twosum.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -50,9 +52,6 @@ inline constexpr double kReducedBand = 0x1p-76;
 // largest distance from a midpoint at which glibc was seen to misround; 2^-76
 // covers this estimate's error (below 2^-80 of a value under 2^(E+1)).
 inline constexpr double kBandScale = 0x1p-67 + 0x1p-76;
-// 1.5 * 2^(E-11) has an ulp of 2^(E-63), the 64-bit grid of binade E: adding
-// and taking it away rounds a value far below it to that grid.
-inline constexpr double kGridScale = 0x1.8p-11;
 
 // pi/2 in pieces of at most 42 significant bits, so that k times each is
 // exact for |k| < 2^11; together they carry 126 bits.
@@ -67,7 +66,6 @@ inline constexpr double kRoundingShift = 0x1.8p52;
 static_assert(kLargestArgument * kTwoOverPi < 0x1p11, "quadrant counts fit the pi/2 pieces");
 static_assert(static_cast<long long>(kRoundingShift) % 4 == 0,
               "the two lowest bits of the shifted count are the quadrant");
-static_assert(kGridScale * 0x1p11 == 1.5, "the grid constant's ulp is 2^-63 of its binade's base");
 
 // sin(j/64) and cos(j/64) as double-double, j = 0..51, computed with bc -l.
 struct GridPoint
@@ -142,21 +140,10 @@ template <typename Ops> struct Kernel
     using Vec = typename Ops::Vec;
     using Mask = typename Ops::Mask;
     static constexpr int kLanes = Ops::kLanes;
-
-    struct Pair
-    {
-        Vec hi;
-        Vec lo;
-    };
+    using Exact = ExactSum<Ops>;
+    using Pair = typename Exact::Pair;
 
     static Vec set(double x) { return Ops::set(x); }
-
-    static Pair twoSum(Vec a, Vec b)
-    {
-        const Vec s = Ops::add(a, b);
-        const Vec bb = Ops::sub(s, a);
-        return {s, Ops::add(Ops::sub(a, Ops::sub(s, bb)), Ops::sub(b, bb))};
-    }
 
     // Exact when |a| >= |b|.
     static Pair fastTwoSum(Vec a, Vec b)
@@ -171,16 +158,13 @@ template <typename Ops> struct Kernel
         return {p, Ops::fmsub(a, b, p)};
     }
 
-    // x rounded to the grid whose spacing is grid / (1.5 * 2^52).
-    static Vec toGrid(Vec x, Vec grid) { return Ops::sub(Ops::add(x, grid), grid); }
-
     // Whether hi + lo and every value within band of it round alike on the
     // 64-bit grid of hi's binade. A power-of-two hi is refused: below it the
     // grid is finer.
     static Mask roundsAlike(Pair x, Vec band, Vec grid, Vec power)
     {
-        const Vec up = toGrid(Ops::add(x.lo, band), grid);
-        const Vec down = toGrid(Ops::sub(x.lo, band), grid);
+        const Vec up = Exact::toGrid(Ops::add(x.lo, band), grid);
+        const Vec down = Exact::toGrid(Ops::sub(x.lo, band), grid);
         return Ops::maskAnd(Ops::equal(up, down), Ops::notEqual(Ops::abs(x.hi), power));
     }
 
@@ -201,7 +185,7 @@ template <typename Ops> struct Kernel
         const Vec k = Ops::sub(shifted, set(kRoundingShift));
         const Vec minusK = Ops::negate(k);
         const Pair s =
-            twoSum(Ops::fmadd(minusK, set(kHalfPi1), xh), Ops::mul(minusK, set(kHalfPi2)));
+            Exact::twoSum(Ops::fmadd(minusK, set(kHalfPi1), xh), Ops::mul(minusK, set(kHalfPi2)));
         const Vec lo = Ops::sub(Ops::add(s.lo, xl), Ops::mul(k, set(kHalfPi3)));
         return {fastTwoSum(s.hi, lo), k, Ops::add(shifted, set(quarterTurns))};
     }
@@ -257,9 +241,9 @@ template <typename Ops> struct Kernel
                               Ops::mul(a.hi, cosineTail)),
                      Ops::mul(b.hi, sineRest)),
             Ops::mul(b.lo, Ops::negate(q)));
-        const Pair s1 = twoSum(a.hi, linear.hi);
-        const Pair s2 = twoSum(s1.hi, quadratic.hi);
-        const Pair s3 = twoSum(s2.hi, cubic.hi);
+        const Pair s1 = Exact::twoSum(a.hi, linear.hi);
+        const Pair s2 = Exact::twoSum(s1.hi, quadratic.hi);
+        const Pair s3 = Exact::twoSum(s2.hi, cubic.hi);
         const Vec lo = Ops::add(
             Ops::add(Ops::add(Ops::add(Ops::add(Ops::add(Ops::add(a.lo, linear.lo), quadratic.lo),
                                                 cubic.lo),
@@ -278,14 +262,14 @@ template <typename Ops> struct Kernel
         const Mask table = Ops::less(set(kPolynomialLimit), r.hi);
         const Mask polynomial = Ops::less(r.hi, set(kPolynomialLimit));
         const Vec power = Ops::exponentPower(r.hi);
-        const Vec grid = Ops::mul(power, set(kGridScale));
+        const Vec grid = Exact::gridOf(power);
         const Vec band = Ops::mul(r.hi, set(kReducedBand));
         const Mask provable =
             Ops::maskOr(Ops::equal(k, set(0.0)), Ops::lessEqual(set(kSmallestReduced), r.hi));
         const Mask rounded =
             Ops::maskAnd(Ops::maskAnd(polynomial, provable), roundsAlike(r, band, grid, power));
         ok = Ops::maskAnd(ok, Ops::maskOr(table, rounded));
-        return {r.hi, Ops::select(polynomial, toGrid(r.lo, grid), r.lo)};
+        return {r.hi, Ops::select(polynomial, Exact::toGrid(r.lo, grid), r.lo)};
     }
 
     // Lanes count .. count + kLanes - 1 of arrays of count. x = xh + xl split
@@ -315,10 +299,10 @@ template <typename Ops> struct Kernel
         const Vec flipSigns = Ops::select(flip, set(-0.0), set(0.0));
         const Pair result{Ops::flipSigns(y.hi, flipSigns), Ops::flipSigns(y.lo, flipSigns)};
         const Vec power = Ops::exponentPower(result.hi);
-        const Vec grid = Ops::mul(power, set(kGridScale));
+        const Vec grid = Exact::gridOf(power);
         ok = Ops::maskAnd(ok, roundsAlike(result, Ops::mul(power, set(kBandScale)), grid, power));
         Ops::store(hi, result.hi);
-        Ops::store(lo, toGrid(Ops::add(result.lo, Ops::mul(power, set(kBandScale))), grid));
+        Ops::store(lo, Exact::toGrid(Ops::add(result.lo, Ops::mul(power, set(kBandScale))), grid));
         const unsigned bits = Ops::bits(ok);
         for (int lane = 0; lane < kLanes; ++lane)
             proven[lane] = static_cast<std::uint8_t>((bits >> lane) & 1u);

@@ -6,12 +6,11 @@
 // rounded to the 64-bit significand and then to double (for u*b -/+ v*c the two
 // products and their difference are each rounded to 64 bits first).
 // - A sum s + e of two doubles (s the double sum, e its exact error from TwoSum)
-//   is rounded to 64 bits by rounding e to the 64-bit grid of s's binade, which
-//   adding and taking away a constant whose ulp is that grid does exactly; the
-//   double sum of s and that rounded e is then the second rounding. Below a
-//   power of two s the grid is finer, but there both roundings can only end
-//   at s: the boundary below s lies on either grid, and a tie there goes to
-//   the even s.
+//   is rounded to 64 bits by rounding e to the 64-bit grid of s's binade
+//   (exactmath/twosum.h says how that is exact); the double sum of s and that
+//   rounded e is then the second rounding. Below a power of two s the grid is
+//   finer, but there both roundings can only end at s: the boundary below s
+//   lies on either grid, and a tie there goes to the even s.
 // - For u*b -/+ v*c the kernel computes the correctly rounded double r of the
 //   exact value with FMA and TwoSum, with the exact distance rho from it, and
 //   bounds how far the x87 intermediate can lie from the exact value. When
@@ -24,6 +23,7 @@
 // butterfly would not.
 #pragma once
 
+#include "exactmath/twosum.h"
 #include "fourier/butterfly.h"
 
 #include <cstddef>
@@ -45,34 +45,25 @@ inline constexpr double kTameLimit = 0x1p-480;
 inline constexpr double kAbsoluteSlack = 0x1p-1000;
 // Half an ulp of 2^E is 2^(E-53).
 inline constexpr double kHalfUlpScale = 0x1p-53;
-// 1.5 * 2^(E-11) has an ulp of 2^(E-63), the 64-bit grid of binade E.
-inline constexpr double kGridScale = 0x1.8p-11;
 
 template <typename Ops> struct Kernel
 {
     using Vec = typename Ops::Vec;
     using Mask = typename Ops::Mask;
     static constexpr int kLanes = Ops::kLanes;
-
-    // The exact error of s = a + b (TwoSum).
-    static Vec sumError(Vec a, Vec b, Vec s)
-    {
-        const Vec bVirtual = Ops::sub(s, a);
-        const Vec aVirtual = Ops::sub(s, bVirtual);
-        return Ops::add(Ops::sub(a, aVirtual), Ops::sub(b, bVirtual));
-    }
+    using Exact = exactmath::ExactSum<Ops>;
 
     static Mask notPowerOfTwo(Vec x, Vec power) { return Ops::notEqual(Ops::abs(x), power); }
 
     // a + b rounded to 64 bits, then to double.
     static Vec sum(Vec a, Vec b)
     {
-        const Vec s = Ops::add(a, b);
-        const Vec e = sumError(a, b, s);
-        const Vec grid = Ops::mul(Ops::exponentPower(s), Ops::set(kGridScale));
+        const typename Exact::Pair s = Exact::twoSum(a, b);
+        const Vec grid = Exact::gridOf(Ops::exponentPower(s.hi));
         // -e rounded to the grid; taking it away keeps the sign of a zero s.
-        const Vec minusERounded = Ops::sub(Ops::sub(grid, e), grid);
-        return Ops::sub(s, minusERounded);
+        // -e + grid is the very sum grid - e, so negating e first adds no rounding.
+        const Vec minusERounded = Exact::toGrid(Ops::negate(s.lo), grid);
+        return Ops::sub(s.hi, minusERounded);
     }
 
     // a*b + c*d as the x87 butterfly rounds it. In tame lanes each product is
@@ -84,7 +75,7 @@ template <typename Ops> struct Kernel
         const Vec p2 = Ops::mul(c, d);
         const Vec e2 = Ops::fmsub(c, d, p2);
         const Vec s = Ops::add(p1, p2);
-        const Vec t = sumError(p1, p2, s);
+        const Vec t = Exact::error(p1, p2, s);
         const Vec zero = Ops::set(0.0);
         const Vec errors = Ops::add(e1, e2);
         const Vec w = Ops::add(errors, t);
@@ -95,7 +86,7 @@ template <typename Ops> struct Kernel
         const Vec r = Ops::sub(s, Ops::sub(zero, w));
         const Mask exact =
             Ops::maskAnd(tame, Ops::maskAnd(Ops::equal(t, zero), Ops::equal(errors, zero)));
-        const Vec rho = sumError(s, w, r);
+        const Vec rho = Exact::error(s, w, r);
         const Vec magnitude = Ops::add(Ops::abs(p1), Ops::abs(p2));
         const Vec distance = Ops::fmadd(magnitude, Ops::set(kProductSlack),
                                         Ops::add(Ops::abs(rho), Ops::set(kAbsoluteSlack)));

@@ -43,6 +43,48 @@ const BlackmanCoefficients& blackmanCoefficients(Wgt window)
                                          : kBlackmanNuttall;
 }
 
+// The weight formulas, one per window, shared by the scalar path (one cosine
+// at a time) and the batch path (a whole array of cosines): the two must
+// give the same bits, and with x87 long double and no contraction they do only
+// when every product and sum is formed in the same order and grouping, which
+// one definition guarantees.
+
+// c = cos((d pi) / N).
+long double cos2Weight(long double c)
+{
+    return c * c;
+}
+
+// c2 = cos((d 2pi) / N).
+long double hammingWeight(long double c2)
+{
+    return kHammingCosine2 * c2 + kHammingConstant;
+}
+
+// All of Blackman; the other two of the family add withSixPiTerm to it.
+long double blackmanWeight(const BlackmanCoefficients& k, long double c2, long double c4)
+{
+    return (k.cosine2 * c2 + k.constant) + k.cosine4 * c4;
+}
+
+// c6 = cos((d 6pi) / N).
+long double withSixPiTerm(const BlackmanCoefficients& k, long double weight, long double c6)
+{
+    return weight + k.cosine6 * c6;
+}
+
+long double gaussWeight(long double d, long double size)
+{
+    const long double t = ((d * 3) / size) * 2;
+    return std::exp((t * t) * -0.5L);
+}
+
+// The triangle is symmetric: points p - 1 and N - p share this weight.
+long double triangleWeight(std::size_t p, long double size)
+{
+    return static_cast<long double>(2 * p) / size;
+}
+
 // cos((d c) / N); the fast cosine is used only for the sizes whose arguments
 // it was checked against cosl for.
 long double windowCosine(long double d, long double c, std::size_t n)
@@ -77,7 +119,7 @@ void applyTriangle(Target points)
     const std::size_t n = points.count();
     const long double size = static_cast<long double>(n);
     for (std::size_t p = 1; p <= n / 2; ++p) {
-        const long double weight = static_cast<long double>(2 * p) / size;
+        const long double weight = triangleWeight(p, size);
         scalePoint(points, p - 1, weight);
         scalePoint(points, n - p, weight);
     }
@@ -196,21 +238,20 @@ void fourPiCosines(std::size_t n, std::span<const long double> twoPi,
     extendedCosines(far, far);
 }
 
-// The weights of the Blackman family into weights, each formula grouped as in
-// applyCentredWindow; cosines is working space.
-void blackmanWeights(Wgt window, std::size_t n, std::span<long double> weights,
-                     std::span<long double> cosines)
+// The weights of the Blackman family into weights; cosines is working space.
+void blackmanBatchWeights(Wgt window, std::size_t n, std::span<long double> weights,
+                          std::span<long double> cosines)
 {
     cosinesAtDistances(n, kTwoPi, DistanceSign::positive, cosines);
     fourPiCosines(n, cosines, weights);
     const BlackmanCoefficients& k = blackmanCoefficients(window);
     for (std::size_t m = 0; m < weights.size(); ++m)
-        weights[m] = (k.cosine2 * cosines[m] + k.constant) + k.cosine4 * weights[m];
+        weights[m] = blackmanWeight(k, cosines[m], weights[m]);
     if (window == Wgt::fwBlackman)
         return;
     cosinesAtDistances(n, kSixPi, DistanceSign::positive, cosines);
     for (std::size_t m = 0; m < weights.size(); ++m)
-        weights[m] = weights[m] + k.cosine6 * cosines[m];
+        weights[m] = withSixPiTerm(k, weights[m], cosines[m]);
 }
 
 // The windows whose weights come from the batch cosine, for batch sizes.
@@ -224,17 +265,17 @@ bool applyBatchWindow(Wgt window, Target points, std::span<long double> work)
     case Wgt::fwCos2:
         cosinesAtDistances(n, kPi, DistanceSign::centred, weights);
         for (long double& w : weights)
-            w = w * w;
+            w = cos2Weight(w);
         break;
     case Wgt::fwHamming:
         cosinesAtDistances(n, kTwoPi, DistanceSign::centred, weights);
         for (long double& w : weights)
-            w = kHammingCosine2 * w + kHammingConstant;
+            w = hammingWeight(w);
         break;
     case Wgt::fwBlackman:
     case Wgt::fwBlkmHarris:
     case Wgt::fwBlkmNuttall:
-        blackmanWeights(window, n, weights, cosines);
+        blackmanBatchWeights(window, n, weights, cosines);
         break;
     default:
         return false;
@@ -251,32 +292,24 @@ void applyCentredWindow(Wgt window, Target points)
     const auto cosine = [n](long double d, long double c) { return windowCosine(d, c, n); };
     switch (window) {
     case Wgt::fwCos2:
-        applyCentred(points, [&](long double d) {
-            const long double c = cosine(d, kPi);
-            return c * c;
-        });
+        applyCentred(points, [&](long double d) { return cos2Weight(cosine(d, kPi)); });
         break;
     case Wgt::fwGauss:
-        applyCentred(points, [size](long double d) {
-            const long double t = ((d * 3) / size) * 2;
-            return std::exp((t * t) * -0.5L);
-        });
+        applyCentred(points, [size](long double d) { return gaussWeight(d, size); });
         break;
     case Wgt::fwHamming:
-        applyCentred(points, [&](long double d) {
-            return kHammingCosine2 * cosine(d, kTwoPi) + kHammingConstant;
-        });
+        applyCentred(points, [&](long double d) { return hammingWeight(cosine(d, kTwoPi)); });
         break;
     case Wgt::fwBlackman:
         applyWithDoubledAngles(points, [](long double, long double c2, long double c4) {
-            return (kBlackman.cosine2 * c2 + kBlackman.constant) + kBlackman.cosine4 * c4;
+            return blackmanWeight(kBlackman, c2, c4);
         });
         break;
     case Wgt::fwBlkmHarris:
     case Wgt::fwBlkmNuttall:
         applyWithDoubledAngles(points, [&](long double d, long double c2, long double c4) {
             const BlackmanCoefficients& k = blackmanCoefficients(window);
-            return ((k.cosine2 * c2 + k.constant) + k.cosine4 * c4) + k.cosine6 * cosine(d, kSixPi);
+            return withSixPiTerm(k, blackmanWeight(k, c2, c4), cosine(d, kSixPi));
         });
         break;
     default:
