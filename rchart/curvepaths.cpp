@@ -1,23 +1,11 @@
 #include "rchart/curvepaths.h"
 
-#include "rchart/lineclipper.h"
+#include "rchart/penwalk.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
-
-// As in CurveArtist: far-off points stay finite so clipping never meets
-// inf - inf, and a non-finite item lifts the pen.
-constexpr double kFarPx = 1e12;
-
-double limited(double px)
-{
-    return std::clamp(px, -kFarPx, kFarPx);
-}
 
 // Collects the visible pieces of one curve and draws them as one path.
 class PathBuilder
@@ -66,27 +54,12 @@ void CurvePaths::draw(QPainter& painter, std::span<const ChartItem> items, const
     const LineClipper clipper(0.0, 0.0, plot.width() - 1, plot.height() - 1);
     const QPointF centre = QPointF(plot.topLeft()) + QPointF(0.5, 0.5);
     PathBuilder builder(painter);
-    double penX = limited(xMap.toPixel(0.0));
-    double penY = limited(yMap.toPixel(0.0));
-    bool penDown = true;
-    for (const ChartItem& item : items) {
-        if (!hasPlace(item)) {
-            penDown = false;
-            continue;
-        }
-        const double x = limited(xMap.toPixel(item.x));
-        const double y = limited(yMap.toPixel(item.y));
-        if (item.kind == ChartItem::MoveTo) {
-            builder.flush();
-        } else if (penDown) {
-            builder.setColor(item.color);
-            double x1 = penX, y1 = penY, x2 = x, y2 = y;
-            if (clipper.clip(x1, y1, x2, y2))
-                builder.addPiece(QPointF(x1, y1) + centre, QPointF(x2, y2) + centre);
-        }
-        penX = x;
-        penY = y;
-        penDown = true;
-    }
+    walkPen(
+        items, xMap, yMap, clipper, [&](TColor color) { builder.setColor(color); },
+        [&](double x1, double y1, double x2, double y2) {
+            builder.addPiece(QPointF(x1, y1) + centre, QPointF(x2, y2) + centre);
+        },
+        // Unlike the raster, a move ends the curve: the next line starts a new path.
+        [&] { builder.flush(); });
     builder.flush();
 }

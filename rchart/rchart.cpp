@@ -201,8 +201,8 @@ void TRChart::paintChartVector(QPainter& painter) const
     if (plot.isEmpty())
         return;
     paintPlotBackground(painter);
-    CurvePaths::draw(painter, m_items, m_scales[0].map(0.0, plot.width() - 1),
-                     m_scales[1].map(plot.height() - 1, 0.0), plot);
+    const PlotMaps maps = plotMaps(plot);
+    CurvePaths::draw(painter, m_items, maps.x, maps.y, plot);
 }
 
 void TRChart::contextMenuEvent(QContextMenuEvent* event)
@@ -267,9 +267,8 @@ void TRChart::paintPlot(QPainter& painter)
         return;
     if (m_renderedStamp != plotStamp()) {
         m_raster.restart();
-        const ScaleMap xMap = Scale1X().map(0.0, plot.width() - 1);
-        const ScaleMap yMap = Scale1Y().map(plot.height() - 1, 0.0);
-        CurveArtist::draw(m_raster, m_items, xMap, yMap);
+        const PlotMaps maps = plotMaps(plot);
+        CurveArtist::draw(m_raster, m_items, maps.x, maps.y);
         m_renderedStamp = plotStamp();
     }
     painter.drawImage(plot.topLeft(), m_raster.image());
@@ -466,15 +465,16 @@ void TRChart::SetCursorMarksPenMoves(bool on)
 CursorScene TRChart::cursorScene() const
 {
     const QRect plot = PlotRect();
-    const TRScale& x = m_scales[0];
-    const TRScale& y = m_scales[1];
-    return {m_items,
-            plotStamp(),
-            x.map(0.0, plot.width() - 1),
-            y.map(plot.height() - 1, 0.0),
-            y.Logarithmic(),
-            plot,
-            font()};
+    const PlotMaps maps = plotMaps(plot);
+    return {m_items, plotStamp(), maps.x, maps.y, m_scales[1].Logarithmic(), plot, font()};
+}
+
+// Items are drawn on the first X and Y scales, in pixels counted from the
+// plot's top-left pixel with Y growing downwards; raster, SVG and cursor
+// read-out must agree on this to the bit.
+TRChart::PlotMaps TRChart::plotMaps(const QRect& plot) const
+{
+    return {m_scales[0].map(0.0, plot.width() - 1), m_scales[1].map(plot.height() - 1, 0.0)};
 }
 
 void TRChart::mouseMoveEvent(QMouseEvent* event)

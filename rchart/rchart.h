@@ -29,6 +29,7 @@
 #include "rchart/rcharterror.h"
 #include "rchart/rcolor.h"
 #include "rchart/rscale.h"
+#include "rchart/scalemap.h"
 
 #include <QStaticText>
 #include <QWidget>
@@ -213,6 +214,12 @@ private:
     void paintPlotBackground(QPainter& painter) const;
     PlotStamp plotStamp() const { return {m_plotVersion, m_items.size()}; }
     CursorScene cursorScene() const;
+    struct PlotMaps
+    {
+        ScaleMap x;
+        ScaleMap y;
+    };
+    PlotMaps plotMaps(const QRect& plot) const;
     void moveCursor(std::optional<QPoint> pos);
     void paintCursor(QPainter& painter);
 
