@@ -79,11 +79,15 @@ void BM_PanelUpdate(benchmark::State& state)
     for (int i = 1; i <= 2048; ++i)
         fft.SetSampleReal(i, testsignal::sample(i, 37, 0, 0));
     fft.RunForward();
-    panel.refresh(fft, 36, int(state.range(0)));
+    BenchSettings settings;
+    settings.harmonic = 36;
+    settings.windowItem = int(state.range(0));
+    panel.refresh(fft, settings);
 
     int m = 37;
     for (auto _ : state) {
-        panel.refresh(fft, m, int(state.range(0)));
+        settings.harmonic = m;
+        panel.refresh(fft, settings);
         // The repaint Qt does after the handler returns: the cells that moved.
         if (paint)
             QApplication::processEvents();

@@ -238,9 +238,9 @@ MeasurementPanel::MeasurementPanel(QWidget* window)
     m_table->setGeometry(kTableArea);
 }
 
-void MeasurementPanel::refresh(const TFastFourier& fft, int m, int selected)
+void MeasurementPanel::refresh(const TFastFourier& fft, const BenchSettings& settings)
 {
-    m_measurement.update(fft, m, selected);
+    m_measurement.update(fft, settings.harmonic, settings.windowItem);
     m_figures->setRows(figureRows(m_measurement));
     m_table->setRows(tableRows(m_measurement, fft.SpectrumSize()));
 }

@@ -8,6 +8,7 @@
 // engine.
 #pragma once
 
+#include "analysis/benchsettings.h"
 #include "analysis/measurement.h"
 
 #include <QObject>
@@ -59,10 +60,10 @@ public:
     // Places its two grids on window, which owns them (and the panel).
     explicit MeasurementPanel(QWidget* window);
 
-    // Shows the window selected in the window list (item index selected) and
-    // the estimates for fft's spectrum of the test signal with harmonic m,
-    // which the cycle has just transformed.
-    void refresh(const TFastFourier& fft, int m, int selected);
+    // Shows the window selected in the window list and the estimates for
+    // fft's spectrum of the test signal with the settings' harmonic, which
+    // the cycle has just transformed.
+    void refresh(const TFastFourier& fft, const BenchSettings& settings);
 
     TextGrid* figures() const { return m_figures; }
     TextGrid* table() const { return m_table; }
