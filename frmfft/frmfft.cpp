@@ -8,6 +8,8 @@
 #include "frmfft/exportactions.h"
 #include "frmfft/measurementpanel.h"
 
+#include "fourier/windownames.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -215,7 +217,8 @@ void TForm1::drawSpectrum(const BenchSettings& now)
 
 void TForm1::FormActivate(QObject*)
 {
-    CBoxWind->SetText(QStringLiteral("None"));
+    CBoxWind->SetText(QString::fromLatin1(fourier::kNoWindowName.data(),
+                                          qsizetype(fourier::kNoWindowName.size())));
     CalcAndDisplay();
 }
 

@@ -1,5 +1,7 @@
 #include "frmfft/measurementpanel.h"
 
+#include "fourier/windownames.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,9 +42,10 @@ QString sideLobe(double decibels)
 
 QString windowTitle(std::string_view name)
 {
-    if (name == "None")
-        return QStringLiteral("None (no weighting)");
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+    const QString text = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    if (name == fourier::kNoWindowName)
+        return text + QStringLiteral(" (no weighting)");
+    return text;
 }
 
 QList<QStringList> figureRows(const Measurement& measurement)
