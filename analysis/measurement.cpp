@@ -45,7 +45,7 @@ void Measurement::refreshWindow(const TFastFourier& fft)
     const std::vector<long double> weights = fft.WindowWeights(fft.WeightingWindow());
     try {
         m_figures = fourier::windowFigures(weights);
-        m_estimator.emplace(weights);
+        m_estimator.emplace(weights, *m_figures);
     } catch (const std::invalid_argument&) {
         m_figures.reset();
         m_estimator.reset();

@@ -67,9 +67,11 @@ BENCHMARK(BM_CalcAndDisplay)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 void BM_PanelUpdate(benchmark::State& state)
 {
     const bool paint = state.range(1) != 0;
+    // The form's own description places the grids, without the form's cycle.
     QWidget window;
-    window.resize(939, 456);
-    MeasurementPanel panel(&window);
+    Ui_TForm1 ui;
+    ui.setupUi(&window);
+    MeasurementPanel panel(ui.MeasurementFigures, ui.MeasurementTable, &window);
     window.show();
     for (int k = 0; k < 100 && !window.windowHandle()->isExposed(); ++k)
         QApplication::processEvents();

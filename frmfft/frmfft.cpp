@@ -73,7 +73,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     enableChartReadouts(*RChart1, *RChart2, *FFT1);
     connectHandlers();
     m_exportActions = new ExportActions(*this);
-    m_panel = new MeasurementPanel(this);
+    m_panel = new MeasurementPanel(MeasurementFigures, MeasurementTable, this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
