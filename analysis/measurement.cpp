@@ -20,7 +20,7 @@ double mirrorGap(double line, int N)
 void Measurement::update(const TFastFourier& fft, int m, int selected)
 {
     const bool named = selected >= 0 && selected < int(fourier::kWindowNames.size());
-    m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : "None";
+    m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : fourier::kNoWindowName;
     refreshWindow(fft);
     const auto all = testsignal::components(m);
     for (int c = 0; c < int(all.size()); ++c)
@@ -45,7 +45,7 @@ void Measurement::refreshWindow(const TFastFourier& fft)
     const std::vector<long double> weights = fft.WindowWeights(fft.WeightingWindow());
     try {
         m_figures = fourier::windowFigures(weights);
-        m_estimator.emplace(weights);
+        m_estimator.emplace(weights, *m_figures);
     } catch (const std::invalid_argument&) {
         m_figures.reset();
         m_estimator.reset();

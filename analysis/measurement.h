@@ -3,9 +3,9 @@
 // signal its truth beside the spectrum's estimate of it.
 //
 // The spectrum is read only through the engine's public read-outs. The
-// window's figures and response table are recomputed only when the window,
-// N or (for the user-defined window) its weights change; a cycle otherwise
-// costs a few read-outs per component.
+// window's figures (which the estimator shares) and response table are
+// recomputed only when the window, N or (for the user-defined window) its
+// weights change; a cycle otherwise costs a few read-outs per component.
 #pragma once
 
 #include "analysis/testsignal.h"

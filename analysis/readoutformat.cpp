@@ -1,5 +1,7 @@
 #include "analysis/readoutformat.h"
 
+#include "analysis/spectrallines.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,10 +65,7 @@ QString spectrumText(int line, double hertz, double v, bool onAxis)
 
 int lineAt(double hertz, int N, double samplingInterval)
 {
-    const double line = hertz * samplingInterval * N;
-    if (!std::isfinite(line) || line < 0.0 || line > N)
-        return 0;
-    return int(std::lround(line));
+    return spectrallines::nearestLine(hertz, N, samplingInterval).value_or(0);
 }
 
 } // namespace readout

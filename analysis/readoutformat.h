@@ -23,7 +23,8 @@ QString inputText(double n, double x, bool onAxis);
 QString spectrumText(int line, double hertz, double v, bool onAxis);
 
 // The spectral line whose frequency is nearest to hertz for an N-point
-// transform sampled every samplingInterval seconds; 0 when there is none.
+// transform sampled every samplingInterval seconds (spectrallines::nearestLine);
+// 0, a line the read-out can show, when there is none.
 int lineAt(double hertz, int N, double samplingInterval);
 
 } // namespace readout

@@ -1,7 +1,5 @@
 #include "analysis/toneestimator.h"
 
-#include "fourier/windowfigures.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +13,13 @@ constexpr int kBisectionSteps = 40;
 } // namespace
 
 ToneEstimator::ToneEstimator(std::span<const long double> weights)
-    : m_coherentGain(fourier::windowFigures(weights).coherentGain)
+    : ToneEstimator(weights, fourier::windowFigures(weights))
+{
+}
+
+ToneEstimator::ToneEstimator(std::span<const long double> weights,
+                             const fourier::WindowFigures& figures)
+    : m_coherentGain(figures.coherentGain)
 {
     m_response.resize(kEntriesPerLine + 1);
     for (int j = 0; j <= kEntriesPerLine; ++j)

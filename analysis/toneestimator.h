@@ -9,6 +9,7 @@
 #pragma once
 
 #include "fourier/fastfourier.h"
+#include "fourier/windowfigures.h"
 
 #include <span>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     // TFastFourier::WindowWeights gives them). Throws std::invalid_argument
     // for weights fourier::windowFigures rejects.
     explicit ToneEstimator(std::span<const long double> weights);
+    // The same, with the weights' figures already worked out (as
+    // fourier::windowFigures gives them), so they are not computed twice.
+    ToneEstimator(std::span<const long double> weights, const fourier::WindowFigures& figures);
 
     struct Estimate
     {

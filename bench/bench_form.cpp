@@ -67,9 +67,11 @@ BENCHMARK(BM_CalcAndDisplay)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 void BM_PanelUpdate(benchmark::State& state)
 {
     const bool paint = state.range(1) != 0;
+    // The form's own description places the grids, without the form's cycle.
     QWidget window;
-    window.resize(939, 456);
-    MeasurementPanel panel(&window);
+    Ui_TForm1 ui;
+    ui.setupUi(&window);
+    MeasurementPanel panel(ui.MeasurementFigures, ui.MeasurementTable, &window);
     window.show();
     for (int k = 0; k < 100 && !window.windowHandle()->isExposed(); ++k)
         QApplication::processEvents();
@@ -79,11 +81,15 @@ void BM_PanelUpdate(benchmark::State& state)
     for (int i = 1; i <= 2048; ++i)
         fft.SetSampleReal(i, testsignal::sample(i, 37, 0, 0));
     fft.RunForward();
-    panel.refresh(fft, 36, int(state.range(0)));
+    BenchSettings settings;
+    settings.harmonic = 36;
+    settings.windowItem = int(state.range(0));
+    panel.refresh(fft, settings);
 
     int m = 37;
     for (auto _ : state) {
-        panel.refresh(fft, m, int(state.range(0)));
+        settings.harmonic = m;
+        panel.refresh(fft, settings);
         // The repaint Qt does after the handler returns: the cells that moved.
         if (paint)
             QApplication::processEvents();

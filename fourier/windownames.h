@@ -9,6 +9,9 @@
 
 namespace fourier {
 
+// What the program calls applying no weighting at all.
+inline constexpr std::string_view kNoWindowName = "None";
+
 inline constexpr std::array<std::string_view, 9> kWindowNames{
     "Rectangle",       "Triangle",         "Cos2",         "Gauss", "Hamming", "Blackman",
     "Blackman-Harris", "Blackman-Nuttall", "User-defined",
@@ -20,7 +23,7 @@ static_assert(kWindowNames.size() == std::size_t(TFastFourierWgtWin::fwUserDef) 
 constexpr std::string_view windowName(TFastFourierWgtWin window)
 {
     const auto ordinal = std::size_t(window);
-    return ordinal < kWindowNames.size() ? kWindowNames[ordinal] : std::string_view("None");
+    return ordinal < kWindowNames.size() ? kWindowNames[ordinal] : kNoWindowName;
 }
 
 } // namespace fourier

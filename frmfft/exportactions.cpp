@@ -151,9 +151,9 @@ TRChart& ExportActions::chartUnderMouse() const
 
 QString ExportActions::suggestedName(const TRChart& chart, const QString& suffix) const
 {
-    const int noise = testsignal::kMaxRange - m_form.ScrollBar1->value();
-    const int harmonic = testsignal::kMaxRange - m_form.SBFreq1->value();
-    const QString signal = QStringLiteral("noise%1-freq%2.%3").arg(noise).arg(harmonic).arg(suffix);
+    const BenchSettings now = m_form.settings();
+    const QString signal =
+        QStringLiteral("noise%1-freq%2.%3").arg(now.noise).arg(now.harmonic).arg(suffix);
     if (&chart == m_form.RChart1)
         return QStringLiteral("input-") + signal;
     return QStringLiteral("spectrum-%1-%2-")
@@ -173,7 +173,7 @@ std::string ExportActions::csv(const TRChart& chart) const
 // drawn at 0 and the column is a plain "value".
 QString ExportActions::quantity() const
 {
-    const int t = m_form.RGSpecType->ItemIndex();
+    const int t = m_form.settings().specType;
     return QString::fromLatin1(isSpecType(t) ? SpecTypes[t].Quantity : "value");
 }
 

@@ -8,6 +8,8 @@
 #include "frmfft/exportactions.h"
 #include "frmfft/measurementpanel.h"
 
+#include "fourier/windownames.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -71,7 +73,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     enableChartReadouts(*RChart1, *RChart2, *FFT1);
     connectHandlers();
     m_exportActions = new ExportActions(*this);
-    m_panel = new MeasurementPanel(this);
+    m_panel = new MeasurementPanel(MeasurementFigures, MeasurementTable, this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -156,24 +158,32 @@ void TForm1::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+BenchSettings TForm1::settings() const
+{
+    return {sliderMeaning(ScrollBar1->value()), sliderMeaning(SBFreq1->value()),
+            CBoxWind->ItemIndex(), RGSpecType->ItemIndex(),
+            CBLogY->isEnabled() && CBLogY->isChecked()};
+}
+
 void TForm1::CalcAndDisplay()
 {
+    const BenchSettings now = settings();
     RChart1->ClearPlot();
     RChart1->SetDataColor(clBlue);
     RChart1->PenMoveTo(0, 0);
     FFT1->ClearImaginaryParts();
-    runChecked([this] { synthesizeSignal(); });
+    runChecked([&] { synthesizeSignal(now); });
     RChart1->RefreshPlot();
     runChecked([this] { FFT1->RunForward(); });
-    drawSpectrum();
-    runChecked([this] { m_panel->refresh(*FFT1, harmonic(), CBoxWind->ItemIndex()); });
+    drawSpectrum(now);
+    runChecked([&] { m_panel->refresh(*FFT1, now); });
 }
 
-void TForm1::synthesizeSignal()
+void TForm1::synthesizeSignal(const BenchSettings& now)
 {
     const int N = FFT1->SpectrumSize();
-    const int n = 100 - ScrollBar1->value();
-    const int m = harmonic();
+    const int n = now.noise;
+    const int m = now.harmonic;
     // A block of samples at a time, on the stack: the cycle allocates nothing.
     std::array<double, 256> block;
     for (int first = 1; first <= N; first += int(block.size())) {
@@ -186,14 +196,14 @@ void TForm1::synthesizeSignal()
     }
 }
 
-void TForm1::drawSpectrum()
+void TForm1::drawSpectrum(const BenchSettings& now)
 {
     RChart2->ClearPlot();
     RChart2->SetDataColor(clRed);
     RChart2->PenMoveTo(FFT1->LineFrequency(1, testsignal::kSamplingInterval), 0);
-    runChecked([this] {
+    runChecked([&] {
         const int lines = FFT1->SpectrumSize() / 2;
-        const int t = RGSpecType->ItemIndex();
+        const int t = now.specType;
         // With no type selected every line is drawn at 0.
         double v = 0;
         for (int j = 1; j <= lines; ++j) {
@@ -207,7 +217,8 @@ void TForm1::drawSpectrum()
 
 void TForm1::FormActivate(QObject*)
 {
-    CBoxWind->SetText(QStringLiteral("None"));
+    CBoxWind->SetText(QString::fromLatin1(fourier::kNoWindowName.data(),
+                                          qsizetype(fourier::kNoWindowName.size())));
     CalcAndDisplay();
 }
 

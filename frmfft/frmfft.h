@@ -10,6 +10,7 @@
 
 #include "ui_frmfft.h"
 
+#include "analysis/benchsettings.h"
 #include "analysis/spectypes.h"
 #include "fourier/fastfourier.h"
 
@@ -38,6 +39,11 @@ public:
     void RGSpecTypeClick(QObject* Sender);
     void CBLogYClick(QObject* Sender);
 
+    // What the controls mean now. A cycle takes it once at its start; the
+    // export asks at the moment it runs, as a control set from code (without
+    // a change event) still names what the user will see saved.
+    BenchSettings settings() const;
+
     // Copying and saving the charts' pictures and data; owned by the form.
     ExportActions& exportActions() const { return *m_exportActions; }
 
@@ -51,10 +57,9 @@ private:
     void createEngine();
     void connectHandlers();
     void centreOnScreen();
-    void synthesizeSignal();
-    void drawSpectrum();
+    void synthesizeSignal(const BenchSettings& settings);
+    void drawSpectrum(const BenchSettings& settings);
     void switchToLogAxis();
-    int harmonic() const { return 100 - SBFreq1->value(); }
 
     bool m_activated = false;
     ExportActions* m_exportActions = nullptr;

@@ -1,73 +1,13 @@
 // Allocation failures inside the component. This executable replaces the
-// global allocator so that one chosen allocation fails.
+// global allocator (tests/support/countingallocator) so that one chosen
+// allocation fails.
 #include "fourier/fastfourier.h"
+#include "tests/support/countingallocator.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Allocations left before the one that fails; negative means none fails.
-long g_allocationsBeforeFailure = -1;
-// Every allocation counts here.
-long g_allocations = 0;
-
-void* allocate(std::size_t size)
-{
-    ++g_allocations;
-    if (g_allocationsBeforeFailure == 0) {
-        g_allocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (g_allocationsBeforeFailure > 0)
-        --g_allocationsBeforeFailure;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -85,14 +25,14 @@ TEST(FastFourierAllocation, FailureOfAnyNewArrayLeavesSizeAndBothArraysAsTheyWer
     // The setter needs three allocations, one per array and the windows'
     // working space; fail each in turn.
     for (long failing : {0, 1, 2}) {
-        g_allocationsBeforeFailure = failing;
+        countingallocator::failAfter(failing);
         std::string message;
         try {
             fft.SetSpectrumSize(64);
         } catch (const EVornFourierError& error) {
             message = error.what();
         }
-        g_allocationsBeforeFailure = -1;
+        countingallocator::failAfter(-1);
         EXPECT_EQ(message, kMemoryMessage) << "allocation " << failing;
         EXPECT_EQ(fft.SpectrumSize(), 4);
         EXPECT_EQ(std::vector<double>(fft.PointData().begin(), fft.PointData().end()), points);
@@ -110,7 +50,7 @@ TEST(FastFourierAllocation, ConstructorTurnsArrayFailuresIntoItsMemoryMessage)
     QObject warmUp; // the first object of a thread sets up Qt's own per-thread data
     int memoryMessages = 0;
     for (long failing = 0; failing < 8; ++failing) {
-        g_allocationsBeforeFailure = failing;
+        countingallocator::failAfter(failing);
         try {
             TFastFourier fft;
         } catch (const EVornFourierError& error) {
@@ -118,7 +58,7 @@ TEST(FastFourierAllocation, ConstructorTurnsArrayFailuresIntoItsMemoryMessage)
             ++memoryMessages;
         } catch (const std::bad_alloc&) {
         }
-        g_allocationsBeforeFailure = -1;
+        countingallocator::failAfter(-1);
     }
     EXPECT_EQ(memoryMessages, 3);
 }
@@ -134,9 +74,10 @@ TEST(FastFourierAllocation, RunForwardAllocatesNothing)
             fft.SetWeightingWindow(static_cast<TFastFourierWgtWin>(ordinal));
             for (int i = 1; i <= size; i += 3)
                 fft.SetSampleReal(i, 1.0 / i);
-            const long before = g_allocations;
+            const long before = countingallocator::allocations();
             fft.RunForward();
-            EXPECT_EQ(g_allocations, before) << "N = " << size << ", window " << ordinal;
+            EXPECT_EQ(countingallocator::allocations(), before)
+                << "N = " << size << ", window " << ordinal;
         }
     }
 }

@@ -1,54 +1,15 @@
 // The CSV export allocates its output text once, never per item. This
-// executable replaces the global allocator to count allocations.
+// executable replaces the global allocator (tests/support/countingallocator)
+// to count allocations.
 #include "analysis/testsignal.h"
 #include "frmfft/dataexport.h"
+#include "tests/support/countingallocator.h"
 
 #include "fourier/fastfourier.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-long g_allocations = 0;
-
-void* allocate(std::size_t size)
-{
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -64,9 +25,9 @@ std::vector<ChartItem> items(int count, double x0, double dx)
 TEST(DataExportAllocations, SignalCsvAllocatesOnlyItsText)
 {
     const std::vector<ChartItem> list = items(2049, 0.1, 1.0000000000000002);
-    g_allocations = 0;
+    const long before = countingallocator::allocations();
     const std::string csv = dataexport::signalCsv(list);
-    EXPECT_EQ(g_allocations, 1);
+    EXPECT_EQ(countingallocator::allocations() - before, 1);
     EXPECT_GT(csv.size(), 2048u * 30u);
 }
 
@@ -76,10 +37,10 @@ TEST(DataExportAllocations, SpectrumCsvAllocatesOnlyItsText)
     fft.SetSpectrumSize(2048);
     const double f1 = fft.LineFrequency(1, testsignal::kSamplingInterval);
     const std::vector<ChartItem> list = items(1025, f1, f1);
-    g_allocations = 0;
+    const long before = countingallocator::allocations();
     const std::string csv =
         dataexport::spectrumCsv(list, "power_spectrum", fft, testsignal::kSamplingInterval);
-    EXPECT_EQ(g_allocations, 1);
+    EXPECT_EQ(countingallocator::allocations() - before, 1);
     EXPECT_GT(csv.size(), 1024u * 30u);
 }
 

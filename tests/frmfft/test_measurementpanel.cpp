@@ -2,6 +2,7 @@
 // states against values worked out here from the signal's formula, its place
 // in the free area, and that it leaves the cycle and the charts as they were.
 #include "frmfft/measurementpanel.h"
+#include "frmfft/textgrid.h"
 #include "tests/frmfft/formfixture.h"
 
 #include <QApplication>

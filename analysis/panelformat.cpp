@@ -1,0 +1,138 @@
+#include "analysis/panelformat.h"
+
+#include "analysis/testsignal.h"
+#include "fourier/windownames.h"
+
+#include <cmath>
+
+namespace panelformat {
+
+namespace {
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// With an explicit sign, so errors read as deviations.
+QString signedFixed(double value, int decimals)
+{
+    return (value >= 0 ? QStringLiteral("+") : QString()) + fixed(value, decimals);
+}
+
+QString withUnit(const QString& number, const char* unit)
+{
+    return number + QLatin1Char(' ') + QLatin1String(unit);
+}
+
+QString lines(double value)
+{
+    return std::isnan(value) ? QStringLiteral("beyond N/2") : withUnit(fixed(value, 3), "lines");
+}
+
+QString sideLobe(double decibels)
+{
+    return std::isinf(decibels) ? QStringLiteral("none") : withUnit(fixed(decibels, 1), "dB");
+}
+
+QString windowTitle(std::string_view name)
+{
+    const QString text = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    if (name == fourier::kNoWindowName)
+        return text + QStringLiteral(" (no weighting)");
+    return text;
+}
+
+QString componentName(const testsignal::Component& c)
+{
+    const char* wave = c.waveform == testsignal::Waveform::Cosine ? "cos" : "sin";
+    return QStringLiteral("%1 %2i").arg(QLatin1String(wave), QString::number(c.step, 'g', 6));
+}
+
+QString overlapText(const ComponentRow& row, const std::array<ComponentRow, 3>& all)
+{
+    if (row.overlapsWith < 0)
+        return QStringLiteral("overlaps its mirror: no estimate");
+    return QStringLiteral("overlaps %1: no estimate")
+        .arg(componentName(all[std::size_t(row.overlapsWith)].truth));
+}
+
+QStringList componentRow(const ComponentRow& row, const std::array<ComponentRow, 3>& all, int N)
+{
+    const double hertzPerLine = 1.0 / (N * testsignal::kSamplingInterval);
+    QStringList cells{componentName(row.truth)};
+    if (row.state == ComponentRow::State::Absent) {
+        cells << QStringLiteral("absent (m = 0)");
+        return cells;
+    }
+    cells << fixed(row.trueLine * hertzPerLine, 3) << fixed(row.trueLine, 2)
+          << fixed(row.truth.amplitude, 3);
+    switch (row.state) {
+    case ComponentRow::State::Overlapping:
+        cells << overlapText(row, all);
+        break;
+    case ComponentRow::State::Unmeasured:
+        cells << QStringLiteral("no peak to measure");
+        break;
+    default:
+        cells << fixed(row.estimatedLine * hertzPerLine, 3) << fixed(row.estimatedLine, 3)
+              << fixed(row.estimatedAmplitude, 3)
+              << signedFixed(row.estimatedLine - row.trueLine, 3)
+              << signedFixed((row.estimatedAmplitude / row.truth.amplitude - 1) * 100, 2);
+        break;
+    }
+    return cells;
+}
+
+const QStringList& tableHeader()
+{
+    static const QStringList header{"Component", "True Hz", "Line",       "Ampl.", "Est. Hz",
+                                    "Line",      "Ampl.",   "Err. lines", "Err. %"};
+    return header;
+}
+
+} // namespace
+
+QList<QStringList> figureRows(const Measurement& measurement)
+{
+    QList<QStringList> rows{{QStringLiteral("Window"), windowTitle(measurement.windowName())}};
+    const auto& f = measurement.figures();
+    if (!f) {
+        rows.append({QStringLiteral("Figures"),
+                     QStringLiteral("none: the weights are not finite or sum to zero")});
+        return rows;
+    }
+    rows.append({QStringLiteral("Coherent gain"), fixed(f->coherentGain, 3),
+                 QStringLiteral("Noise bandwidth"), lines(f->noiseBandwidth),
+                 QStringLiteral("Scalloping loss"), withUnit(fixed(f->scallopingLoss, 2), "dB")});
+    rows.append({QStringLiteral("Highest side lobe"), sideLobe(f->highestSideLobe),
+                 QStringLiteral("3 dB width"), lines(f->bandwidth3dB), QStringLiteral("6 dB width"),
+                 lines(f->bandwidth6dB)});
+    return rows;
+}
+
+QList<QStringList> tableRows(const Measurement& measurement, int N)
+{
+    QList<QStringList> rows{tableHeader()};
+    for (const ComponentRow& row : measurement.rows())
+        rows.append(componentRow(row, measurement.rows(), N));
+    return rows;
+}
+
+const QList<QStringList>& figuresTemplate()
+{
+    static const QList<QStringList> rows{{"Highest side lobe", "-100.0 dB", "Noise bandwidth",
+                                          "10.000 lines", "Scalloping loss", ""},
+                                         {"", "", "", "beyond N/2", "", ""}};
+    return rows;
+}
+
+const QList<QStringList>& tableTemplate()
+{
+    static const QList<QStringList> rows{tableHeader(),
+                                         {"sin 0.075i", "999.999", "1000.00", "100.000", "999.999",
+                                          "1000.000", "100.000", "+10.000", "+100.00", ""}};
+    return rows;
+}
+
+} // namespace panelformat

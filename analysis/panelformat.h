@@ -1,0 +1,25 @@
+// The measurement panel's text, worked out without widgets: the rows of the
+// window's figures and of the component table, and the template rows that
+// hold the widest text each column is meant to show, from which the grids
+// lay out their columns.
+#pragma once
+
+#include "analysis/measurement.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace panelformat {
+
+// "Window" and its name (with "(no weighting)" after the name for no
+// window), then two rows of figures, or one row saying there are none.
+QList<QStringList> figureRows(const Measurement& measurement);
+
+// The header, then one row per component of the N-point spectrum: its name
+// and truth, then the estimate and its errors, or why there is none.
+QList<QStringList> tableRows(const Measurement& measurement, int N);
+
+const QList<QStringList>& figuresTemplate();
+const QList<QStringList>& tableTemplate();
+
+} // namespace panelformat
