@@ -14,12 +14,6 @@ QString fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-// With an explicit sign, so errors read as deviations.
-QString signedFixed(double value, int decimals)
-{
-    return (value >= 0 ? QStringLiteral("+") : QString()) + fixed(value, decimals);
-}
-
 QString withUnit(const QString& number, const char* unit)
 {
     return number + QLatin1Char(' ') + QLatin1String(unit);
@@ -92,6 +86,15 @@ const QStringList& tableHeader()
 }
 
 } // namespace
+
+QString signedFixed(double value, int decimals)
+{
+    // The sign goes with the printed digits, not the value: an error that
+    // rounds to nothing reads "+0.000" like every other zero.
+    const QString digits = fixed(std::abs(value), decimals);
+    const bool printsZero = digits == fixed(0.0, decimals);
+    return (value < 0 && !printsZero ? QStringLiteral("-") : QStringLiteral("+")) + digits;
+}
 
 QList<QStringList> figureRows(const Measurement& measurement)
 {

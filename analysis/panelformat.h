@@ -19,6 +19,10 @@ QList<QStringList> figureRows(const Measurement& measurement);
 // and truth, then the estimate and its errors, or why there is none.
 QList<QStringList> tableRows(const Measurement& measurement, int N);
 
+// value with decimals places and an explicit sign, so errors read as
+// deviations; a value that prints as zero is "+0.000", whatever its sign.
+QString signedFixed(double value, int decimals);
+
 const QList<QStringList>& figuresTemplate();
 const QList<QStringList>& tableTemplate();
 

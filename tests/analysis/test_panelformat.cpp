@@ -132,3 +132,25 @@ TEST(PanelFormatTemplate, FiguresTemplateHoldsTheWidestTexts)
 }
 
 } // namespace
+
+// An error that rounds to zero must not print as "-0.000": the sign follows
+// the printed digits.
+TEST(PanelFormatSignedFixed, SignFollowsThePrintedDigits)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, 3, "+0.000"},    {-0.0, 3, "+0.000"},   {-0.0002, 3, "+0.000"},
+        {0.0002, 3, "+0.000"}, {-0.0004, 2, "+0.00"}, {-0.0006, 3, "-0.001"},
+        {0.0006, 3, "+0.001"}, {-1.25, 2, "-1.25"},   {12.5, 1, "+12.5"},
+        {-0.049, 1, "+0.0"},   {-0.051, 1, "-0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(panelformat::signedFixed(c.value, c.decimals), QString::fromLatin1(c.text));
+    }
+}
