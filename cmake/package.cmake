@@ -14,7 +14,15 @@ install(FILES ${PROJECT_BINARY_DIR}/fftbenchConfig.cmake
 
 set(CPACK_PACKAGE_NAME fftbench)
 set(CPACK_PACKAGE_VENDOR "FFT Test Bench developers")
-set(CPACK_PACKAGE_CONTACT "FFT Test Bench developers <fftbench@example.org>")
+# The control file requires a maintainer; whoever builds packages to hand out
+# sets their own. The home page (app/CMakeLists.txt) is optional and left out
+# when not set.
+set(FFTBENCH_PACKAGE_MAINTAINER "FFT Test Bench developers <fftbench@localhost>" CACHE STRING
+    "Maintainer of the Debian packages, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${FFTBENCH_PACKAGE_MAINTAINER}")
+if(FFTBENCH_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FFTBENCH_HOMEPAGE}")
+endif()
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "FFT Test Bench: a test bench for a fast Fourier transform
 Synthesises a test signal, weights it with a window function, transforms it
 with an extended-precision radix-2 FFT and draws signal and spectrum.")

@@ -10,6 +10,10 @@ if("frmfft" IN_LIST FFTBENCH_PARTS)
   add_test(NAME DesktopEntryValidates COMMAND ${DESKTOP_FILE_VALIDATE} ${FFTBENCH_DESKTOP_FILE})
   add_test(NAME MetainfoValidates
            COMMAND ${APPSTREAMCLI} validate --no-net ${FFTBENCH_METAINFO_FILE})
+  add_test(NAME ShippedFilesNameNoPlaceholder
+           COMMAND ${CMAKE_COMMAND}
+                   "-DFILES=${FFTBENCH_DESKTOP_FILE};${FFTBENCH_METAINFO_FILE};${PROJECT_BINARY_DIR}/CPackConfig.cmake"
+                   -P ${installChecks}/checkplaceholders.cmake)
 endif()
 
 if("fourier" IN_LIST FFTBENCH_PARTS AND "rchart" IN_LIST FFTBENCH_PARTS
