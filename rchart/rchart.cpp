@@ -599,7 +599,7 @@ void TRChart::applyView(const AxisSteps& steps)
     for (int i = 0; i < 2; ++i) {
         TRScale& scale = m_scales[i];
         const AxisRange before{scale.RangeLow(), scale.RangeHigh()};
-        if (!steps[i] || !scale.SetRange(steps[i]->low, steps[i]->high))
+        if (!steps[i] || *steps[i] == before || !scale.SetRange(steps[i]->low, steps[i]->high))
             continue;
         if (!m_home[i])
             m_home[i] = before;
@@ -777,7 +777,11 @@ void TRChart::wheelEvent(QWheelEvent* event)
 // The band from the press to the pointer, kept within the plot area.
 QRect TRChart::bandRect() const
 {
-    return QRect(m_pressPos, m_dragPos).normalized() & PlotRect();
+    const QPoint topLeft(std::min(m_pressPos.x(), m_dragPos.x()),
+                         std::min(m_pressPos.y(), m_dragPos.y()));
+    const QPoint bottomRight(std::max(m_pressPos.x(), m_dragPos.x()),
+                             std::max(m_pressPos.y(), m_dragPos.y()));
+    return QRect(topLeft, bottomRight) & PlotRect();
 }
 
 // Over the plot, never into its kept raster.
