@@ -16,7 +16,9 @@ set(expectedDevelopment
   include/fftbench/fourier/windowfigures.h
   include/fftbench/fourier/windownames.h
   include/fftbench/rchart/axisartist.h
+  include/fftbench/rchart/axiszoom.h
   include/fftbench/rchart/chartitem.h
+  include/fftbench/rchart/chartlegend.h
   include/fftbench/rchart/cursoroverlay.h
   include/fftbench/rchart/plotraster.h
   include/fftbench/rchart/plotstamp.h
