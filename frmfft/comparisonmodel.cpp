@@ -73,7 +73,16 @@ void ComparisonModel::setRows(std::vector<Row> rows)
     if (!sameCount)
         endResetModel();
     else if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        announceSignalCells();
+}
+
+// A window's figures stay with the window; a cycle moves only its name's
+// mark and the signal's columns, and views repaint no more than those.
+void ComparisonModel::announceSignalCells()
+{
+    const int last = rowCount() - 1;
+    emit dataChanged(index(0, 0), index(last, 0));
+    emit dataChanged(index(0, firstSignalColumn()), index(last, columnCount() - 1));
 }
 
 int ComparisonModel::figureColumnCount() const

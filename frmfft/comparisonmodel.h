@@ -34,7 +34,7 @@ public:
     explicit ComparisonModel(QObject* parent);
 
     // Replaces the rows; keeps the views' sorting and selection when the
-    // count is unchanged.
+    // count is unchanged, and then takes the figures to be the same.
     void setRows(std::vector<Row> rows);
     const std::vector<Row>& rows() const { return m_rows; }
 
@@ -61,6 +61,7 @@ private:
     Cell signalCell(const Row& row, int column) const;
     bool isBest(int row, int column) const;
     void findBest();
+    void announceSignalCells();
 
     std::vector<Row> m_rows;
     // Per signal column, the row with the smallest |error|; -1 for none.

@@ -166,7 +166,6 @@ void ComparisonView::buildTable()
     m_table->sortByColumn(-1, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 void ComparisonView::listBenchWindows()
@@ -235,13 +234,21 @@ void ComparisonView::refreshList()
         const bool main = int(e) == selected;
         const QString name = m_entries[e].name + (main ? kMainWindowMark : QString());
         QListWidgetItem* item = m_list->item(int(e));
-        item->setText(name);
-        QFont font = item->font();
-        font.setBold(main);
-        item->setFont(font);
+        if (item->text() != name) {
+            item->setText(name);
+            QFont font = item->font();
+            font.setBold(main);
+            item->setFont(font);
+        }
         rows.push_back({name, m_comparison.figures(e), m_comparison.errors(e)});
     }
     m_model->setRows(std::move(rows));
+    // Measured once: fitting the columns at every cycle would cost more than
+    // the update itself, and the numbers keep their widths.
+    if (!m_columnsFitted) {
+        m_table->resizeColumnsToContents();
+        m_columnsFitted = true;
+    }
 }
 
 void ComparisonView::itemChanged(QListWidgetItem* item)

@@ -105,5 +105,6 @@ private:
     QTableView* m_table = nullptr;
     QTimer m_pending;
     bool m_stale = true;
+    bool m_columnsFitted = false;
     int m_signalUpdates = 0;
 };
