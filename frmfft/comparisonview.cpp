@@ -62,6 +62,9 @@ TRChart* newChart(const QString& caption, QWidget* parent)
     chart->setMinimumSize(320, 220);
     chart->SetCaptionAnchorHoriz(cahChartLeft);
     chart->SetCaptionAlignment(taLeftJustify);
+    // Design views are read by zooming into lobes and edges; up to four
+    // curves share a chart, so each is named in a legend.
+    chart->SetMouseAction(maZoom);
     return chart;
 }
 
@@ -122,6 +125,8 @@ void ComparisonView::buildCharts()
     setRange(m_shapeChart->Scale1X(), 0, m_size - 1);
     setRange(m_shapeChart->Scale1Y(), -0.2, 1.05);
     m_responseChart = newChart(QStringLiteral("Response (dB) over lines"), this);
+    // Up to N/2 lines at 32 points each: far more points than columns.
+    m_responseChart->SetDecimation(true);
     m_responseChart->setObjectName(QStringLiteral("ResponseChart"));
     setRange(m_responseChart->Scale1Y(), windowplot::kFloorDb, 10);
     m_rangeBox = new QComboBox(this);
@@ -295,6 +300,13 @@ void ComparisonView::redrawCharts()
         m_list->item(int(e))->setIcon(
             entry.colour >= 0 ? swatch(kColours[std::size_t(entry.colour)]) : QIcon());
     }
+    std::vector<LegendEntry> legend;
+    for (const Entry& entry : m_entries) {
+        if (entry.colour >= 0)
+            legend.push_back({entry.name, kColours[std::size_t(entry.colour)]});
+    }
+    m_shapeChart->SetLegend(legend);
+    m_responseChart->SetLegend(std::move(legend));
     drawShapes();
     drawResponses();
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTableView>
+#include <QWheelEvent>
 
 #include <bit>
 #include <cmath>
@@ -367,6 +368,46 @@ TEST_F(ComparisonTest, AHiddenViewCatchesUpOnceWhenShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !v.signalStale(); }));
     QApplication::processEvents();
     EXPECT_EQ(v.signalUpdates(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Both charts zoom for the user and name their curves; the main window's
+// charts do neither.
+TEST_F(ComparisonTest, ChartsZoomAndNameTheShownWindowsInALegend)
+{
+    ComparisonView& v = opened();
+    for (TRChart* chart : {v.shapeChart(), v.responseChart()}) {
+        SCOPED_TRACE(chart->Caption().toStdString());
+        EXPECT_EQ(chart->MouseAction(), maZoom);
+        std::vector<QString> shown;
+        for (int i = 0; i < v.windowList()->count(); ++i) {
+            if (v.windowList()->item(i)->checkState() == Qt::Checked)
+                shown.push_back(v.windowList()->item(i)->text());
+        }
+        ASSERT_EQ(chart->Legend().size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(chart->Legend()[i].name))
+                << shown[i].toStdString() << " vs " << chart->Legend()[i].name.toStdString();
+    }
+    EXPECT_TRUE(v.responseChart()->Decimation());
+    for (TRChart* chart : {form().RChart1, form().RChart2}) {
+        EXPECT_EQ(chart->MouseAction(), maNone);
+        EXPECT_TRUE(chart->Legend().empty());
+        EXPECT_FALSE(chart->Decimation());
+    }
+
+    // A wheel notch over the response chart zooms it and runs no cycle.
+    TRChart& response = *v.responseChart();
+    const double low = response.Scale1X().RangeLow();
+    const QPointF centre = QRectF(response.PlotRect()).center();
+    QWheelEvent wheel(centre, response.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&response, &wheel);
+    EXPECT_GT(response.Scale1X().RangeLow(), low);
+    EXPECT_EQ(cycles(), 0);
 }
 
 } // namespace
