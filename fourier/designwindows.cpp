@@ -85,8 +85,7 @@ std::size_t powerOfTwoAbove(std::size_t value)
 // The flat-tops' coefficients as published, c_0 first.
 constexpr std::array<long double, 4> kHft70{1.0L, 1.90796L, 1.07349L, 0.18199L};
 constexpr std::array<long double, 5> kHft90d{1.0L, 1.942604L, 1.340318L, 0.440811L, 0.043097L};
-constexpr std::array<long double, 5> kHft95{1.0L, 1.9383379L, 1.3045202L, 0.4028270L,
-                                            0.0350665L};
+constexpr std::array<long double, 5> kHft95{1.0L, 1.9383379L, 1.3045202L, 0.4028270L, 0.0350665L};
 
 std::span<const long double> flatTopCoefficients(FlatTop which)
 {

@@ -62,8 +62,7 @@ struct Response
     long double magnitudeAtZero;
 
     explicit Response(std::span<const long double> w)
-        : weights(w)
-        , magnitudeAtZero(std::abs(weightSum(w)))
+        : weights(w), magnitudeAtZero(std::abs(weightSum(w)))
     {
     }
 
@@ -255,8 +254,7 @@ double crossing(const Response& response, double inside, double outside, double 
 
 // Full width at which the main lobe falls to level, or NaN if it stays above
 // it up to grid index end.
-double fullWidth(const Response& response, const ResponseGrid& grid, std::size_t end,
-                 double level)
+double fullWidth(const Response& response, const ResponseGrid& grid, std::size_t end, double level)
 {
     std::size_t j = 1;
     while (j <= end && grid.values[j] >= level)
@@ -289,16 +287,16 @@ double highestSideLobe(const Response& response, const ResponseGrid& grid, std::
         return -std::numeric_limits<double>::infinity();
     std::vector<std::size_t> peaks = gridPeaks(grid, null);
     const std::size_t count = std::min(peaks.size(), kSideLobeCandidates);
-    std::partial_sort(peaks.begin(), peaks.begin() + std::ptrdiff_t(count), peaks.end(),
-                      [&](std::size_t a, std::size_t b) { return grid.values[a] > grid.values[b]; });
+    std::partial_sort(
+        peaks.begin(), peaks.begin() + std::ptrdiff_t(count), peaks.end(),
+        [&](std::size_t a, std::size_t b) { return grid.values[a] > grid.values[b]; });
     double highest = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t j = peaks[k];
         if (grid.values[j] < highest * kGridPeakShortfall)
             break;
-        const double peak =
-            brentMinimum([&](double f) { return -response(f); }, grid.offset(j - 1),
-                         grid.offset(std::min(j + 1, grid.last())));
+        const double peak = brentMinimum([&](double f) { return -response(f); }, grid.offset(j - 1),
+                                         grid.offset(std::min(j + 1, grid.last())));
         highest = std::max({highest, response(peak), grid.values[j]});
     }
     return decibels(highest);

@@ -88,8 +88,8 @@ std::string acceptedForms()
 bool inRange(WindowFamily family, double parameter)
 {
     const auto range = parameterRange(family);
-    return !range || (std::isfinite(parameter) && parameter >= range->low &&
-                      parameter <= range->high);
+    return !range ||
+           (std::isfinite(parameter) && parameter >= range->low && parameter <= range->high);
 }
 
 // The parameter after the colon: a whole finite number inside the range.
