@@ -15,6 +15,7 @@ set(expectedDevelopment
   include/fftbench/fourier/fastfourier.h
   include/fftbench/fourier/windowfigures.h
   include/fftbench/fourier/windownames.h
+  include/fftbench/fourier/windowspec.h
   include/fftbench/rchart/axisartist.h
   include/fftbench/rchart/axiszoom.h
   include/fftbench/rchart/chartitem.h
