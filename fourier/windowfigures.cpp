@@ -9,6 +9,7 @@
 #include <numbers>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace fourier {
@@ -18,6 +19,8 @@ namespace {
 // least kGridPerLine points per line, which places every lobe; the figures
 // are then refined on the exact response.
 constexpr std::size_t kGridPerLine = 8;
+// Points per line of the scan for a first null the grid stepped over.
+constexpr std::size_t kScanPerLine = 32;
 // Side-lobe peaks on the grid that are refined; the grid value of the
 // highest lobe is within a few hundredths of a dB of its peak, so the true
 // highest is among the first few.
@@ -302,16 +305,48 @@ double highestSideLobe(const Response& response, const ResponseGrid& grid, std::
     return decibels(highest);
 }
 
-double firstNull(const Response& response, const ResponseGrid& grid, std::size_t null)
+// Offsets that bracket the main lobe's first minimum. The grid can step over
+// a side lobe narrower than its spacing (a Dolph-Chebyshev window's lobes
+// next to the main lobe are a fraction of a line wide at high attenuation),
+// so its first minimum may be a later one: the exact response is scanned at
+// kScanPerLine points per line from where the main lobe is still above half
+// amplitude (no null lies nearer) to the grid's minimum.
+std::pair<double, double> firstNullBracket(const Response& response, const ResponseGrid& grid,
+                                           std::size_t null, double halfAmplitudeOffset)
+{
+    const double gridLow = grid.offset(null - 1);
+    const double gridHigh = grid.offset(null + 1);
+    const double step = 1.0 / double(kScanPerLine);
+    double previous = halfAmplitudeOffset;
+    double at = previous + step;
+    double rPrevious = response(previous);
+    double rAt = response(at);
+    while (at < gridLow) {
+        const double next = at + step;
+        const double rNext = response(next);
+        if (rAt <= rPrevious && rAt <= rNext)
+            return {previous, next};
+        previous = at;
+        rPrevious = rAt;
+        at = next;
+        rAt = rNext;
+    }
+    return {gridLow, gridHigh};
+}
+
+double firstNull(const Response& response, const ResponseGrid& grid, std::size_t null,
+                 double bandwidth6dB)
 {
     if (null == 0)
         return kNaN;
+    const double halfAmplitude = std::isfinite(bandwidth6dB) ? bandwidth6dB / 2 : 0.0;
+    const auto [low, high] = firstNullBracket(response, grid, null, halfAmplitude);
     return brentMinimum(
         [&](double f) {
             const double r = response(f);
             return r * r;
         },
-        grid.offset(null - 1), grid.offset(null + 1));
+        low, high);
 }
 
 // A side-lobe peak refined by the parabola through its three samples in dB.
@@ -414,7 +449,7 @@ WindowFigures windowFigures(std::span<const long double> weights)
     figures.processingLoss = 10.0 * std::log10(figures.noiseBandwidth);
     figures.worstCaseLoss = figures.scallopingLoss + figures.processingLoss;
     figures.sideLobeFallOff = sideLobeFallOff(grid, null);
-    figures.firstNull = firstNull(response, grid, null);
+    figures.firstNull = firstNull(response, grid, null, figures.bandwidth6dB);
     figures.overlapCorrelation50 = overlapCorrelation(weights, sumOfSquares, weights.size() / 2);
     figures.overlapCorrelation75 = overlapCorrelation(weights, sumOfSquares, weights.size() / 4);
     return figures;

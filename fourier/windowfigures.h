@@ -48,10 +48,11 @@ struct WindowFigures
     // floor of the response (about -300 dB) give a meaningless slope.
     double sideLobeFallOff = kUnmeasured;
     // Offset of the main lobe's first minimum, in lines; NaN when the response
-    // falls all the way to N/2. The minimum is placed on the sampled response
-    // (8 points per line or more): a side lobe narrower than that next to the
-    // main lobe, as a Dolph-Chebyshev window of 100 dB or more has, hides its
-    // null, and the next one is reported.
+    // falls all the way to N/2. Found on the exact response scanned at 32
+    // points per line beyond the half-amplitude point, so a side lobe
+    // narrower than the sampled response's spacing (a Dolph-Chebyshev
+    // window's at 100 dB or more) does not hide its null; a lobe narrower
+    // than 1/16 line still could.
     double firstNull = kUnmeasured;
     // sum w[n] w[n + D] / sum w^2 over the pairs inside the window (no wrap),
     // for D = N/2 and D = N/4 (integer halves): the correlation of successive

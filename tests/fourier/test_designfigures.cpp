@@ -286,4 +286,23 @@ TEST(DesignFigures, FirstNullsWhereTheyAreKnown)
     }
 }
 
+// The design is the Chebyshev polynomial T_M(x0 cos(w / 2)) of order
+// M = N - 2 (a zero weight appended changes no response), so its first null
+// lies where x0 cos(w / 2) = cos(pi / (2 M)), w = 2 pi f / N. At high
+// attenuation the first side lobe is narrower than the figures' sampling
+// grid, which must not mistake the second null for the first.
+TEST(DesignFigures, ChebyshevFirstNullIsTheAnalyticOne)
+{
+    const int N = 2048;
+    const double M = N - 2;
+    for (const double level : {40.0, 100.0, 150.0, 200.0}) {
+        SCOPED_TRACE(level);
+        const double x0 = std::cosh(std::acosh(std::pow(10.0, level / 20)) / M);
+        const double w = 2 * std::acos(std::cos(std::numbers::pi / (2 * M)) / x0);
+        const double expected = w * N / (2 * std::numbers::pi);
+        const std::string name = "chebyshev:" + std::to_string(int(level));
+        EXPECT_NEAR(windowFigures(weightsOf(name.c_str())).firstNull, expected, 1e-6);
+    }
+}
+
 } // namespace
