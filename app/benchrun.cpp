@@ -31,8 +31,12 @@ void BenchRun::apply(const RunSettings& s)
     // A slider's position and its meaning mirror each other.
     m_form->ScrollBar1->setValue(sliderMeaning(s.noise));
     m_form->SBFreq1->setValue(sliderMeaning(s.harmonic));
-    m_form->RGSpecType->SetItemIndex(s.specType);
-    m_form->RGSpecTypeClick(nullptr);
+    // Choosing the type already chosen changes nothing in the window (the
+    // spectrum keeps its start caption), so it changes nothing here.
+    if (s.specType != m_form->RGSpecType->ItemIndex()) {
+        m_form->RGSpecType->SetItemIndex(s.specType);
+        m_form->RGSpecTypeClick(nullptr);
+    }
     if (s.logY) {
         m_form->CBLogY->setChecked(true);
         m_form->CBLogYClick(nullptr);

@@ -57,19 +57,21 @@ void writeError(const QString& message)
 
 // Options ------------------------------------------------------------------
 
-const QCommandLineOption kWindow({"window"},
+const QCommandLineOption kWindow(QStringLiteral("window"),
                                  "Weighting window (default None): a name of the "
                                  "window list, kaiser:BETA, chebyshev:DB, tukey:ALPHA, "
                                  "gaussian:ALPHA, hft70, hft90d or hft95.",
                                  "NAME", "None");
-const QCommandLineOption kNoise({"noise"}, "Noise level n, 0..100 (default 0).", "N", "0");
-const QCommandLineOption kFreq({"freq"}, "Harmonic m of the variable sine, 0..100 (default 0).",
-                               "M", "0");
-const QCommandLineOption kType({"type"},
+const QCommandLineOption kNoise(QStringLiteral("noise"), "Noise level n, 0..100 (default 0).", "N",
+                                "0");
+const QCommandLineOption kFreq(QStringLiteral("freq"),
+                               "Harmonic m of the variable sine, 0..100 (default 0).", "M", "0");
+const QCommandLineOption kType(QStringLiteral("type"),
                                "Spectrum type: magnitude (default), power, phase, cosine, sine, "
                                "real or imag.",
                                "TYPE", "magnitude");
-const QCommandLineOption kLogY({"log-y"}, "Logarithmic Y axis (magnitude and power only).");
+const QCommandLineOption kLogY(QStringLiteral("log-y"),
+                               "Logarithmic Y axis (magnitude and power only).");
 
 void addSettingsOptions(QCommandLineParser& parser)
 {
@@ -158,7 +160,9 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
     parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
-    if (!parser.parse(args))
+    // The parser sees the program's name and the command's options.
+    const QStringList options = QStringList{args.value(0)} + args.mid(2);
+    if (!parser.parse(options))
         throw UsageError{parser.errorText() +
                          QStringLiteral(" (see fftbench %1 --help)").arg(args.value(1))};
     if (!parser.positionalArguments().isEmpty())
@@ -227,20 +231,22 @@ int exportCommand(const QStringList& args)
 {
     QCommandLineParser parser;
     addSettingsOptions(parser);
-    const QCommandLineOption chartOption({"chart"}, "Chart: spectrum (default) or input.", "CHART",
-                                         "spectrum");
-    const QCommandLineOption csvOption({"csv"},
+    const QCommandLineOption chartOption(
+        QStringLiteral("chart"), "Chart: spectrum (default) or input.", "CHART", "spectrum");
+    const QCommandLineOption csvOption(QStringLiteral("csv"),
                                        "Write the chart's data as CSV (- for standard "
                                        "output).",
                                        "FILE");
-    const QCommandLineOption pngOption({"png"}, "Write the chart's picture as PNG.", "FILE");
-    const QCommandLineOption svgOption({"svg"}, "Write the chart's picture as SVG.", "FILE");
-    const QCommandLineOption sizeOption({"size"},
+    const QCommandLineOption pngOption(QStringLiteral("png"), "Write the chart's picture as PNG.",
+                                       "FILE");
+    const QCommandLineOption svgOption(QStringLiteral("svg"), "Write the chart's picture as SVG.",
+                                       "FILE");
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
                                         "Chart size in pixels (default as in the "
                                         "window).",
                                         "WxH");
-    const QCommandLineOption scaleOption({"scale"}, "Device pixel ratio of the PNG (default 1).",
-                                         "F", "1");
+    const QCommandLineOption scaleOption(QStringLiteral("scale"),
+                                         "Device pixel ratio of the PNG (default 1).", "F", "1");
     parser.addOptions({chartOption, csvOption, pngOption, svgOption, sizeOption, scaleOption});
     if (!parse(parser, args,
                QStringLiteral("Writes a chart's data and picture as the window's "
@@ -294,8 +300,8 @@ int measureCommand(const QStringList& args)
 {
     QCommandLineParser parser;
     addSettingsOptions(parser);
-    const QCommandLineOption formatOption({"format"}, "Output: table (default) or json.", "FORMAT",
-                                          "table");
+    const QCommandLineOption formatOption(QStringLiteral("format"),
+                                          "Output: table (default) or json.", "FORMAT", "table");
     parser.addOption(formatOption);
     if (!parse(parser, args,
                QStringLiteral("Prints the measurement panel's content: the "
@@ -328,13 +334,14 @@ int figuresCommand(const QStringList& args)
 {
     QCommandLineParser parser;
     const QCommandLineOption windowsOption(
-        {"windows"}, "Comma-separated window names (default: the window list's eight).", "LIST");
-    const QCommandLineOption sizeOption({"size"},
+        QStringLiteral("windows"),
+        "Comma-separated window names (default: the window list's eight).", "LIST");
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
                                         "Number of weights N, a power of two 4..65536 "
                                         "(default 2048).",
                                         "N", "2048");
-    const QCommandLineOption formatOption({"format"}, "Output: table (default), csv or json.",
-                                          "FORMAT", "table");
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"), "Output: table (default), csv or json.", "FORMAT", "table");
     parser.addOptions({windowsOption, sizeOption, formatOption});
     if (!parse(parser, args, QStringLiteral("Prints the figures of merit of weighting windows.")))
         return kSuccess;
@@ -411,8 +418,25 @@ int dispatch(const QStringList& args)
 
 } // namespace
 
+namespace {
+
+// Standard error carries the command's own messages and the toolkit's
+// warnings (a platform that cannot start says why), but not its note on the
+// runtime folder it makes up when none is set, which every run as root or
+// in a container would print.
+void dropRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        text.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
+} // namespace
+
 int run(int argc, char** argv)
 {
+    qInstallMessageHandler(dropRuntimeFolderNote);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStringList args;

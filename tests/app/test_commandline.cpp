@@ -14,6 +14,8 @@
 #include "fourier/windowspec.h"
 #include "rchart/chartexport.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,7 +30,7 @@
 
 namespace {
 
-struct Run
+struct CliResult
 {
     int exitCode;
     QByteArray out;
@@ -46,7 +48,7 @@ QProcessEnvironment headless()
     return env;
 }
 
-Run runCli(const QStringList& args, const QProcessEnvironment& env = headless())
+CliResult runCli(const QStringList& args, const QProcessEnvironment& env = headless())
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -134,11 +136,10 @@ protected:
         f.ScrollBar1->setValue(100 - s.noise);
         f.SBFreq1->setValue(100 - s.freq);
         f.RGSpecType->button(s.type)->click();
-        const int item = f.CBoxWind->findText(s.window);
-        if (item >= 0) {
-            f.CBoxWind->SetItemIndex(item);
-            f.CBoxWindChange(f.CBoxWind);
-        }
+        // A name the list does not hold ("None") selects no item: no weighting.
+        f.CBoxWind->SetText(s.window);
+        f.CBoxWind->SetItemIndex(f.CBoxWind->findText(s.window));
+        f.CBoxWindChange(f.CBoxWind);
         if (s.logY != f.CBLogY->isChecked())
             f.CBLogY->click();
         RandomState = RandomStartValue;
@@ -166,7 +167,7 @@ class ExportMatchesWindow : public WindowState, public testing::WithParamInterfa
 TEST_P(ExportMatchesWindow, CsvIsTheMenuExportByteForByte)
 {
     const Settings s = GetParam();
-    const Run run = runCli(QStringList{"export"} + s.args() + QStringList{"--csv", "-"});
+    const CliResult run = runCli(QStringList{"export"} + s.args() + QStringList{"--csv", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     set(s);
@@ -188,9 +189,9 @@ std::vector<Settings> exportCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(TypesAndWindows, ExportMatchesWindow, testing::ValuesIn(exportCases()),
-                         [](const testing::TestParamInfo<Settings>& info) {
-                             QString name = info.param.window + QString::number(info.param.type) +
-                                            (info.param.logY ? "log" : "");
+                         [](const testing::TestParamInfo<Settings>& c) {
+                             QString name = c.param.window + QString::number(c.param.type) +
+                                            (c.param.logY ? "log" : "");
                              return name.remove('-').toStdString();
                          });
 
@@ -200,8 +201,8 @@ TEST_F(WindowState, InputChartCsvAndPicturesMatchTheWindow)
     const QString png = path("cli.png");
     const QString svg = path("cli.svg");
     const QString csv = path("cli.csv");
-    const Run run = runCli(QStringList{"export", "--chart", "input"} + s.args() +
-                           QStringList{"--png", png, "--svg", svg, "--csv", csv});
+    const CliResult run = runCli(QStringList{"export", "--chart", "input"} + s.args() +
+                                 QStringList{"--png", png, "--svg", svg, "--csv", csv});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     set(s);
@@ -226,8 +227,8 @@ TEST_F(WindowState, InputChartCsvAndPicturesMatchTheWindow)
 TEST_F(WindowState, SizeAndScaleShapeThePicture)
 {
     const QString png = path("big.png");
-    const Run run = runCli({"export", "--window", "Hamming", "--freq", "40", "--png", png, "--size",
-                            "800x300", "--scale", "2"});
+    const CliResult run = runCli({"export", "--window", "Hamming", "--freq", "40", "--png", png,
+                                  "--size", "800x300", "--scale", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage image(png);
     EXPECT_EQ(image.size(), QSize(1600, 600));
@@ -236,7 +237,12 @@ TEST_F(WindowState, SizeAndScaleShapeThePicture)
     form().RChart2->resize(800, 300);
     const QImage expected =
         chartexport::renderImage(*form().RChart2, 2.0).convertToFormat(QImage::Format_ARGB32);
-    EXPECT_TRUE(image.convertToFormat(QImage::Format_ARGB32) == expected);
+    const QImage written = image.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            differing += written.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 double exactNumber(const QJsonValue& value)
@@ -250,7 +256,7 @@ TEST_F(WindowState, MeasureJsonHoldsThePanelsNumbers)
          {Settings{"Hamming", 40, 37, 0, false}, Settings{"None", 0, 0, 0, false},
           Settings{"Blackman-Nuttall", 100, 99, 2, false}}) {
         SCOPED_TRACE(s.args().join(' ').toStdString());
-        const Run run = runCli(QStringList{"measure", "--format", "json"} + s.args());
+        const CliResult run = runCli(QStringList{"measure", "--format", "json"} + s.args());
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
@@ -287,7 +293,7 @@ TEST_F(WindowState, MeasureJsonHoldsThePanelsNumbers)
 
 TEST(Figures, CsvHoldsEachWindowsFiguresExactly)
 {
-    const Run run = runCli(
+    const CliResult run = runCli(
         {"figures", "--windows", "Hamming,kaiser:8.6,hft95", "--size", "1024", "--format", "csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
@@ -308,7 +314,7 @@ TEST(Figures, CsvHoldsEachWindowsFiguresExactly)
 
 TEST(Figures, DefaultIsTheWindowListsEight)
 {
-    const Run run = runCli({"figures", "--format", "json"});
+    const CliResult run = runCli({"figures", "--format", "json"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(run.out)["rows"].toArray();
     ASSERT_EQ(rows.size(), 8);
@@ -345,7 +351,7 @@ TEST_P(BadInvocation, SaysWhatIsWrongAndTouchesNothing)
     QStringList args;
     for (QString arg : c.args)
         args << arg.replace(QStringLiteral("@DIR@"), dir.path());
-    const Run run = runCli(args);
+    const CliResult run = runCli(args);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     const QString err = QString::fromLocal8Bit(run.err);
@@ -381,8 +387,8 @@ const BadCase kBadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInvocation, testing::ValuesIn(kBadCases),
-                         [](const testing::TestParamInfo<BadCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BadCase>& c) {
+                             return std::string(c.param.name);
                          });
 
 TEST(Help, ProgramAndEveryCommandHaveHelpAndTheVersionIsPrinted)
@@ -391,26 +397,32 @@ TEST(Help, ProgramAndEveryCommandHaveHelpAndTheVersionIsPrinted)
          {QStringList{"--help"}, QStringList{"export", "--help"}, QStringList{"measure", "--help"},
           QStringList{"figures", "--help"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Run run = runCli(args);
+        const CliResult run = runCli(args);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.out.contains("Usage:")) << run.out.toStdString();
         EXPECT_TRUE(run.err.isEmpty());
     }
-    const Run version = runCli({"--version"});
+    const CliResult version = runCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QByteArray("fftbench " FFTBENCH_VERSION "\n"));
 }
 
+// Told to use the X platform with no display, the program must try it and
+// fail rather than quietly fall back to the offscreen one.
 TEST(Platform, ANamedPlatformIsUsed)
 {
     QProcessEnvironment env = headless();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
-    const Run run = runCli({"figures"}, env);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains("no-such-platform")) << run.err.toStdString();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(FFTBENCH_EXE), {"figures"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_FALSE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(process.readAllStandardError().contains("xcb"));
 }
 
-// A German locale writes "1,5" for one and a half; the commands' output must
+// A German locale writes one and a half as "1,5"; the commands' output must
 // not change with it.
 TEST(Locale, GermanLocaleChangesNoByte)
 {
@@ -426,11 +438,12 @@ TEST(Locale, GermanLocaleChangesNoByte)
     german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
 
-    QProcess printf;
-    printf.setProcessEnvironment(german);
-    printf.start(QStringLiteral("bash"), {"-c", "printf '%.1f' 1.5"});
-    ASSERT_TRUE(printf.waitForFinished());
-    ASSERT_EQ(printf.readAllStandardOutput(), QByteArray("1,5")) << "the locale is not in effect";
+    QProcess locale;
+    locale.setProcessEnvironment(german);
+    locale.start(QStringLiteral("locale"), {"-k", "decimal_point"});
+    ASSERT_TRUE(locale.waitForFinished());
+    ASSERT_EQ(locale.readAllStandardOutput().trimmed(), QByteArray("decimal_point=\",\""))
+        << "the locale is not in effect";
 
     for (const QStringList& args :
          {QStringList{"figures", "--format", "csv"},
@@ -439,8 +452,8 @@ TEST(Locale, GermanLocaleChangesNoByte)
           QStringList{"measure", "--window", "Hamming", "--freq", "37"},
           QStringList{"export", "--window", "Hamming", "--freq", "37", "--csv", "-"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Run plain = runCli(args);
-        const Run inGerman = runCli(args, german);
+        const CliResult plain = runCli(args);
+        const CliResult inGerman = runCli(args, german);
         ASSERT_EQ(plain.exitCode, 0);
         EXPECT_EQ(inGerman.out, plain.out);
     }
