@@ -37,12 +37,6 @@ QString windowTitle(std::string_view name)
     return text;
 }
 
-QString componentName(const testsignal::Component& c)
-{
-    const char* wave = c.waveform == testsignal::Waveform::Cosine ? "cos" : "sin";
-    return QStringLiteral("%1 %2i").arg(QLatin1String(wave), QString::number(c.step, 'g', 6));
-}
-
 QString overlapText(const ComponentRow& row, const std::array<ComponentRow, 3>& all)
 {
     if (row.overlapsWith < 0)
@@ -86,6 +80,12 @@ const QStringList& tableHeader()
 }
 
 } // namespace
+
+QString componentName(const testsignal::Component& c)
+{
+    const char* wave = c.waveform == testsignal::Waveform::Cosine ? "cos" : "sin";
+    return QStringLiteral("%1 %2i").arg(QLatin1String(wave), QString::number(c.step, 'g', 6));
+}
 
 QString signedFixed(double value, int decimals)
 {

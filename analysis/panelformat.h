@@ -19,6 +19,9 @@ QList<QStringList> figureRows(const Measurement& measurement);
 // and truth, then the estimate and its errors, or why there is none.
 QList<QStringList> tableRows(const Measurement& measurement, int N);
 
+// A component as the panel names it: its wave and step, e.g. "sin 0.075i".
+QString componentName(const testsignal::Component& component);
+
 // value with decimals places and an explicit sign, so errors read as
 // deviations; a value that prints as zero is "+0.000", whatever its sign.
 QString signedFixed(double value, int decimals);

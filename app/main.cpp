@@ -1,16 +1,20 @@
-// Program entry: the application object, the main window, the message loop.
-// The program takes no arguments; only the program name is passed on, so that
-// the toolkit interprets no command line either.
+// Program entry. Without arguments: the application object, the main window
+// and the message loop; only the program name is passed on, so that the
+// toolkit interprets no command line. With arguments: a command, run without
+// a window (see commandline.h).
 #include "app/benchapplication.h"
+#include "app/commandline.h"
 #include "frmfft/frmfft.h"
 
 #include <memory>
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    int argc = 1;
+    if (commandline::wantsCommand(argc))
+        return commandline::run(argc, argv);
+    int toolkitArgc = 1;
     char* programOnly[] = {argv[0], nullptr};
-    BenchApplication app(argc, programOnly);
+    BenchApplication app(toolkitArgc, programOnly);
     const auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     Form1->show();

@@ -1,6 +1,7 @@
 #include "frmfft/exportactions.h"
 
 #include "analysis/testsignal.h"
+#include "frmfft/chartfiles.h"
 #include "frmfft/dataexport.h"
 #include "frmfft/frmfft.h"
 
@@ -15,9 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
 
@@ -104,23 +103,12 @@ void ExportActions::saveImage(TRChart& chart)
                                  QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
     if (path.isEmpty())
         return;
-    if (isSvgName(path)) {
-        saveTo(path, title, [&](QIODevice& file, QString& reason) {
-            if (chartexport::writeSvg(chart, file, chart.Caption()))
-                return true;
-            reason = QStringLiteral("The SVG picture could not be written.");
-            return false;
-        });
-        return;
-    }
-    const QImage image = chartexport::renderImage(chart, chart.devicePixelRatioF());
-    saveTo(path, title, [&](QIODevice& file, QString& reason) {
-        QImageWriter writer(&file, "png");
-        if (writer.write(image))
-            return true;
-        reason = writer.errorString();
-        return false;
-    });
+    if (isSvgName(path))
+        reportFailure(path, title, chartfiles::saveSvg(path, chart));
+    else
+        reportFailure(
+            path, title,
+            chartfiles::savePng(path, chartexport::renderImage(chart, chart.devicePixelRatioF())));
 }
 
 void ExportActions::exportData(TRChart& chart)
@@ -131,12 +119,7 @@ void ExportActions::exportData(TRChart& chart)
     if (path.isEmpty())
         return;
     const std::string text = csv(chart);
-    saveTo(path, title, [&](QIODevice& file, QString& reason) {
-        if (file.write(text.data(), qint64(text.size())) == qint64(text.size()))
-            return true;
-        reason = file.errorString();
-        return false;
-    });
+    reportFailure(path, title, chartfiles::saveBytes(path, text.data(), qint64(text.size())));
 }
 
 TRChart& ExportActions::chartUnderMouse() const
@@ -195,28 +178,12 @@ QString ExportActions::askPath(const TRChart& chart, const QString& title, const
     return path;
 }
 
-// write(file, reason) fills the opened file and returns false, with a reason
-// for the user, when it fails. Only a complete file is committed. Unbuffered,
-// so a failed write (a full disk) is seen by the write that failed: image
-// writers ignore what their device returns, and a failed flush on commit
-// would not stop QSaveFile from replacing the old file.
-template <typename Write>
-void ExportActions::saveTo(const QString& path, const QString& title, Write write)
+void ExportActions::reportFailure(const QString& path, const QString& title,
+                                  const std::optional<QString>& reason)
 {
-    QSaveFile file(path);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString();
-    } else if (!write(file, reason) || file.error() != QFileDevice::NoError) {
-        if (reason.isEmpty())
-            reason = file.errorString();
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        reason = file.errorString();
-    } else {
+    if (!reason)
         return;
-    }
     m_dialogs->showError(&m_form, title,
                          QStringLiteral("Could not save \u201c%1\u201d:\n%2")
-                             .arg(QDir::toNativeSeparators(path), reason));
+                             .arg(QDir::toNativeSeparators(path), *reason));
 }

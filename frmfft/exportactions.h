@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QIODevice;
@@ -61,7 +62,9 @@ private:
     void connectChart(TRChart& chart);
     QString askPath(const TRChart& chart, const QString& title, const QString& suffix,
                     const QString& filter);
-    template <typename Write> void saveTo(const QString& path, const QString& title, Write write);
+    // Tells the user why path could not be saved; nothing when it was.
+    void reportFailure(const QString& path, const QString& title,
+                       const std::optional<QString>& reason);
     QString quantity() const;
 
     TForm1& m_form;

@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth fonts-liberation fonts-dejavu-core
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   clang-format clang-tidy git
+  man-db locales
 )
 
 missing=()

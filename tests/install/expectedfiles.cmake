@@ -9,7 +9,9 @@ set(expectedRuntime
   share/metainfo/${APP_ID}.metainfo.xml
   ${icons}/scalable/apps/${APP_ID}.svg
   ${icons}/48x48/apps/${APP_ID}.png
-  ${icons}/256x256/apps/${APP_ID}.png)
+  ${icons}/256x256/apps/${APP_ID}.png
+  share/man/man1/fftbench.1
+  share/bash-completion/completions/fftbench)
 set(cmakeDir ${LIBDIR}/cmake/fftbench)
 set(expectedDevelopment
   include/fftbench/fourier/fastfourier.h

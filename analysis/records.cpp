@@ -1,0 +1,90 @@
+#include "analysis/records.h"
+
+#include "analysis/panelformat.h"
+#include "analysis/testsignal.h"
+
+#include <cmath>
+
+namespace records {
+
+Value number(double value)
+{
+    if (!std::isfinite(value))
+        return std::monostate{};
+    return value;
+}
+
+Field windowField(std::string text)
+{
+    return {"window", std::move(text)};
+}
+
+Record figureFields(const std::optional<fourier::WindowFigures>& figures)
+{
+    using F = fourier::WindowFigures;
+    const auto of = [&](double F::*member) { return figures ? number(*figures.*member) : Value{}; };
+    return {
+        {"coherent_gain", of(&F::coherentGain)},
+        {"enbw_lines", of(&F::noiseBandwidth)},
+        {"processing_loss_db", of(&F::processingLoss)},
+        {"scalloping_loss_db", of(&F::scallopingLoss)},
+        {"worst_case_loss_db", of(&F::worstCaseLoss)},
+        {"highest_sidelobe_db", of(&F::highestSideLobe)},
+        {"sidelobe_falloff_db_per_octave", of(&F::sideLobeFallOff)},
+        {"bandwidth_3db_lines", of(&F::bandwidth3dB)},
+        {"bandwidth_6db_lines", of(&F::bandwidth6dB)},
+        {"first_null_lines", of(&F::firstNull)},
+        {"overlap_correlation_50", of(&F::overlapCorrelation50)},
+        {"overlap_correlation_75", of(&F::overlapCorrelation75)},
+    };
+}
+
+namespace {
+
+std::string statusText(ComponentRow::State state)
+{
+    switch (state) {
+    case ComponentRow::State::Estimated:
+        return "ok";
+    case ComponentRow::State::Absent:
+        return "absent";
+    case ComponentRow::State::Overlapping:
+        return "overlap";
+    case ComponentRow::State::Unmeasured:
+        break;
+    }
+    return "unmeasured";
+}
+
+} // namespace
+
+Record componentFields(const ComponentRow& row, int N)
+{
+    const double hertzPerLine = 1.0 / (N * testsignal::kSamplingInterval);
+    const bool present = row.state != ComponentRow::State::Absent;
+    const bool estimated = row.state == ComponentRow::State::Estimated;
+    const auto ifTrue = [](bool has, double value) { return has ? number(value) : Value{}; };
+    return {
+        {"component", panelformat::componentName(row.truth).toStdString()},
+        {"status", statusText(row.state)},
+        {"true_hz", ifTrue(present, row.trueLine * hertzPerLine)},
+        {"true_line", ifTrue(present, row.trueLine)},
+        {"true_amplitude", ifTrue(present, row.truth.amplitude)},
+        {"estimated_hz", ifTrue(estimated, row.estimatedLine * hertzPerLine)},
+        {"estimated_line", ifTrue(estimated, row.estimatedLine)},
+        {"estimated_amplitude", ifTrue(estimated, row.estimatedAmplitude)},
+        {"error_lines", ifTrue(estimated, row.estimatedLine - row.trueLine)},
+        {"error_percent",
+         ifTrue(estimated, (row.estimatedAmplitude / row.truth.amplitude - 1) * 100)},
+    };
+}
+
+Record joined(std::initializer_list<Record> parts)
+{
+    Record all;
+    for (const Record& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+} // namespace records

@@ -1,0 +1,59 @@
+# bash completion for fftbench: commands, their options, window names and
+# spectrum types.
+
+_fftbench_windows="None Rectangle Triangle Cos2 Gauss Hamming Blackman Blackman-Harris
+Blackman-Nuttall kaiser: chebyshev: tukey: gaussian: hft70 hft90d hft95"
+
+_fftbench()
+{
+    local cur prev command i
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    command=""
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            export|measure|figures) command=${COMP_WORDS[i]}; break ;;
+        esac
+    done
+
+    local settings="--window --noise --freq --type --log-y --help"
+    case $prev in
+        --window)
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W "$_fftbench_windows" -- "$cur"))
+            [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != *: ]] && compopt +o nospace 2>/dev/null
+            return ;;
+        --windows)
+            # A comma-separated list: complete the name after the last comma.
+            local head="" last=$cur
+            if [[ $cur == *,* ]]; then head=${cur%,*},; last=${cur##*,}; fi
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -P "$head" -W "$_fftbench_windows" -- "$last"))
+            return ;;
+        --type)
+            COMPREPLY=($(compgen -W "magnitude power phase cosine sine real imag" -- "$cur"))
+            return ;;
+        --chart)
+            COMPREPLY=($(compgen -W "spectrum input" -- "$cur"))
+            return ;;
+        --format)
+            case $command in
+                measure) COMPREPLY=($(compgen -W "table json" -- "$cur")) ;;
+                *) COMPREPLY=($(compgen -W "table csv json" -- "$cur")) ;;
+            esac
+            return ;;
+        --csv|--png|--svg)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
+        --noise|--freq|--size|--scale)
+            return ;;
+    esac
+
+    case $command in
+        "") COMPREPLY=($(compgen -W "export measure figures --help --version" -- "$cur")) ;;
+        export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale" -- "$cur")) ;;
+        measure) COMPREPLY=($(compgen -W "$settings --format" -- "$cur")) ;;
+        figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
+    esac
+}
+complete -F _fftbench fftbench

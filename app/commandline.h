@@ -1,0 +1,26 @@
+// The program without its window: `fftbench COMMAND [OPTIONS]` computes what
+// the window would show for the given settings and prints or saves it, then
+// exits. Data go to standard output, messages to standard error. Exit status
+// 0 on success, 2 on a usage error (one line naming the bad value and what is
+// accepted), 1 when the run itself fails (a file that cannot be written).
+//
+// No display is needed: unless the user names a platform in QT_QPA_PLATFORM,
+// the offscreen one is used, and no window is ever shown on a screen.
+#pragma once
+
+namespace commandline {
+
+inline constexpr int kSuccess = 0;
+inline constexpr int kRunFailure = 1;
+inline constexpr int kUsageError = 2;
+
+// Whether the arguments ask for a command rather than the window.
+inline bool wantsCommand(int argc)
+{
+    return argc > 1;
+}
+
+// Runs the command argv names; answers the exit status.
+int run(int argc, char** argv);
+
+} // namespace commandline

@@ -1,0 +1,30 @@
+// Records (analysis/records.h) as the text the command line prints: CSV as
+// the window exports its data, JSON for scripts and notebooks, and an aligned
+// table for people. Numbers are written in the shortest form that reads back
+// to the same value, with "." as decimal point whatever the locale.
+#pragma once
+
+#include "analysis/records.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace recordwriter {
+
+// A header row of the first record's field names, then one row per record;
+// a field with no value is an empty cell.
+std::string csv(std::span<const records::Record> rows);
+
+// {"settings": {…}, "rows": [{…}, …]} with a field with no value as null,
+// one row per line, ending in a line end.
+std::string json(const records::Record& settings, std::span<const records::Record> rows);
+
+// Columns padded to their widest cell, a header row of field names; numbers
+// with six significant digits, a field with no value as "-".
+std::string table(std::span<const records::Record> rows);
+
+// Lines of cells as text, each column padded to its widest cell.
+std::string columns(const std::vector<std::vector<std::string>>& lines);
+
+} // namespace recordwriter

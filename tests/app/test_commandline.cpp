@@ -1,0 +1,462 @@
+// The program's commands, run as a user runs them: a separate process with no
+// display and no platform named, checked against the window in the same
+// state (the file the context menu writes, the chart's own rendering, the
+// panel's numbers), and every bad invocation against its exit status, its
+// one-line message and the files it must leave alone.
+#include "analysis/measurement.h"
+#include "analysis/randomstate.h"
+#include "analysis/spectypes.h"
+#include "frmfft/exportactions.h"
+#include "frmfft/frmfft.h"
+#include "frmfft/textgrid.h"
+
+#include "fourier/windowfigures.h"
+#include "fourier/windowspec.h"
+#include "rchart/chartexport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <memory>
+
+namespace {
+
+struct CliResult
+{
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The user's environment without a display or a platform: every command must
+// run headless on its own.
+QProcessEnvironment headless()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+CliResult runCli(const QStringList& args, const QProcessEnvironment& env = headless())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(FFTBENCH_EXE), args);
+    const bool finished = process.waitForFinished(60000);
+    EXPECT_TRUE(finished) << args.join(' ').toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers every save dialog with one path.
+class AnswerDialogs : public ExportDialogs
+{
+public:
+    explicit AnswerDialogs(QString path) : m_path(std::move(path)) {}
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return m_path;
+    }
+    void showError(QWidget*, const QString&, const QString& text) override
+    {
+        ADD_FAILURE() << text.toStdString();
+    }
+
+private:
+    QString m_path;
+};
+
+struct Settings
+{
+    QString window;
+    int noise;
+    int freq;
+    int type;
+    bool logY;
+
+    QStringList args() const
+    {
+        static const char* const types[] = {"magnitude", "power", "phase", "cosine",
+                                            "sine",      "real",  "imag"};
+        QStringList list{"--window", window,
+                         "--noise",  QString::number(noise),
+                         "--freq",   QString::number(freq),
+                         "--type",   types[type]};
+        if (logY)
+            list << "--log-y";
+        return list;
+    }
+};
+
+// The window as a user leaves it: started, controls set through their own
+// events and handlers, then the cycle run again from the generator's start
+// value, which is the state a command reproduces.
+class WindowState : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RandomState = RandomStartValue;
+        m_form = std::make_unique<TForm1>();
+        Form1 = m_form.get();
+        m_form->show();
+        m_form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        Form1 = nullptr;
+        m_form.reset();
+    }
+
+    TForm1& form() { return *m_form; }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    void set(const Settings& s)
+    {
+        TForm1& f = form();
+        f.ScrollBar1->setValue(100 - s.noise);
+        f.SBFreq1->setValue(100 - s.freq);
+        f.RGSpecType->button(s.type)->click();
+        // A name the list does not hold ("None") selects no item: no weighting.
+        f.CBoxWind->SetText(s.window);
+        f.CBoxWind->SetItemIndex(f.CBoxWind->findText(s.window));
+        f.CBoxWindChange(f.CBoxWind);
+        if (s.logY != f.CBLogY->isChecked())
+            f.CBLogY->click();
+        RandomState = RandomStartValue;
+        f.CalcAndDisplay();
+    }
+
+    // What the chart's "Export Data…" writes.
+    QByteArray menuExport(TRChart& chart)
+    {
+        const QString file = path(QStringLiteral("menu.csv"));
+        form().exportActions().setDialogs(std::make_unique<AnswerDialogs>(file));
+        form().exportActions().exportData(chart);
+        return contents(file);
+    }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    QTemporaryDir m_dir;
+};
+
+class ExportMatchesWindow : public WindowState, public testing::WithParamInterface<Settings>
+{
+};
+
+TEST_P(ExportMatchesWindow, CsvIsTheMenuExportByteForByte)
+{
+    const Settings s = GetParam();
+    const CliResult run = runCli(QStringList{"export"} + s.args() + QStringList{"--csv", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    set(s);
+    const QByteArray window = menuExport(*form().RChart2);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_EQ(run.out, window);
+}
+
+std::vector<Settings> exportCases()
+{
+    std::vector<Settings> cases;
+    for (const char* window : {"None", "Hamming", "Blackman-Harris"}) {
+        for (int type = 0; type < int(SpecTypes.size()); ++type)
+            cases.push_back({window, 20, 37, type, false});
+    }
+    cases.push_back({"Hamming", 50, 80, 0, true});
+    cases.push_back({"Cos2", 0, 0, 1, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesAndWindows, ExportMatchesWindow, testing::ValuesIn(exportCases()),
+                         [](const testing::TestParamInfo<Settings>& c) {
+                             QString name = c.param.window + QString::number(c.param.type) +
+                                            (c.param.logY ? "log" : "");
+                             return name.remove('-').toStdString();
+                         });
+
+TEST_F(WindowState, InputChartCsvAndPicturesMatchTheWindow)
+{
+    const Settings s{"Blackman", 30, 12, 0, false};
+    const QString png = path("cli.png");
+    const QString svg = path("cli.svg");
+    const QString csv = path("cli.csv");
+    const CliResult run = runCli(QStringList{"export", "--chart", "input"} + s.args() +
+                                 QStringList{"--png", png, "--svg", svg, "--csv", csv});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    set(s);
+    TRChart& chart = *form().RChart1;
+    EXPECT_EQ(contents(csv), menuExport(chart));
+
+    const QImage expected =
+        chartexport::renderImage(chart, 1.0).convertToFormat(QImage::Format_ARGB32);
+    const QImage written = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(written.size(), chart.size());
+    EXPECT_TRUE(written == expected) << "the PNG differs from the chart's own rendering";
+
+    QByteArray svgBytes;
+    {
+        QBuffer buffer(&svgBytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(chartexport::writeSvg(chart, buffer, chart.Caption()));
+    }
+    EXPECT_EQ(contents(svg), svgBytes);
+}
+
+TEST_F(WindowState, SizeAndScaleShapeThePicture)
+{
+    const QString png = path("big.png");
+    const CliResult run = runCli({"export", "--window", "Hamming", "--freq", "40", "--png", png,
+                                  "--size", "800x300", "--scale", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(png);
+    EXPECT_EQ(image.size(), QSize(1600, 600));
+
+    set({"Hamming", 0, 40, 0, false});
+    form().RChart2->resize(800, 300);
+    const QImage expected =
+        chartexport::renderImage(*form().RChart2, 2.0).convertToFormat(QImage::Format_ARGB32);
+    const QImage written = image.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            differing += written.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+double exactNumber(const QJsonValue& value)
+{
+    return value.toDouble(std::numeric_limits<double>::quiet_NaN());
+}
+
+TEST_F(WindowState, MeasureJsonHoldsThePanelsNumbers)
+{
+    for (const Settings& s :
+         {Settings{"Hamming", 40, 37, 0, false}, Settings{"None", 0, 0, 0, false},
+          Settings{"Blackman-Nuttall", 100, 99, 2, false}}) {
+        SCOPED_TRACE(s.args().join(' ').toStdString());
+        const CliResult run = runCli(QStringList{"measure", "--format", "json"} + s.args());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        EXPECT_EQ(doc["settings"]["window"].toString(), s.window);
+        const QJsonArray rows = doc["rows"].toArray();
+        ASSERT_EQ(rows.size(), 3);
+
+        set(s);
+        Measurement m;
+        m.update(*form().FFT1, s.freq, form().CBoxWind->ItemIndex());
+        const QList<QStringList> panel =
+            form().findChild<TextGrid*>(QStringLiteral("MeasurementTable"))->rows();
+        for (int c = 0; c < 3; ++c) {
+            const QJsonObject row = rows[c].toObject();
+            const ComponentRow& expected = m.rows()[std::size_t(c)];
+            EXPECT_EQ(exactNumber(row["coherent_gain"]), m.figures()->coherentGain);
+            if (expected.state != ComponentRow::State::Estimated) {
+                EXPECT_NE(row["status"].toString(), QStringLiteral("ok"));
+                EXPECT_TRUE(row["estimated_line"].isNull());
+                continue;
+            }
+            EXPECT_EQ(row["status"].toString(), QStringLiteral("ok"));
+            EXPECT_EQ(exactNumber(row["estimated_line"]), expected.estimatedLine);
+            EXPECT_EQ(exactNumber(row["estimated_amplitude"]), expected.estimatedAmplitude);
+            EXPECT_EQ(exactNumber(row["true_line"]), expected.trueLine);
+            // And as the panel prints them (its row c + 1, after the header).
+            EXPECT_EQ(QString::number(exactNumber(row["estimated_line"]), 'f', 3), panel[c + 1][5]);
+        }
+        EXPECT_EQ(rows[2]["status"].toString(),
+                  s.freq == 0 ? QStringLiteral("absent") : QStringLiteral("ok"));
+    }
+}
+
+TEST(Figures, CsvHoldsEachWindowsFiguresExactly)
+{
+    const CliResult run = runCli(
+        {"figures", "--windows", "Hamming,kaiser:8.6,hft95", "--size", "1024", "--format", "csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("window,coherent_gain,enbw_lines,processing_loss_db,"));
+    const char* const names[] = {"Hamming", "kaiser:8.6", "hft95"};
+    for (int w = 0; w < 3; ++w) {
+        SCOPED_TRACE(names[w]);
+        const QList<QByteArray> cells = lines[w + 1].split(',');
+        EXPECT_EQ(cells[0], QByteArray(names[w]));
+        const auto figures = fourier::windowFigures(
+            fourier::windowSpecWeights(fourier::parseWindowSpec(names[w]), 1024));
+        double enbw = 0;
+        std::from_chars(cells[2].data(), cells[2].data() + cells[2].size(), enbw);
+        EXPECT_EQ(enbw, figures.noiseBandwidth);
+    }
+}
+
+TEST(Figures, DefaultIsTheWindowListsEight)
+{
+    const CliResult run = runCli({"figures", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(run.out)["rows"].toArray();
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows[0]["window"].toString(), QStringLiteral("Rectangle"));
+    EXPECT_EQ(rows[7]["window"].toString(), QStringLiteral("Blackman-Nuttall"));
+    // A figure that does not exist is null, never a number: the rectangle's
+    // side lobes fall by about 6 dB per octave, so that one exists.
+    EXPECT_TRUE(rows[0]["sidelobe_falloff_db_per_octave"].isDouble());
+}
+
+struct BadCase
+{
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* message; // a part of the one-line message
+};
+
+class BadInvocation : public testing::TestWithParam<BadCase>
+{
+};
+
+TEST_P(BadInvocation, SaysWhatIsWrongAndTouchesNothing)
+{
+    const BadCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kept = dir.filePath("kept.csv");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old contents\n");
+    }
+    QStringList args;
+    for (QString arg : c.args)
+        args << arg.replace(QStringLiteral("@DIR@"), dir.path());
+    const CliResult run = runCli(args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    const QString err = QString::fromLocal8Bit(run.err);
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << "one line: " << err.toStdString();
+    EXPECT_EQ(contents(kept), QByteArray("old contents\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.csv"});
+}
+
+const BadCase kBadCases[] = {
+    {"UnknownCommand", {"plot"}, 2, "unknown command \u201cplot\u201d"},
+    {"UnknownOption", {"export", "--colour", "red", "--csv", "@DIR@/kept.csv"}, 2, "colour"},
+    {"UnknownWindow", {"export", "--window", "Hanning", "--csv", "@DIR@/kept.csv"}, 2, "Hanning"},
+    {"ParameterOutOfRange", {"measure", "--window", "kaiser:-1"}, 2, "kaiser:-1"},
+    {"NoiseTooHigh", {"export", "--noise", "101", "--csv", "@DIR@/kept.csv"}, 2, "0..100"},
+    {"NoiseNotANumber", {"measure", "--noise", "lots"}, 2, "\u201clots\u201d"},
+    {"FreqNegative", {"measure", "--freq", "-1"}, 2, "--freq"},
+    {"UnknownType", {"export", "--type", "db", "--csv", "-"}, 2, "magnitude, power"},
+    {"LogWithoutLogAxis", {"export", "--type", "phase", "--log-y", "--csv", "-"}, 2, "phase"},
+    {"NothingToExport", {"export", "--window", "Hamming"}, 2, "--csv, --png or --svg"},
+    {"BadSize", {"export", "--size", "10x10", "--png", "@DIR@/new.png"}, 2, "10x10"},
+    {"BadScale", {"export", "--scale", "0", "--png", "@DIR@/new.png"}, 2, "0.25..8"},
+    {"FiguresSizeNotPowerOfTwo", {"figures", "--size", "1000"}, 2, "power of two"},
+    {"FiguresUnknownWindow", {"figures", "--windows", "Hamming,nope"}, 2, "nope"},
+    {"UnknownFormat", {"measure", "--format", "xml"}, 2, "table, json"},
+    {"StrayArgument", {"figures", "extra"}, 2, "extra"},
+    {"UnwritableFile", {"export", "--csv", "@DIR@/kept.csv/x.csv"}, 1, "kept.csv/x.csv"},
+    // The CSV could be written, the PNG not: neither is.
+    {"OneOfTwoUnwritable",
+     {"export", "--csv", "@DIR@/kept.csv", "--png", "@DIR@/missing/x.png"},
+     1,
+     "missing/x.png"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInvocation, testing::ValuesIn(kBadCases),
+                         [](const testing::TestParamInfo<BadCase>& c) {
+                             return std::string(c.param.name);
+                         });
+
+TEST(Help, ProgramAndEveryCommandHaveHelpAndTheVersionIsPrinted)
+{
+    for (const QStringList& args :
+         {QStringList{"--help"}, QStringList{"export", "--help"}, QStringList{"measure", "--help"},
+          QStringList{"figures", "--help"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.contains("Usage:")) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+    const CliResult version = runCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("fftbench " FFTBENCH_VERSION "\n"));
+}
+
+// Told to use the X platform with no display, the program must try it and
+// fail rather than quietly fall back to the offscreen one.
+TEST(Platform, ANamedPlatformIsUsed)
+{
+    QProcessEnvironment env = headless();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(FFTBENCH_EXE), {"figures"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_FALSE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(process.readAllStandardError().contains("xcb"));
+}
+
+// A German locale writes one and a half as "1,5"; the commands' output must
+// not change with it.
+TEST(Locale, GermanLocaleChangesNoByte)
+{
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    ASSERT_TRUE(localedef.waitForFinished(60000));
+    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    QProcessEnvironment german = headless();
+    german.insert(QStringLiteral("LOCPATH"), locales.path());
+    german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+
+    QProcess locale;
+    locale.setProcessEnvironment(german);
+    locale.start(QStringLiteral("locale"), {"-k", "decimal_point"});
+    ASSERT_TRUE(locale.waitForFinished());
+    ASSERT_EQ(locale.readAllStandardOutput().trimmed(), QByteArray("decimal_point=\",\""))
+        << "the locale is not in effect";
+
+    for (const QStringList& args :
+         {QStringList{"figures", "--format", "csv"},
+          QStringList{"measure", "--window", "Hamming", "--freq", "37", "--noise", "9", "--format",
+                      "json"},
+          QStringList{"measure", "--window", "Hamming", "--freq", "37"},
+          QStringList{"export", "--window", "Hamming", "--freq", "37", "--csv", "-"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult plain = runCli(args);
+        const CliResult inGerman = runCli(args, german);
+        ASSERT_EQ(plain.exitCode, 0);
+        EXPECT_EQ(inGerman.out, plain.out);
+    }
+}
+
+} // namespace
