@@ -37,6 +37,6 @@ expect() {
 expect "measure" fftbench me
 expect "Blackman Blackman-Harris Blackman-Nuttall" fftbench export --window Bla
 expect "Hamming,hft70 Hamming,hft90d Hamming,hft95" fftbench figures --windows Hamming,hf
-expect "phase power" fftbench measure --type p
+expect "power phase" fftbench measure --type p
 expect "--log-y" fftbench export --lo
 echo "manual page and completion are fine"
