@@ -1,0 +1,31 @@
+// What every worker of one accuracy study reads and none changes: the
+// settings' windows, the noise-free part of the signal (worked out once per
+// study) and the components to estimate with their bounds.
+#pragma once
+
+#include "analysis/studyresult.h"
+
+#include <cstdint>
+#include <vector>
+
+struct StudyComponent
+{
+    // Index in testsignal::components(m).
+    int index;
+    testsignal::Component truth;
+    double trueLine;
+    // Cramér–Rao bounds (lines^2, percent^2) at the study's noise range.
+    double lineBound;
+    double amplitudeBound;
+};
+
+struct StudyPlan
+{
+    int noise = 0;
+    int harmonic = 0;
+    std::uint64_t seed = 0;
+    std::vector<study::Window> windows;
+    // testsignal::fillWaves for samples 1 .. kSamples.
+    std::vector<long double> waves;
+    std::vector<StudyComponent> components;
+};
