@@ -28,6 +28,12 @@ void validate(const StudySettings& s)
                                     " is negative; 0 asks for one per core");
     if (s.windows.empty())
         throw std::invalid_argument("The study needs at least one window");
+    for (const study::Window& window : s.windows)
+        if (window.family == fourier::WindowFamily::Bench &&
+            window.bench >= TFastFourierWgtWin::fwUserDef)
+            throw std::invalid_argument("A bench window of the study is one of the eight "
+                                        "ordinals 0 .. 7, not " +
+                                        std::to_string(int(window.bench)));
 }
 
 std::string rowReason(int index, const ComponentRow& row)
@@ -38,6 +44,18 @@ std::string rowReason(int index, const ComponentRow& row)
     if (row.overlapsWith < 0)
         return reason + " overlaps its own mirror";
     return reason + " overlaps component " + std::to_string(row.overlapsWith + 1);
+}
+
+// The UserWindow a designed window goes in as; throws std::invalid_argument
+// for a parameter outside its family's range.
+std::vector<double> userWindow(const study::Window& window)
+{
+    if (window.family == fourier::WindowFamily::None ||
+        window.family == fourier::WindowFamily::Bench)
+        return {};
+    const std::vector<long double> weights =
+        fourier::windowSpecWeights(window, std::size_t(study::kSamples));
+    return {weights.begin(), weights.end()};
 }
 
 } // namespace
@@ -86,12 +104,15 @@ void AccuracyStudy::plan()
     m_plan.harmonic = m_settings.harmonic;
     m_plan.seed = m_settings.seed;
     m_plan.windows = m_settings.windows;
+    for (const study::Window& window : m_plan.windows)
+        m_plan.userWindows.push_back(userWindow(window));
     m_plan.waves.resize(study::kSamples);
     runChecked([&] {
         testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves);
         StudyPlan noiseFree = m_plan;
         noiseFree.noise = 0;
         noiseFree.windows.resize(1);
+        noiseFree.userWindows.resize(1);
         StudyDrawer drawer(noiseFree);
         drawer.synthesise(0);
         const auto& rows = drawer.measure(0).rows();

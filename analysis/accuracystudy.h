@@ -43,7 +43,9 @@ public:
     // Checks the settings and works out what every draw shares. Throws
     // std::invalid_argument naming the accepted range for draws outside
     // kMinDraws .. kMaxDraws, noise or harmonic outside 0 .. 100, negative
-    // threads, an empty window list, or settings that leave no component to
+    // threads, an empty window list, a bench window outside the eight, a
+    // designed window's parameter outside its range (the message of
+    // fourier::windowSpecWeights), or settings that leave no component to
     // estimate.
     explicit AccuracyStudy(StudySettings settings);
     ~AccuracyStudy();

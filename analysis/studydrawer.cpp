@@ -3,6 +3,8 @@
 #include "analysis/fpfaults.h"
 #include "analysis/studynoise.h"
 
+#include <algorithm>
+
 StudyDrawer::StudyDrawer(const StudyPlan& plan)
     : m_plan(plan), m_measurements(plan.windows.size()), m_samples(plan.waves.size())
 {
@@ -30,14 +32,32 @@ void StudyDrawer::synthesise(std::uint64_t d)
 
 const Measurement& StudyDrawer::measure(std::size_t w)
 {
-    const study::Window& window = m_plan.windows[w];
-    m_fft.SetWeightingWindow(window);
+    const int item = applyWindow(w);
     m_fft.ClearImaginaryParts();
     for (std::size_t i = 0; i < m_samples.size(); ++i)
         m_fft.SetSampleReal(int(i) + 1, m_samples[i]);
     m_fft.RunForward();
-    m_measurements[w].update(m_fft, m_plan.harmonic, int(window));
+    m_measurements[w].update(m_fft, m_plan.harmonic, item);
     return m_measurements[w];
+}
+
+// Sets the engine's window and answers the window list's item for it, which
+// names the window in the Measurement.
+int StudyDrawer::applyWindow(std::size_t w)
+{
+    const study::Window& window = m_plan.windows[w];
+    switch (window.family) {
+    case fourier::WindowFamily::Bench:
+        m_fft.SetWeightingWindow(window.bench);
+        return int(window.bench);
+    case fourier::WindowFamily::None:
+        m_fft.SetWeightingWindow(kNoWeighting);
+        return -1;
+    default:
+        m_fft.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
+        std::ranges::copy(m_plan.userWindows[w], m_fft.UserWindow().begin());
+        return int(TFastFourierWgtWin::fwUserDef);
+    }
 }
 
 void StudyDrawer::tally(std::size_t w, StudyTally& tally) const

@@ -25,6 +25,8 @@ struct StudyPlan
     int harmonic = 0;
     std::uint64_t seed = 0;
     std::vector<study::Window> windows;
+    // Per window: the UserWindow of a designed window, empty for the others.
+    std::vector<std::vector<double>> userWindows;
     // testsignal::fillWaves for samples 1 .. kSamples.
     std::vector<long double> waves;
     std::vector<StudyComponent> components;

@@ -8,8 +8,7 @@
 
 #include "analysis/errortally.h"
 #include "analysis/testsignal.h"
-#include "fourier/fastfourier.h"
-#include "fourier/windownames.h"
+#include "fourier/windowspec.h"
 
 #include <cstdint>
 #include <string>
@@ -23,23 +22,23 @@ inline constexpr int kMinDraws = 10;
 inline constexpr int kMaxDraws = 100000;
 inline constexpr int kDefaultDraws = 1000;
 
-// A window as the main window applies it: the engine's ordinal (any value
-// above fwUserDef weights nothing).
-using Window = TFastFourierWgtWin;
+// A window of the study. The bench's windows are applied by the engine's
+// ordinal, exactly as the main window applies them; None weights nothing;
+// the designed windows go in as fwUserDef with their weights rounded to
+// double as UserWindow.
+using Window = fourier::WindowSpec;
 
 // The bench's eight windows in list order.
 inline std::vector<Window> benchWindows()
 {
-    std::vector<Window> windows;
-    for (int ordinal = 0; ordinal < int(TFastFourierWgtWin::fwUserDef); ++ordinal)
-        windows.push_back(static_cast<TFastFourierWgtWin>(ordinal));
-    return windows;
+    const auto specs = fourier::benchWindowSpecs();
+    return {specs.begin(), specs.end()};
 }
 
-// The name the window list shows for it.
+// The window's canonical text (fourier::windowSpecText).
 inline std::string windowName(const Window& window)
 {
-    return std::string(fourier::windowName(window));
+    return fourier::windowSpecText(window);
 }
 
 } // namespace study

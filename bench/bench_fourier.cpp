@@ -15,6 +15,7 @@
 #include "exactmath/extendedtrig.h"
 #include "fourier/fastfourier.h"
 #include "fourier/windowfigures.h"
+#include "fourier/windowspec.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -192,6 +193,21 @@ void BM_WindowFigures(benchmark::State& state)
     }
 }
 
+// What a table of window figures costs: the figures of twelve windows at
+// N = 2048, the engine's eight and four designed ones. Weights are formed
+// outside the loop.
+void BM_WindowFiguresTwelve(benchmark::State& state)
+{
+    std::vector<std::vector<long double>> weights;
+    for (const fourier::WindowSpec& spec : fourier::benchWindowSpecs())
+        weights.push_back(fourier::windowSpecWeights(spec, 2048));
+    for (const char* text : {"kaiser:8.6", "chebyshev:100", "tukey:0.5", "hft95"})
+        weights.push_back(fourier::windowSpecWeights(fourier::parseWindowSpec(text), 2048));
+    for (auto _ : state)
+        for (const auto& w : weights)
+            benchmark::DoNotOptimize(fourier::windowFigures(w));
+}
+
 BENCHMARK(BM_RunForward)->Apply(powersOfTwo);
 BENCHMARK(BM_RunForwardWindow)->DenseRange(0, 8);
 BENCHMARK(BM_Refill)->Apply(powersOfTwo);
@@ -201,3 +217,4 @@ BENCHMARK(BM_KissFft)->Apply(powersOfTwo);
 BENCHMARK(BM_ExtendedSine)->DenseRange(0, 1);
 BENCHMARK(BM_ExtendedSineBatch)->Arg(2048);
 BENCHMARK(BM_WindowFigures)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFiguresTwelve)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
 // Paint cost of a chart the size of the window's charts, holding one input
-// cycle's worth of items (a pen move and 2048 lines), and the cost of moving
-// its cursor read-out.
+// cycle's worth of items (a pen move and 2048 lines), the cost of moving its
+// cursor read-out, and of a zoom step on a chart of dense curves.
 #include "rchart/rchart.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -142,5 +144,61 @@ void BM_ChartAppendVectorFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * items);
 }
 BENCHMARK(BM_ChartAppendVectorFloor)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A zoomable chart of about 600 x 400 holding four dB responses of 65536
+// points each: 32 points per spectral line over lines -1024..1023 of a
+// windowed tone's response, which swings through deep nulls between lines.
+std::unique_ptr<TRChart> makeResponseChart(bool decimate)
+{
+    auto chart = std::make_unique<TRChart>();
+    chart->resize(600, 400);
+    chart->SetMouseAction(maZoom);
+    chart->SetDecimation(decimate);
+    chart->Scale1X().SetRangeLow(-1024.0);
+    chart->Scale1X().SetRangeHigh(1024.0);
+    chart->Scale1Y().SetRangeLow(-160.0);
+    chart->Scale1Y().SetRangeHigh(10.0);
+    const TColor colours[] = {clBlue, clRed, TColor(0x00A000), clBlack};
+    constexpr int kPoints = 65536;
+    for (int curve = 0; curve < 4; ++curve) {
+        chart->SetDataColor(colours[curve]);
+        for (int i = 0; i < kPoints; ++i) {
+            const double line = -1024.0 + i / 32.0;
+            const double u = M_PI * (line + 0.25 * curve);
+            const double sinc = std::abs(u) < 1e-12 ? 1.0 : std::sin(u) / u;
+            const double db = 20.0 * std::log10(std::abs(sinc) / (1.0 + 0.01 * line * line) + 1e-8);
+            if (i == 0)
+                chart->PenMoveTo(line, db);
+            else
+                chart->PenDrawTo(line, db);
+        }
+    }
+    return chart;
+}
+
+// One wheel notch over the plot and the repaint it causes, rendered into an
+// image as a paint would; the notches alternate in and out so that every
+// step draws the same number of points.
+void BM_ZoomStepResponse(benchmark::State& state)
+{
+    const auto chart = makeResponseChart(state.range(0) != 0);
+    QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    const QPointF at(300, 200);
+    int steps = 0;
+    for (auto _ : state) {
+        const int delta = steps++ % 2 == 0 ? 120 : -120;
+        QWheelEvent wheel(at, chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(chart.get(), &wheel);
+        QPainter painter(&image);
+        chart->paintChart(painter, chart->rect());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ZoomStepResponse)
+    ->ArgName("decimation")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,9 +7,14 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <span>
 
 namespace fourier {
+
+// The later figures start unmeasured, so that tables written before them
+// leave them out rather than expecting zeros.
+inline constexpr double kUnmeasured = std::numeric_limits<double>::quiet_NaN();
 
 struct WindowFigures
 {
@@ -26,13 +31,45 @@ struct WindowFigures
     // amplitude, in lines; NaN when it does not fall that far by N/2.
     double bandwidth3dB;
     double bandwidth6dB;
+    // 10 log10(noiseBandwidth): the loss in signal-to-noise ratio the weighting
+    // costs a tone on a line, in dB (positive).
+    double processingLoss = kUnmeasured;
+    // scallopingLoss + processingLoss: the loss of a tone half a line off, in dB.
+    double worstCaseLoss = kUnmeasured;
+    // How fast the far side lobes fall, in dB per octave (negative when they
+    // fall; 0 for equal ripple). The peaks of the side lobes between N/64 and
+    // N/16 lines are taken from the sampled response, each refined by a
+    // parabola through its three samples in dB, and the least-squares slope of
+    // their levels against log2 of their offsets is the figure. That range is
+    // far enough out for the asymptotic slope of the common windows yet below
+    // N/8, where the periodic kernel's own curvature bends the slope (-6.0 at
+    // N/64 becomes -4.7 at N/4 for the rectangle). NaN when fewer than
+    // kFallOffLobes peaks lie there (N below about 256). Lobes at the rounding
+    // floor of the response (about -300 dB) give a meaningless slope.
+    double sideLobeFallOff = kUnmeasured;
+    // Offset of the main lobe's first minimum, in lines; NaN when the response
+    // falls all the way to N/2. The minimum is placed on the sampled response
+    // (8 points per line or more): a side lobe narrower than that next to the
+    // main lobe, as a Dolph-Chebyshev window of 100 dB or more has, hides its
+    // null, and the next one is reported.
+    double firstNull = kUnmeasured;
+    // sum w[n] w[n + D] / sum w^2 over the pairs inside the window (no wrap),
+    // for D = N/2 and D = N/4 (integer halves): the correlation of successive
+    // transforms overlapping by 50 % and 75 %, as a fraction.
+    double overlapCorrelation50 = kUnmeasured;
+    double overlapCorrelation75 = kUnmeasured;
 };
+
+// Fewest side-lobe peaks the fall-off is measured over.
+inline constexpr int kFallOffLobes = 6;
 
 // Largest number of weights windowFigures accepts.
 inline constexpr std::size_t kMaxFigureWeights = std::size_t(1) << 20;
 
 // Throws std::invalid_argument for no weights, more than kMaxFigureWeights,
 // a weight that is not finite, or weights summing to zero (no main lobe).
+// Raises no floating-point fault flag (invalid, division by zero, overflow)
+// for any weights it accepts.
 WindowFigures windowFigures(std::span<const long double> weights);
 
 // |W(offset)| / |W(0)| where W(f) = sum w[n] e^(-2 pi i f n / N): the relative

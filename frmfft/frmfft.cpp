@@ -4,14 +4,18 @@
 #include "analysis/randomstate.h"
 #include "analysis/testsignal.h"
 #include "frmfft/chartreadouts.h"
+#include "frmfft/comparisonview.h"
 #include "frmfft/exceptionreport.h"
 #include "frmfft/exportactions.h"
 #include "frmfft/measurementpanel.h"
 
 #include "fourier/windownames.h"
+#include "rchart/chartmenu.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <array>
@@ -74,6 +78,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connectHandlers();
     m_exportActions = new ExportActions(*this);
     m_panel = new MeasurementPanel(MeasurementFigures, MeasurementTable, this);
+    connectComparison();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -128,6 +133,29 @@ void TForm1::connectHandlers()
     connect(CBLogY, &QCheckBox::clicked, this, guarded([this] { CBLogYClick(CBLogY); }));
 }
 
+void TForm1::connectComparison()
+{
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    f3->setContext(Qt::WindowShortcut);
+    connect(f3, &QShortcut::activated, this, guarded([this] { openComparison(); }));
+    for (TRChart* chart : {RChart1, RChart2}) {
+        ChartMenu* menu = chart->contextMenu();
+        menu->addSeparator();
+        QAction* compare = menu->addAction(QStringLiteral("Compare Windows\u2026"));
+        compare->setObjectName(QStringLiteral("CompareWindowsAction"));
+        connect(compare, &QAction::triggered, this, guarded([this] { openComparison(); }));
+    }
+}
+
+void TForm1::openComparison()
+{
+    if (!m_comparison)
+        m_comparison = new ComparisonView(*this);
+    m_comparison->show();
+    m_comparison->raise();
+    m_comparison->activateWindow();
+}
+
 void TForm1::centreOnScreen()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -177,6 +205,7 @@ void TForm1::CalcAndDisplay()
     runChecked([this] { FFT1->RunForward(); });
     drawSpectrum(now);
     runChecked([&] { m_panel->refresh(*FFT1, now); });
+    emit cycleFinished();
 }
 
 void TForm1::synthesizeSignal(const BenchSettings& now)
@@ -186,11 +215,13 @@ void TForm1::synthesizeSignal(const BenchSettings& now)
     const int m = now.harmonic;
     // A block of samples at a time, on the stack: the cycle allocates nothing.
     std::array<double, 256> block;
+    m_lastSamples.resize(std::size_t(N));
     for (int first = 1; first <= N; first += int(block.size())) {
         const int count = std::min(int(block.size()), N - first + 1);
         testsignal::fillSamples(first, m, n, RandomBelow, std::span(block).first(count));
         for (int k = 0; k < count; ++k) {
             FFT1->SetSampleReal(first + k, block[k]);
+            m_lastSamples[std::size_t(first - 1 + k)] = block[k];
             RChart1->PenDrawTo(first + k, block[k]);
         }
     }

@@ -16,6 +16,10 @@
 
 #include <QWidget>
 
+#include <span>
+#include <vector>
+
+class ComparisonView;
 class ExportActions;
 class MeasurementPanel;
 
@@ -47,6 +51,20 @@ public:
     // Copying and saving the charts' pictures and data; owned by the form.
     ExportActions& exportActions() const { return *m_exportActions; }
 
+    // The real samples the last cycle transformed, x_1 .. x_N before
+    // weighting; empty before the first cycle. Valid until the next cycle.
+    std::span<const double> lastSamples() const { return m_lastSamples; }
+
+    // Shows the window comparison, creating it the first time, and raises it
+    // when it is open already (F3 and the charts' menus). Runs no cycle.
+    void openComparison();
+    // The comparison window; null until it is first opened.
+    ComparisonView* comparisonView() const { return m_comparison; }
+
+signals:
+    // At the end of every CalcAndDisplay, once the panel shows the cycle.
+    void cycleFinished();
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -60,10 +78,13 @@ private:
     void synthesizeSignal(const BenchSettings& settings);
     void drawSpectrum(const BenchSettings& settings);
     void switchToLogAxis();
+    void connectComparison();
 
     bool m_activated = false;
     ExportActions* m_exportActions = nullptr;
     MeasurementPanel* m_panel = nullptr;
+    ComparisonView* m_comparison = nullptr;
+    std::vector<double> m_lastSamples;
 };
 
 // The application's main window, created by the program's entry.

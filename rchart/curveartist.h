@@ -16,6 +16,14 @@ public:
     // infinite coordinate lifts the pen: nothing is drawn to or from it, and
     // the next finite item only moves the pen. The maps give raster pixel
     // coordinates; everything outside the raster is cut away.
+    //
+    // With decimate, the lines of a curve that begin and end in one pixel
+    // column, one after another, are drawn as the single vertical span they
+    // cover, so a curve with many points per column costs about one span per
+    // column. The pixels are exactly those of the full drawing: lines joined
+    // end to end within a column cover every row between their lowest and
+    // highest end, and a curve of one colour sets the same pixels in any
+    // order.
     static void draw(PlotRaster& raster, std::span<const ChartItem> items, const ScaleMap& xMap,
-                     const ScaleMap& yMap);
+                     const ScaleMap& yMap, bool decimate = false);
 };

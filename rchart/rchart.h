@@ -19,10 +19,17 @@
 //
 // A paint that finds neither changed copies the plot rendered before instead
 // of drawing the items again; the pixels are the same either way.
+//
+// Zoom and pan (MouseAction maZoom; off by default) change the ranges of
+// Scale1X and Scale1Y as a user asks, in place of the owner; see
+// TMouseAction. An optional legend and a per-column decimation of dense
+// curves are part of the chart's own rendering, both off by default.
 #pragma once
 
 #include "rchart/axisartist.h"
+#include "rchart/axiszoom.h"
 #include "rchart/chartitem.h"
+#include "rchart/chartlegend.h"
 #include "rchart/cursoroverlay.h"
 #include "rchart/plotraster.h"
 #include "rchart/plotstamp.h"
@@ -55,9 +62,32 @@ public:
     Q_ENUM(TCaptionAnchorVert)
     enum TGridStyle { gsNone, gsLines, gsDotLines };
     Q_ENUM(TGridStyle)
-    // What a drag or a wheel step does to the ranges: maNone, nothing. The
-    // cursor read-out and the context menu work whatever is chosen here.
-    enum TMouseAction { maNone };
+    // What a drag or a wheel step does to the ranges. The cursor read-out and
+    // the context menu work whatever is chosen here.
+    // - maNone: nothing; wheel, drags and keys go on to the parent, and the
+    //   focus policy stays as set.
+    // - maZoom: over the plot area, a wheel notch (angleDelta 120) zooms both
+    //   axes in or out by kZoomStep about the pointer, so the value under it
+    //   stays there; a left drag shows a rubber band and zooms to its data
+    //   range on release (an axis the band spans less than kClickPx of keeps
+    //   its range, and a band under kClickPx both ways is a click); a middle
+    //   drag or a Shift+left drag pans with the pointer; a double click
+    //   restores the home ranges. The chart takes focus by a click, and then
+    //   +/= and - zoom about the plot's centre, the arrow keys pan by a tenth
+    //   of the plot, and Home or Escape restore the home ranges.
+    // Steps work on the logarithms of a logarithmic axis and follow
+    // AxisZoom's rules: an axis stops at MinRange when zooming in, refuses a
+    // step to a non-positive end or beyond what doubles hold, and an axis
+    // whose step is refused keeps its range while the other moves.
+    //
+    // Home ranges: each axis remembers the range in force when a user step
+    // first moves it. Restoring sets those ranges back bit for bit, and the
+    // chart then paints as if never zoomed. A range change that does not come
+    // from the chart (the owner's setters, a new MinRange that widens the
+    // span, a switch of Logarithmic) while the axis is zoomed drops that
+    // axis's zoom: the range then in force is its new home, and the other axis
+    // keeps its zoom. Setting the very range the user is looking at keeps it.
+    enum TMouseAction { maNone, maZoom };
     Q_ENUM(TMouseAction)
 
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -85,6 +115,11 @@ public:
     Q_PROPERTY(uint ShadowColor READ ShadowColor WRITE SetShadowColor)
 
 public:
+    // One wheel notch or zoom key zooms by this factor.
+    static constexpr double kZoomStep = 1.25;
+    // A drag shorter than this, in pixels, is a click.
+    static constexpr int kClickPx = 3;
+
     explicit TRChart(QWidget* parent = nullptr);
 
     TRScale& Scale1X() { return m_scales[0]; }
@@ -149,7 +184,27 @@ public:
     int AllocSize() const { return m_allocSize; }
     void SetAllocSize(int n);
     TMouseAction MouseAction() const { return m_mouseAction; }
-    void SetMouseAction(TMouseAction a) { m_mouseAction = a; }
+    // Switching to maZoom adds click focus to the focus policy; switching
+    // back takes away only what was added. Ranges stay as they are.
+    void SetMouseAction(TMouseAction a);
+    // Whether an axis shows a range a user step put there (see TMouseAction).
+    bool Zoomed() const { return m_home[0] || m_home[1]; }
+
+    // Legend, none by default: a framed box inside the plot area, one row
+    // per entry (a short line in its colour and its name) in Scale1X's font.
+    // It is placed in the plot's corner covering the fewest item points
+    // (ties: top-right, top-left, bottom-right, bottom-left), chosen again
+    // whenever the items, ranges or layout change. Image exports include it.
+    void SetLegend(std::vector<LegendEntry> entries);
+    const std::vector<LegendEntry>& Legend() const { return m_legend.entries(); }
+
+    // Per-column decimation of dense curves on screen and in paintChart(),
+    // off by default: a curve's successive lines within one pixel column are
+    // drawn as one vertical span, so the drawing's cost follows the plot's
+    // width rather than the point count. The pixels are exactly those of the
+    // full drawing. The vector output always draws every point.
+    bool Decimation() const { return m_decimation; }
+    void SetDecimation(bool on);
     TColor ChartColor() const { return m_chartColor; }
     void SetChartColor(TColor c);
     TColor WindColor() const { return m_windColor; }
@@ -189,8 +244,17 @@ public:
     QString CursorText() const { return m_cursor.text(); }
     QRect CursorLabelRect() const { return m_cursor.labelRect(); }
 
+signals:
+    // After every range change a user step makes (a zoom, each pan move, a
+    // restore), once per step; never for the owner's setters.
+    void RangesChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -222,6 +286,23 @@ private:
     PlotMaps plotMaps(const QRect& plot) const;
     void moveCursor(std::optional<QPoint> pos);
     void paintCursor(QPainter& painter);
+    void scaleChanged(int index);
+    void relayoutLegend();
+    void paintLegend(QPainter& painter, const QRect& box) const;
+
+    // Zoom and pan.
+    enum class Drag { None, Band, Pan };
+    using AxisSteps = std::array<std::optional<AxisRange>, 2>;
+    std::optional<std::array<AxisZoom, 2>> axisZooms() const;
+    QPointF plotPixel(QPointF widgetPos) const;
+    void applyView(const AxisSteps& steps);
+    void zoomAbout(QPointF px, double factor);
+    void panFromPress(QPoint pos);
+    void zoomToBand();
+    void restoreHome();
+    bool zoomKey(const QKeyEvent& event);
+    QRect bandRect() const;
+    void paintBand(QPainter& painter) const;
 
     std::array<TRScale, 8> m_scales;
     std::array<AxisArtist, 8> m_axes;
@@ -233,6 +314,21 @@ private:
     std::uint64_t m_plotVersion = 0;
     std::optional<PlotStamp> m_renderedStamp;
     CursorOverlay m_cursor;
+    ChartLegend m_legend;
+    QRect m_legendBox;
+    bool m_decimation = false;
+
+    // Per axis (Scale1X, Scale1Y): the home range while zoomed, and the range
+    // the chart itself last set, which tells the owner's changes from its own.
+    std::array<std::optional<AxisRange>, 2> m_home;
+    std::array<AxisRange, 2> m_view{};
+    std::array<bool, 2> m_viewLog{};
+    bool m_applyingView = false;
+    bool m_addedClickFocus = false;
+    Drag m_drag = Drag::None;
+    QPoint m_pressPos;
+    QPoint m_dragPos;
+    std::optional<std::array<AxisZoom, 2>> m_pressZooms;
 
     QString m_caption;
     TColor m_dataColor = clBlack;

@@ -80,6 +80,18 @@ void TRScale::setRange(double low, double high)
     changed();
 }
 
+bool TRScale::SetRange(double low, double high)
+{
+    if (!holdsSpan(low, high, m_minRange) || (m_log && !(isPositive(low) && isPositive(high))))
+        return false;
+    if (low == m_low && high == m_high)
+        return true;
+    m_low = low;
+    m_high = high;
+    changed();
+    return true;
+}
+
 void TRScale::SetLogarithmic(bool on)
 {
     if (on == m_log || (on && !(isPositive(m_low) && isPositive(m_high))))

@@ -37,6 +37,10 @@ public:
     void SetRangeLow(double v);
     double RangeHigh() const { return m_high; }
     void SetRangeHigh(double v);
+    // Both ends at once, with one change: refused, changing nothing and
+    // returning false, unless low < high with a finite span of at least
+    // MinRange, and both ends positive on a logarithmic scale.
+    bool SetRange(double low, double high);
     bool Logarithmic() const { return m_log; }
     void SetLogarithmic(bool on);
     double MinRange() const { return m_minRange; }

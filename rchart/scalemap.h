@@ -24,6 +24,12 @@ public:
             return v;
         return std::log10(v > kLogFloor ? v : kLogFloor);
     }
+    // The inverse of toPixel() up to rounding, for pixels at any distance:
+    // the transformed value (the logarithm on a logarithmic axis) at pixel px,
+    // and back from a transformed value to data units.
+    double transformedAt(double px) const { return m_s1 + (px - m_p1) / m_factor / m_prescale; }
+    double untransform(double s) const { return m_log ? std::pow(10.0, s) : s; }
+    double valueAt(double px) const { return untransform(transformedAt(px)); }
 
 private:
     bool m_log = false;

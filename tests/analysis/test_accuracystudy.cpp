@@ -224,7 +224,7 @@ TEST(AccuracyStudy, StandardErrorsMatchTheSpreadOverSeeds)
     Spread lineBias, lineRmse, amplitudeBias, amplitudeRmse;
     for (int seed = 0; seed < kSeeds; ++seed) {
         StudySettings s = settings(40, 30, 50, std::uint64_t(5000 + seed));
-        s.windows = {TFastFourierWgtWin::fwCos2};
+        s.windows = {fourier::parseWindowSpec("Cos2")};
         AccuracyStudy study(s);
         const ComponentAccuracy& c = study.run().windows[0].components[2];
         lineBias.add(c.line.bias, c.line.biasError);
@@ -249,17 +249,26 @@ struct PanelErrors
     double amplitude;
 };
 
-std::vector<PanelErrors> panelErrors(TFastFourierWgtWin window, int m,
+std::vector<PanelErrors> panelErrors(const fourier::WindowSpec& window, int m,
                                      const std::vector<StudyComponent>& components)
 {
     TFastFourier fft;
     fft.SetSpectrumSize(study::kSamples);
-    fft.SetWeightingWindow(window);
+    if (window.family == fourier::WindowFamily::Bench) {
+        fft.SetWeightingWindow(window.bench);
+    } else if (window.family == fourier::WindowFamily::None) {
+        fft.SetWeightingWindow(static_cast<TFastFourierWgtWin>(255));
+    } else {
+        fft.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
+        const auto weights = fourier::windowSpecWeights(window, std::size_t(study::kSamples));
+        for (std::size_t i = 0; i < weights.size(); ++i)
+            fft.UserWindow()[i] = double(weights[i]);
+    }
     for (int i = 1; i <= study::kSamples; ++i)
         fft.SetSampleReal(i, testsignal::sample(i, m, 0, 0));
     fft.RunForward();
     Measurement panel;
-    panel.update(fft, m, int(window));
+    panel.update(fft, m, -1);
     std::vector<PanelErrors> errors;
     for (const StudyComponent& c : components) {
         const ComponentRow& row = panel.rows()[std::size_t(c.index)];
@@ -272,12 +281,16 @@ std::vector<PanelErrors> panelErrors(TFastFourierWgtWin window, int m,
 }
 
 // Without noise every draw is the same signal: the RMSE is the bias alone,
-// and the bias is the error the measurement panel shows for that signal.
+// and the bias is the error the measurement panel shows for that signal,
+// for the bench's windows, no window and designed ones.
 TEST(AccuracyStudy, WithoutNoiseRmseIsTheBiasIsThePanelsError)
 {
     for (const int m : {0, 8, 50, 77}) {
         SCOPED_TRACE("m " + std::to_string(m));
-        AccuracyStudy study(settings(0, m, 20, 3));
+        StudySettings s = settings(0, m, 20, 3);
+        for (const char* text : {"none", "kaiser:8.6", "chebyshev:100", "tukey:0.5", "hft95"})
+            s.windows.push_back(fourier::parseWindowSpec(text));
+        AccuracyStudy study(s);
         const StudyResult& r = study.run();
         for (const WindowAccuracy& w : r.windows) {
             const auto panel = panelErrors(w.window, m, study.components());
@@ -306,7 +319,7 @@ TEST(AccuracyStudy, BiasWithLittleNoiseIsTheNoiseFreeBias)
 {
     StudySettings cleanSettings = settings(0, 0, 10, 1);
     cleanSettings.windows.erase(cleanSettings.windows.begin());
-    ASSERT_NE(cleanSettings.windows.front(), TFastFourierWgtWin::fwRectangle);
+    ASSERT_NE(cleanSettings.windows.front().bench, TFastFourierWgtWin::fwRectangle);
     for (const int m : {0, 30}) {
         SCOPED_TRACE("m " + std::to_string(m));
         cleanSettings.harmonic = m;
@@ -383,6 +396,10 @@ TEST(AccuracyStudy, RefusesBadInputNamingTheAcceptedRange)
     };
     StudySettings noWindows = settings(1, 1, 10, 1);
     noWindows.windows.clear();
+    StudySettings userDefined = settings(1, 1, 10, 1);
+    userDefined.windows = {{fourier::WindowFamily::Bench, TFastFourierWgtWin::fwUserDef, 0}};
+    StudySettings badKaiser = settings(1, 1, 10, 1);
+    badKaiser.windows = {{fourier::WindowFamily::Kaiser, TFastFourierWgtWin::fwRectangle, 500}};
     for (const Bad& bad :
          {Bad{settings(1, 1, 9, 1), "10 .. 100000"}, Bad{settings(1, 1, 100001, 1), "10 .. 100000"},
           Bad{settings(-1, 1, 10, 1), "0 .. 100"}, Bad{settings(101, 1, 10, 1), "0 .. 100"},

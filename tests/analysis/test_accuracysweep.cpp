@@ -18,7 +18,7 @@ StudySettings base(int draws)
     s.harmonic = 30;
     s.draws = draws;
     s.seed = 42;
-    s.windows = {TFastFourierWgtWin::fwRectangle, TFastFourierWgtWin::fwBlackman};
+    s.windows = {fourier::parseWindowSpec("Rectangle"), fourier::parseWindowSpec("kaiser:8")};
     return s;
 }
 

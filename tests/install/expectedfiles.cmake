@@ -15,8 +15,11 @@ set(expectedDevelopment
   include/fftbench/fourier/fastfourier.h
   include/fftbench/fourier/windowfigures.h
   include/fftbench/fourier/windownames.h
+  include/fftbench/fourier/windowspec.h
   include/fftbench/rchart/axisartist.h
+  include/fftbench/rchart/axiszoom.h
   include/fftbench/rchart/chartitem.h
+  include/fftbench/rchart/chartlegend.h
   include/fftbench/rchart/cursoroverlay.h
   include/fftbench/rchart/plotraster.h
   include/fftbench/rchart/plotstamp.h

@@ -1,0 +1,93 @@
+// The window comparison's costs on the offscreen platform: opening it to its
+// first paint, and what it adds to a slider step of the main window (the
+// cycle, then the event loop's turn, which runs the one coalesced "on this
+// signal" update of the eight bench windows and repaints). BM_SliderStep is
+// the same step with the comparison closed, for the ratio.
+#include "frmfft/comparisonview.h"
+#include "frmfft/frmfft.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void waitExposed(QWidget& widget)
+{
+    for (int k = 0; k < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++k)
+        QApplication::processEvents();
+}
+
+// A shown main window after its first cycle, noise at the top.
+struct ShownForm
+{
+    TForm1 form;
+
+    ShownForm()
+    {
+        Form1 = &form;
+        form.show();
+        form.activateWindow();
+        waitExposed(form);
+        form.ScrollBar1->setValue(0);
+        QApplication::processEvents();
+    }
+    ~ShownForm() { Form1 = nullptr; }
+};
+
+void BM_ComparisonViewOpen(benchmark::State& state)
+{
+    ShownForm shown;
+    for (auto _ : state) {
+        auto* view = new ComparisonView(shown.form);
+        view->show();
+        waitExposed(*view);
+        while (view->signalStale())
+            QApplication::processEvents();
+        // The paint the exposure and the update asked for.
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete view;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_ComparisonViewOpen)->Unit(benchmark::kMillisecond);
+
+void sliderSteps(benchmark::State& state, ShownForm& shown)
+{
+    int position = 40;
+    for (auto _ : state) {
+        shown.form.SBFreq1->setValue(position);
+        QApplication::processEvents();
+        position = position == 40 ? 41 : 40;
+    }
+}
+
+void BM_SliderStep(benchmark::State& state)
+{
+    ShownForm shown;
+    sliderSteps(state, shown);
+}
+
+BENCHMARK(BM_SliderStep)->Unit(benchmark::kMicrosecond);
+
+void BM_SliderStepWithComparisonOpen(benchmark::State& state)
+{
+    ShownForm shown;
+    shown.form.openComparison();
+    ComparisonView& view = *shown.form.comparisonView();
+    waitExposed(view);
+    QApplication::processEvents();
+    const int before = view.signalUpdates();
+    sliderSteps(state, shown);
+    // One update per step: the comparison kept up with every cycle.
+    state.counters["updates_per_step"] =
+        double(view.signalUpdates() - before) / double(state.iterations());
+}
+
+BENCHMARK(BM_SliderStepWithComparisonOpen)->Unit(benchmark::kMicrosecond);
+
+} // namespace

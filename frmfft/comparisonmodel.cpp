@@ -1,0 +1,197 @@
+#include "frmfft/comparisonmodel.h"
+
+#include <QFont>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct FigureColumn
+{
+    const char* title;
+    double (*value)(const fourier::WindowFigures&);
+    int decimals;
+};
+
+const std::array kFigureColumns{
+    FigureColumn{"Coherent gain", [](const fourier::WindowFigures& f) { return f.coherentGain; },
+                 4},
+    FigureColumn{"ENBW (lines)", [](const fourier::WindowFigures& f) { return f.noiseBandwidth; },
+                 4},
+    FigureColumn{"Scalloping loss (dB)",
+                 [](const fourier::WindowFigures& f) { return f.scallopingLoss; }, 3},
+    FigureColumn{"Highest side lobe (dB)",
+                 [](const fourier::WindowFigures& f) { return f.highestSideLobe; }, 2},
+    FigureColumn{"3 dB bandwidth (lines)",
+                 [](const fourier::WindowFigures& f) { return f.bandwidth3dB; }, 4},
+    FigureColumn{"6 dB bandwidth (lines)",
+                 [](const fourier::WindowFigures& f) { return f.bandwidth6dB; }, 4},
+};
+
+// Two columns per component: the line error, then the amplitude error.
+constexpr int kSignalColumns = 6;
+const std::array<const char*, 3> kComponentNames{"cos 0.5i", "sin 0.075i", "sin 0.01mi"};
+
+QString number(double value, int decimals)
+{
+    return std::isfinite(value) ? QString::number(value, 'f', decimals)
+                                : ComparisonModel::kNotMeasurable;
+}
+
+QString signedNumber(double value, int decimals)
+{
+    const QString text = number(value, decimals);
+    return std::isfinite(value) && !text.startsWith(QLatin1Char('-')) ? QLatin1Char('+') + text
+                                                                      : text;
+}
+
+QString stateText(ComponentRow::State state)
+{
+    switch (state) {
+    case ComponentRow::State::Absent:
+        return QStringLiteral("absent");
+    case ComponentRow::State::Overlapping:
+        return QStringLiteral("overlap");
+    default:
+        return QStringLiteral("no peak");
+    }
+}
+
+} // namespace
+
+ComparisonModel::ComparisonModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ComparisonModel::setRows(std::vector<Row> rows)
+{
+    const bool sameCount = rows.size() == m_rows.size();
+    if (!sameCount)
+        beginResetModel();
+    m_rows = std::move(rows);
+    findBest();
+    if (!sameCount)
+        endResetModel();
+    else if (!m_rows.empty())
+        announceSignalCells();
+}
+
+// A window's figures stay with the window; a cycle moves only its name's
+// mark and the signal's columns, and views repaint no more than those.
+void ComparisonModel::announceSignalCells()
+{
+    const int last = rowCount() - 1;
+    emit dataChanged(index(0, 0), index(last, 0));
+    emit dataChanged(index(0, firstSignalColumn()), index(last, columnCount() - 1));
+}
+
+int ComparisonModel::figureColumnCount() const
+{
+    return int(kFigureColumns.size());
+}
+
+int ComparisonModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ComparisonModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : firstSignalColumn() + kSignalColumns;
+}
+
+QString ComparisonModel::plainText(int row, int column) const
+{
+    return cell(row, column).text;
+}
+
+QVariant ComparisonModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int r = index.row();
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return isBest(r, c) ? kBestMark + plainText(r, c) : plainText(r, c);
+    case Qt::UserRole: {
+        if (c == 0)
+            return m_rows[std::size_t(r)].name;
+        const std::optional<double> value = cell(r, c).value;
+        return value && std::isfinite(*value) ? *value : std::numeric_limits<double>::infinity();
+    }
+    case Qt::FontRole: {
+        if (!isBest(r, c))
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    case Qt::TextAlignmentRole:
+        return c == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                      : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ComparisonModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == 0)
+        return QStringLiteral("Window");
+    if (section < firstSignalColumn())
+        return QString::fromLatin1(kFigureColumns[std::size_t(section - 1)].title);
+    const int s = section - firstSignalColumn();
+    return QStringLiteral("%1: error %2")
+        .arg(QLatin1String(kComponentNames[std::size_t(s / 2)]),
+             s % 2 == 0 ? QStringLiteral("(lines)") : QStringLiteral("(%)"));
+}
+
+ComparisonModel::Cell ComparisonModel::cell(int row, int column) const
+{
+    const Row& r = m_rows[std::size_t(row)];
+    if (column == 0)
+        return {r.name, std::nullopt};
+    if (column >= firstSignalColumn())
+        return signalCell(r, column);
+    if (!r.figures)
+        return {kNotMeasurable, std::nullopt};
+    const FigureColumn& figure = kFigureColumns[std::size_t(column - 1)];
+    const double value = figure.value(*r.figures);
+    return {number(value, figure.decimals), value};
+}
+
+ComparisonModel::Cell ComparisonModel::signalCell(const Row& row, int column) const
+{
+    const int s = column - firstSignalColumn();
+    const ComponentError& error = row.errors[std::size_t(s / 2)];
+    if (error.state != ComponentRow::State::Estimated)
+        return {stateText(error.state), std::nullopt};
+    if (s % 2 == 0)
+        return {signedNumber(error.lineError, 4), error.lineError};
+    return {signedNumber(error.amplitudeError, 3), error.amplitudeError};
+}
+
+bool ComparisonModel::isBest(int row, int column) const
+{
+    const int s = column - firstSignalColumn();
+    return s >= 0 && m_best[std::size_t(s)] == row;
+}
+
+void ComparisonModel::findBest()
+{
+    m_best.assign(kSignalColumns, -1);
+    for (int s = 0; s < kSignalColumns; ++s) {
+        double smallest = std::numeric_limits<double>::infinity();
+        for (int r = 0; r < int(m_rows.size()); ++r) {
+            const std::optional<double> value =
+                signalCell(m_rows[std::size_t(r)], firstSignalColumn() + s).value;
+            if (value && std::abs(*value) < smallest) {
+                smallest = std::abs(*value);
+                m_best[std::size_t(s)] = r;
+            }
+        }
+    }
+}

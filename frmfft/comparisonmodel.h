@@ -1,0 +1,69 @@
+// The comparison table: one row per listed window, one column per figure of
+// merit and two per component of the test signal (the error of its line and
+// of its amplitude on the main window's last samples).
+//
+// Display text is formatted here; Qt::UserRole holds each cell's number for
+// sorting (a cell without one sorts as +infinity, after every number), and
+// the plain text without the best-of-column mark is what the table copies.
+// Non-finite numbers read "not measurable", never "nan".
+#pragma once
+
+#include "analysis/signalcomparison.h"
+#include "fourier/windowfigures.h"
+
+#include <QAbstractTableModel>
+
+#include <optional>
+#include <vector>
+
+class ComparisonModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    // Marks the smallest |error| of a column of estimates.
+    static inline const QString kBestMark = QStringLiteral("\u2605 ");
+    static inline const QString kNotMeasurable = QStringLiteral("not measurable");
+
+    struct Row
+    {
+        QString name;
+        std::optional<fourier::WindowFigures> figures;
+        WindowErrors errors;
+    };
+
+    explicit ComparisonModel(QObject* parent);
+
+    // Replaces the rows; keeps the views' sorting and selection when the
+    // count is unchanged, and then takes the figures to be the same.
+    void setRows(std::vector<Row> rows);
+    const std::vector<Row>& rows() const { return m_rows; }
+
+    // Column of the window's name, then the figures, then the signal's.
+    int figureColumnCount() const;
+    int firstSignalColumn() const { return 1 + figureColumnCount(); }
+
+    // A cell's text as copied: as shown, without the best mark.
+    QString plainText(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Cell
+    {
+        QString text;
+        // Sort key: the number shown, or nothing when text is not a number.
+        std::optional<double> value;
+    };
+    Cell cell(int row, int column) const;
+    Cell signalCell(const Row& row, int column) const;
+    bool isBest(int row, int column) const;
+    void findBest();
+    void announceSignalCells();
+
+    std::vector<Row> m_rows;
+    // Per signal column, the row with the smallest |error|; -1 for none.
+    std::vector<int> m_best;
+};

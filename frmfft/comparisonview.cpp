@@ -1,0 +1,405 @@
+#include "frmfft/comparisonview.h"
+
+#include "analysis/windowplot.h"
+#include "frmfft/exceptionreport.h"
+#include "frmfft/frmfft.h"
+
+#include "fourier/windownames.h"
+#include "rchart/rchart.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The colours of the shown windows, in the order they are handed out.
+constexpr std::array<TColor, ComparisonView::kMaxShown> kColours{clBlue, clRed, 0x008000, 0x0080FF};
+// Windows shown when the comparison first opens, besides the main window's.
+constexpr std::array kFirstShown{TFastFourierWgtWin::fwRectangle, TFastFourierWgtWin::fwHamming,
+                                 TFastFourierWgtWin::fwBlkmHarris};
+constexpr int kBenchWindows = 8;
+const QString kMainWindowMark = QStringLiteral(" (main window)");
+
+QIcon swatch(TColor colour)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(toQColor(colour));
+    return QIcon(pixmap);
+}
+
+void setRange(TRScale& scale, double low, double high)
+{
+    // Low first would be refused when it passes the current high end.
+    if (low >= scale.RangeHigh()) {
+        scale.SetRangeHigh(high);
+        scale.SetRangeLow(low);
+    } else {
+        scale.SetRangeLow(low);
+        scale.SetRangeHigh(high);
+    }
+}
+
+TRChart* newChart(const QString& caption, QWidget* parent)
+{
+    auto* chart = new TRChart(parent);
+    chart->SetCaption(caption);
+    chart->setMinimumSize(320, 220);
+    chart->SetCaptionAnchorHoriz(cahChartLeft);
+    chart->SetCaptionAlignment(taLeftJustify);
+    // Design views are read by zooming into lobes and edges; up to four
+    // curves share a chart, so each is named in a legend.
+    chart->SetMouseAction(maZoom);
+    return chart;
+}
+
+} // namespace
+
+struct ComparisonView::Entry
+{
+    QString name;
+    AppliedWindow applied;
+    std::vector<long double> weights;
+    // Bench windows stay; the ones the user adds may be removed.
+    bool removable = false;
+    // Index into kColours while shown in the charts, else -1.
+    int colour = -1;
+    // The curves, worked out when the window is first shown.
+    std::vector<double> shape;
+    std::vector<double> response;
+};
+
+ComparisonView::ComparisonView(TForm1& form)
+    : QWidget(&form, Qt::Window), m_form(form), m_size(form.FFT1->SpectrumSize()),
+      m_model(new ComparisonModel(this)), m_sorted(new QSortFilterProxyModel(this))
+{
+    setObjectName(QStringLiteral("ComparisonView"));
+    setWindowTitle(QStringLiteral("Window Comparison"));
+    auto* charts = new QHBoxLayout;
+    buildCharts();
+    charts->addWidget(m_shapeChart, 1);
+    auto* responseColumn = new QVBoxLayout;
+    responseColumn->addWidget(m_rangeBox, 0, Qt::AlignRight);
+    responseColumn->addWidget(m_responseChart, 1);
+    charts->addLayout(responseColumn, 1);
+    buildTable();
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(buildListPanel());
+    lower->addWidget(m_table, 1);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(charts, 3);
+    all->addLayout(lower, 2);
+    resize(1100, 720);
+
+    listBenchWindows();
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, guarded([this] { refreshSignal(); }));
+    connect(&form, &TForm1::cycleFinished, this, [this] { cycleFinished(); });
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, [this] { copyTable(); });
+    redrawCharts();
+}
+
+ComparisonView::~ComparisonView() = default;
+
+void ComparisonView::buildCharts()
+{
+    m_shapeChart = newChart(QStringLiteral("Shape (peak = 1) over n"), this);
+    m_shapeChart->setObjectName(QStringLiteral("ShapeChart"));
+    setRange(m_shapeChart->Scale1X(), 0, m_size - 1);
+    setRange(m_shapeChart->Scale1Y(), -0.2, 1.05);
+    m_responseChart = newChart(QStringLiteral("Response (dB) over lines"), this);
+    // Up to N/2 lines at 32 points each: far more points than columns.
+    m_responseChart->SetDecimation(true);
+    m_responseChart->setObjectName(QStringLiteral("ResponseChart"));
+    setRange(m_responseChart->Scale1Y(), windowplot::kFloorDb, 10);
+    m_rangeBox = new QComboBox(this);
+    m_rangeBox->setObjectName(QStringLiteral("RangeBox"));
+    for (int lines : {4, 16, 64, m_size / 2})
+        m_rangeBox->addItem(QStringLiteral("\u00b1%1 lines").arg(lines), lines);
+    m_rangeBox->setCurrentIndex(1);
+    connect(m_rangeBox, &QComboBox::currentIndexChanged, this, guarded([this] { redrawCharts(); }));
+}
+
+QWidget* ComparisonView::buildListPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral("Windows (checked: shown in charts)"), panel));
+    m_list = new QListWidget(panel);
+    m_list->setObjectName(QStringLiteral("WindowList"));
+    column->addWidget(m_list, 1);
+    m_removeButton = new QPushButton(QStringLiteral("Remove"), panel);
+    m_removeButton->setObjectName(QStringLiteral("RemoveButton"));
+    column->addWidget(m_removeButton);
+    m_note = new QLabel(panel);
+    m_note->setObjectName(QStringLiteral("Note"));
+    m_note->setWordWrap(true);
+    column->addWidget(m_note);
+    connect(m_list, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { guarded([this, item] { itemChanged(item); })(); });
+    connect(m_removeButton, &QPushButton::clicked, this, guarded([this] { removeSelected(); }));
+    return panel;
+}
+
+void ComparisonView::buildTable()
+{
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(Qt::UserRole);
+    m_sorted->setDynamicSortFilter(true);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("FiguresTable"));
+    m_table->setModel(m_sorted);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(-1, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+}
+
+void ComparisonView::listBenchWindows()
+{
+    const int selected = mainWindowEntry();
+    for (int w = 0; w < kBenchWindows; ++w) {
+        const auto ordinal = TFastFourierWgtWin(w);
+        const std::string_view name = fourier::windowName(ordinal);
+        Entry entry;
+        entry.name = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        entry.applied.ordinal = ordinal;
+        entry.weights = m_form.FFT1->WindowWeights(ordinal);
+        const bool first =
+            std::find(kFirstShown.begin(), kFirstShown.end(), ordinal) != kFirstShown.end();
+        addEntry(std::move(entry), first || w == selected);
+    }
+}
+
+void ComparisonView::addEntry(Entry entry, bool shown)
+{
+    if (shown)
+        entry.colour = freeColour();
+    const QString name = entry.name;
+    const bool checked = entry.colour >= 0;
+    m_entries.push_back(std::move(entry));
+    m_comparison.setWindows(appliedWindows());
+    const QSignalBlocker quiet(m_list);
+    auto* item = new QListWidgetItem(name, m_list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    item->setToolTip(QStringLiteral("Show in charts"));
+}
+
+void ComparisonView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale && !m_pending.isActive())
+        m_pending.start();
+}
+
+void ComparisonView::cycleFinished()
+{
+    m_stale = true;
+    if (isVisible() && !m_pending.isActive())
+        m_pending.start();
+}
+
+void ComparisonView::refreshSignal()
+{
+    m_stale = false;
+    ++m_signalUpdates;
+    const std::span<const double> samples = m_form.lastSamples();
+    if (!samples.empty())
+        m_comparison.update(samples, m_form.settings().harmonic);
+    refreshList();
+}
+
+// The table's rows and the list's main-window mark, from the comparison.
+void ComparisonView::refreshList()
+{
+    const int selected = mainWindowEntry();
+    std::vector<ComparisonModel::Row> rows;
+    rows.reserve(m_entries.size());
+    const QSignalBlocker quiet(m_list);
+    for (std::size_t e = 0; e < m_entries.size(); ++e) {
+        const bool main = int(e) == selected;
+        const QString name = m_entries[e].name + (main ? kMainWindowMark : QString());
+        QListWidgetItem* item = m_list->item(int(e));
+        if (item->text() != name) {
+            item->setText(name);
+            QFont font = item->font();
+            font.setBold(main);
+            item->setFont(font);
+        }
+        rows.push_back({name, m_comparison.figures(e), m_comparison.errors(e)});
+    }
+    m_model->setRows(std::move(rows));
+    // Measured once: fitting the columns at every cycle would cost more than
+    // the update itself, and the numbers keep their widths.
+    if (!m_columnsFitted) {
+        m_table->resizeColumnsToContents();
+        m_columnsFitted = true;
+    }
+}
+
+void ComparisonView::itemChanged(QListWidgetItem* item)
+{
+    Entry& entry = m_entries[std::size_t(m_list->row(item))];
+    const bool wanted = item->checkState() == Qt::Checked;
+    m_note->clear();
+    if (wanted && entry.colour < 0) {
+        entry.colour = freeColour();
+        if (entry.colour < 0) {
+            const QSignalBlocker quiet(m_list);
+            item->setCheckState(Qt::Unchecked);
+            m_note->setText(QStringLiteral("At most %1 windows are shown at once; uncheck one "
+                                           "first.")
+                                .arg(kMaxShown));
+            return;
+        }
+    } else if (!wanted) {
+        entry.colour = -1;
+    }
+    redrawCharts();
+}
+
+void ComparisonView::removeSelected()
+{
+    const int row = m_list->currentRow();
+    m_note->clear();
+    if (row < 0 || !m_entries[std::size_t(row)].removable) {
+        m_note->setText(QStringLiteral("Only windows added here can be removed."));
+        return;
+    }
+    m_entries.erase(m_entries.begin() + row);
+    delete m_list->takeItem(row);
+    m_comparison.setWindows(appliedWindows());
+    refreshSignal();
+    redrawCharts();
+}
+
+void ComparisonView::redrawCharts()
+{
+    const QSignalBlocker quiet(m_list);
+    for (std::size_t e = 0; e < m_entries.size(); ++e) {
+        const Entry& entry = m_entries[e];
+        m_list->item(int(e))->setIcon(
+            entry.colour >= 0 ? swatch(kColours[std::size_t(entry.colour)]) : QIcon());
+    }
+    std::vector<LegendEntry> legend;
+    for (const Entry& entry : m_entries) {
+        if (entry.colour >= 0)
+            legend.push_back({entry.name, kColours[std::size_t(entry.colour)]});
+    }
+    m_shapeChart->SetLegend(legend);
+    m_responseChart->SetLegend(std::move(legend));
+    drawShapes();
+    drawResponses();
+}
+
+void ComparisonView::drawShapes()
+{
+    m_shapeChart->ClearPlot();
+    for (Entry& entry : m_entries) {
+        if (entry.colour < 0)
+            continue;
+        if (entry.shape.empty())
+            entry.shape = windowplot::shape(entry.weights);
+        m_shapeChart->SetDataColor(kColours[std::size_t(entry.colour)]);
+        for (std::size_t n = 0; n < entry.shape.size(); ++n) {
+            if (n == 0)
+                m_shapeChart->PenMoveTo(0, entry.shape[0]);
+            else
+                m_shapeChart->PenDrawTo(double(n), entry.shape[n]);
+        }
+    }
+    m_shapeChart->RefreshPlot();
+}
+
+void ComparisonView::drawResponses()
+{
+    const int lines = m_rangeBox->currentData().toInt();
+    setRange(m_responseChart->Scale1X(), -lines, lines);
+    m_responseChart->ClearPlot();
+    const std::size_t centre = std::size_t(windowplot::kPointsPerLine) * std::size_t(m_size) / 2;
+    const std::size_t reach = std::size_t(windowplot::kPointsPerLine) * std::size_t(lines);
+    for (Entry& entry : m_entries) {
+        if (entry.colour < 0)
+            continue;
+        if (entry.response.empty())
+            entry.response = windowplot::responseDb(entry.weights);
+        m_responseChart->SetDataColor(kColours[std::size_t(entry.colour)]);
+        for (std::size_t i = centre - reach; i <= centre + reach; ++i) {
+            const double offset = windowplot::responseOffset(i, m_size);
+            if (i == centre - reach)
+                m_responseChart->PenMoveTo(offset, entry.response[i]);
+            else
+                m_responseChart->PenDrawTo(offset, entry.response[i]);
+        }
+    }
+    m_responseChart->RefreshPlot();
+}
+
+std::vector<AppliedWindow> ComparisonView::appliedWindows() const
+{
+    std::vector<AppliedWindow> windows;
+    windows.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        windows.push_back(entry.applied);
+    return windows;
+}
+
+// The entry of the window the main window's engine applies; -1 when it
+// applies none of the bench's eight (no weighting, or user-defined).
+int ComparisonView::mainWindowEntry() const
+{
+    const int ordinal = int(m_form.FFT1->WeightingWindow());
+    return ordinal < kBenchWindows ? ordinal : -1;
+}
+
+int ComparisonView::freeColour() const
+{
+    for (int c = 0; c < kMaxShown; ++c) {
+        const bool taken = std::any_of(m_entries.begin(), m_entries.end(),
+                                       [c](const Entry& entry) { return entry.colour == c; });
+        if (!taken)
+            return c;
+    }
+    return -1;
+}
+
+QString ComparisonView::tableText() const
+{
+    QStringList lines;
+    QStringList header;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        header << m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    lines << header.join(QLatin1Char('\t'));
+    for (int r = 0; r < m_sorted->rowCount(); ++r) {
+        const int source = m_sorted->mapToSource(m_sorted->index(r, 0)).row();
+        QStringList cells;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            cells << m_model->plainText(source, c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void ComparisonView::copyTable()
+{
+    QApplication::clipboard()->setText(tableText());
+}

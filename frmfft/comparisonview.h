@@ -1,0 +1,110 @@
+// ComparisonView: the "Window Comparison" window. It sets the bench's eight
+// windows (and any the user adds) side by side: their shapes and frequency
+// responses overlaid in two charts, a sortable table of their figures of
+// merit, and how well each would have measured the main window's last
+// signal.
+//
+// A top-level window of its own (Qt::Window) owned by the form, resizable
+// and laid out by Qt. Closing it hides it; it keeps its list and settings
+// for the next time the form opens it. It only reads the form (its samples,
+// settings and engine) and never runs a cycle or draws noise.
+//
+// The "on this signal" columns follow every cycle while the window is
+// shown, coalesced: a cycle only marks them stale and starts a zero-timer,
+// so however many cycles run before the event loop gets back, one update
+// follows. Hidden, the window catches up when it is shown again.
+#pragma once
+
+#include "analysis/signalcomparison.h"
+#include "frmfft/comparisonmodel.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class TForm1;
+class TRChart;
+
+class ComparisonView : public QWidget
+{
+    Q_OBJECT
+public:
+    // Windows shown in the charts at once.
+    static constexpr int kMaxShown = 4;
+
+    explicit ComparisonView(TForm1& form);
+    ~ComparisonView() override;
+
+    TRChart* shapeChart() const { return m_shapeChart; }
+    TRChart* responseChart() const { return m_responseChart; }
+    // The response chart's half range in lines: 4, 16, 64 or N/2.
+    QComboBox* rangeBox() const { return m_rangeBox; }
+    // One checkable item per listed window, in list order; checked means
+    // shown in the charts.
+    QListWidget* windowList() const { return m_list; }
+    QPushButton* removeButton() const { return m_removeButton; }
+    // Why the last request was refused, or empty.
+    QLabel* note() const { return m_note; }
+    QTableView* table() const { return m_table; }
+    ComparisonModel* model() const { return m_model; }
+
+    // The table in its shown order as tab-separated text: a header row, then
+    // one line per window; cells as shown, without the best mark.
+    QString tableText() const;
+    // Puts tableText() on the clipboard (Ctrl+C in this window).
+    void copyTable();
+
+    // "On this signal" updates run so far.
+    int signalUpdates() const { return m_signalUpdates; }
+    // Whether a cycle has ended since the last update.
+    bool signalStale() const { return m_stale; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Entry;
+
+    void buildCharts();
+    QWidget* buildListPanel();
+    void buildTable();
+    void listBenchWindows();
+    void addEntry(Entry entry, bool shown);
+    void cycleFinished();
+    void refreshSignal();
+    void refreshList();
+    void itemChanged(QListWidgetItem* item);
+    void removeSelected();
+    void redrawCharts();
+    void drawShapes();
+    void drawResponses();
+    std::vector<AppliedWindow> appliedWindows() const;
+    int mainWindowEntry() const;
+    int freeColour() const;
+
+    TForm1& m_form;
+    int m_size;
+    std::vector<Entry> m_entries;
+    SignalComparison m_comparison;
+    ComparisonModel* m_model;
+    QSortFilterProxyModel* m_sorted;
+    TRChart* m_shapeChart = nullptr;
+    TRChart* m_responseChart = nullptr;
+    QComboBox* m_rangeBox = nullptr;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    QLabel* m_note = nullptr;
+    QTableView* m_table = nullptr;
+    QTimer m_pending;
+    bool m_stale = true;
+    bool m_columnsFitted = false;
+    int m_signalUpdates = 0;
+};
