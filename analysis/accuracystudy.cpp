@@ -60,10 +60,16 @@ std::vector<double> userWindow(const study::Window& window)
 
 } // namespace
 
-AccuracyStudy::AccuracyStudy(StudySettings settings) : m_settings(std::move(settings))
+AccuracyStudy::AccuracyStudy(StudySettings settings) : AccuracyStudy(std::move(settings), nullptr)
+{
+}
+
+AccuracyStudy::AccuracyStudy(StudySettings settings,
+                             std::shared_ptr<const std::vector<Measurement>> measurements)
+    : m_settings(std::move(settings))
 {
     validate(m_settings);
-    plan();
+    plan(std::move(measurements));
     m_chunks = (m_settings.draws + kChunkDraws - 1) / kChunkDraws;
     m_pending.resize(std::size_t(m_chunks));
     m_total = std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
@@ -98,8 +104,9 @@ std::vector<int> AccuracyStudy::estimableComponents(const std::array<ComponentRo
 // The noise-free part of the signal, and the components the measurement
 // panel estimates for these settings, taken from a Measurement of the
 // noise-free signal so the study excludes exactly what the panel does.
-void AccuracyStudy::plan()
+void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measurements)
 {
+    m_plan.measurements = std::move(measurements);
     m_plan.noise = m_settings.noise;
     m_plan.harmonic = m_settings.harmonic;
     m_plan.seed = m_settings.seed;
@@ -111,11 +118,14 @@ void AccuracyStudy::plan()
         testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves);
         StudyPlan noiseFree = m_plan;
         noiseFree.noise = 0;
-        noiseFree.windows.resize(1);
-        noiseFree.userWindows.resize(1);
         StudyDrawer drawer(noiseFree);
         drawer.synthesise(0);
         const auto& rows = drawer.measure(0).rows();
+        if (!m_plan.measurements) {
+            for (std::size_t w = 1; w < m_plan.windows.size(); ++w)
+                drawer.measure(w);
+            m_plan.measurements = std::make_shared<std::vector<Measurement>>(drawer.measurements());
+        }
         for (const int c : estimableComponents(rows)) {
             const ComponentRow& row = rows[std::size_t(c)];
             m_plan.components.push_back(

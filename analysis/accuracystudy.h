@@ -77,7 +77,16 @@ public:
     static std::vector<int> estimableComponents(const std::array<ComponentRow, 3>& rows);
 
 private:
-    void plan();
+    friend class AccuracySweep;
+    // As above, starting from another study's window measurements (which
+    // depend on the windows alone) instead of working them out again.
+    AccuracyStudy(StudySettings settings,
+                  std::shared_ptr<const std::vector<Measurement>> measurements);
+    std::shared_ptr<const std::vector<Measurement>> windowMeasurements() const
+    {
+        return m_plan.measurements;
+    }
+    void plan(std::shared_ptr<const std::vector<Measurement>> measurements);
     void work();
     bool drawChunk(StudyDrawer& drawer, int chunk, StudyTally& tally);
     void deliver(int chunk, std::unique_ptr<StudyTally> tally);

@@ -17,13 +17,10 @@ std::vector<int> AccuracySweep::noiseLevels(int from, int to, int step)
 }
 
 AccuracySweep::AccuracySweep(const StudySettings& base, int from, int to, int step)
-    : m_levels(noiseLevels(from, to, step))
+    : m_base(base), m_levels(noiseLevels(from, to, step))
 {
-    for (const int n : m_levels) {
-        StudySettings settings = base;
-        settings.noise = n;
-        m_studies.push_back(std::make_unique<AccuracyStudy>(std::move(settings)));
-    }
+    m_base.noise = m_levels.front();
+    m_first = std::make_unique<AccuracyStudy>(m_base);
 }
 
 AccuracySweep::~AccuracySweep()
@@ -46,17 +43,33 @@ void AccuracySweep::start(LevelDone levelDone, std::function<void()> finished)
 void AccuracySweep::cancel()
 {
     m_cancel.store(true);
-    for (const auto& study : m_studies)
-        study->cancel();
+    const std::lock_guard lock(m_mutex);
+    if (m_current)
+        m_current->cancel();
 }
 
 SweepProgress AccuracySweep::progress() const
 {
-    const int done = m_levelsDone.load();
-    const int levels = int(m_levels.size());
-    const StudyProgress level =
-        done < levels ? m_studies[std::size_t(done)]->progress() : StudyProgress{};
-    return {done, levels, level};
+    const std::lock_guard lock(m_mutex);
+    const StudyProgress level = m_current ? m_current->progress() : StudyProgress{};
+    return {m_levelsDone.load(), int(m_levels.size()), level};
+}
+
+void AccuracySweep::setCurrent(AccuracyStudy* study)
+{
+    const std::lock_guard lock(m_mutex);
+    m_current = study;
+    if (m_current && m_cancel.load())
+        m_current->cancel();
+}
+
+std::unique_ptr<AccuracyStudy> AccuracySweep::level(std::size_t index)
+{
+    if (index == 0)
+        return std::move(m_first);
+    StudySettings settings = m_base;
+    settings.noise = m_levels[index];
+    return std::unique_ptr<AccuracyStudy>(new AccuracyStudy(std::move(settings), m_measurements));
 }
 
 void AccuracySweep::wait()
@@ -72,10 +85,20 @@ void AccuracySweep::wait()
 void AccuracySweep::run()
 {
     try {
-        for (const auto& study : m_studies) {
-            if (m_cancel.load())
-                break;
-            const StudyResult& result = study->run();
+        m_measurements = m_first->windowMeasurements();
+        for (std::size_t index = 0; index < m_levels.size() && !m_cancel.load(); ++index) {
+            const std::unique_ptr<AccuracyStudy> study = level(index);
+            setCurrent(study.get());
+            const StudyResult* finished = nullptr;
+            try {
+                finished = &study->run();
+            } catch (...) {
+                // Nobody may reach the study once it is gone.
+                setCurrent(nullptr);
+                throw;
+            }
+            setCurrent(nullptr);
+            const StudyResult& result = *finished;
             if (result.cancelled)
                 break;
             m_results.push_back(result);

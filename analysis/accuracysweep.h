@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -35,8 +36,11 @@ public:
     // std::invalid_argument unless 0 <= from <= to <= 100 and step >= 1.
     static std::vector<int> noiseLevels(int from, int to, int step);
 
-    // base.noise is replaced by each level. Checks every level's settings
-    // as AccuracyStudy does, throwing the same std::invalid_argument.
+    // base.noise is replaced by each level. Checks the settings as
+    // AccuracyStudy does, throwing the same std::invalid_argument, and works
+    // out the first level's plan; the later levels (whose settings differ
+    // only in the noise range) are planned on the sweep's thread, sharing
+    // the first level's window measurements.
     AccuracySweep(const StudySettings& base, int from, int to, int step);
     ~AccuracySweep();
     AccuracySweep(const AccuracySweep&) = delete;
@@ -61,11 +65,19 @@ public:
 
 private:
     void run();
+    std::unique_ptr<AccuracyStudy> level(std::size_t index);
+    // Makes study the level under way (null: none), under the mutex.
+    void setCurrent(AccuracyStudy* study);
 
+    StudySettings m_base;
     std::vector<int> m_levels;
-    std::vector<std::unique_ptr<AccuracyStudy>> m_studies;
+    std::unique_ptr<AccuracyStudy> m_first;
+    std::shared_ptr<const std::vector<Measurement>> m_measurements;
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_levelsDone{0};
+    // Guards m_current, the level under way, for cancel() and progress().
+    mutable std::mutex m_mutex;
+    AccuracyStudy* m_current = nullptr;
     LevelDone m_levelDone;
     std::function<void()> m_onFinished;
     std::vector<StudyResult> m_results;

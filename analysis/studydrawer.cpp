@@ -6,7 +6,10 @@
 #include <algorithm>
 
 StudyDrawer::StudyDrawer(const StudyPlan& plan)
-    : m_plan(plan), m_measurements(plan.windows.size()), m_samples(plan.waves.size())
+    : m_plan(plan),
+      m_measurements(plan.measurements ? *plan.measurements
+                                       : std::vector<Measurement>(plan.windows.size())),
+      m_samples(plan.waves.size())
 {
     m_fft.SetSpectrumSize(int(plan.waves.size()));
 }

@@ -28,6 +28,7 @@ public:
     void synthesise(std::uint64_t d);
     const Measurement& measure(std::size_t w);
 
+    const std::vector<Measurement>& measurements() const { return m_measurements; }
     // The samples of the last draw, 1 .. kSamples at 0 .. kSamples-1.
     const std::vector<double>& samples() const { return m_samples; }
 

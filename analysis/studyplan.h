@@ -1,11 +1,14 @@
 // What every worker of one accuracy study reads and none changes: the
-// settings' windows, the noise-free part of the signal (worked out once per
-// study) and the components to estimate with their bounds.
+// settings' windows, the noise-free part of the signal and the windows'
+// measurements (worked out once per study, or once per sweep), and the
+// components to estimate with their bounds.
 #pragma once
 
+#include "analysis/measurement.h"
 #include "analysis/studyresult.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct StudyComponent
@@ -30,4 +33,8 @@ struct StudyPlan
     // testsignal::fillWaves for samples 1 .. kSamples.
     std::vector<long double> waves;
     std::vector<StudyComponent> components;
+    // One Measurement per window with its figures and response table already
+    // worked out (which costs more than a hundred draws): each worker starts
+    // from a copy. Null: each worker works them out itself.
+    std::shared_ptr<const std::vector<Measurement>> measurements;
 };
