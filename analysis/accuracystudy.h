@@ -40,7 +40,9 @@ public:
     // reduction order.
     static constexpr int kChunkDraws = 16;
 
-    // Checks the settings and works out what every draw shares. Throws
+    // Checks the settings and works out what every draw shares: the
+    // noise-free signal and each window's figures and response table (some
+    // tens of milliseconds for eight windows, on the calling thread). Throws
     // std::invalid_argument naming the accepted range for draws outside
     // kMinDraws .. kMaxDraws, noise or harmonic outside 0 .. 100, negative
     // threads, an empty window list, a bench window outside the eight, a
