@@ -36,14 +36,11 @@ long double cosine(long double x, bool verified)
     return verified ? exactmath::extendedCosine(x) : cosl(x);
 }
 
-// The sample from its three waves and its draw, summed in the formula's order.
-double combine(long double harmonicSine, long double fixedSine, long double cosineTerm,
-               std::int32_t R, int n)
+// The noise-free sum of the three waves, in the formula's order.
+long double sumWaves(long double harmonicSine, long double fixedSine, long double cosineTerm)
 {
-    const long double noise = (R - 0.5L * n) * kNoiseScale;
     const long double b = fixedSine + harmonicSine;
-    const long double c = cosineTerm + b;
-    return static_cast<double>((c + noise) * kAmplitude);
+    return cosineTerm + b;
 }
 
 // Samples are synthesised this many at a time, their waves on the stack.
@@ -116,11 +113,19 @@ NoiseStatistics noise(int n)
     return {scale * -0.5, scale * std::sqrt((double(n) * n - 1.0) / 12.0)};
 }
 
+double withNoise(long double waves, std::int32_t R, int n)
+{
+    const long double noise = (R - 0.5L * n) * kNoiseScale;
+    return static_cast<double>((waves + noise) * kAmplitude);
+}
+
 double sample(int i, int m, std::int32_t R, int n)
 {
     const bool verified = trigVerified(i, m);
-    return combine(sine((kHarmonicStep * i) * m, verified), sine(kFixedSineStep * i, verified),
-                   cosine(kCosineStep * i, verified), R, n);
+    return withNoise(sumWaves(sine((kHarmonicStep * i) * m, verified),
+                              sine(kFixedSineStep * i, verified),
+                              cosine(kCosineStep * i, verified)),
+                     R, n);
 }
 
 void fillSamples(int first, int m, int n, NoiseDraw draw, std::span<double> samples)
@@ -131,7 +136,18 @@ void fillSamples(int first, int m, int n, NoiseDraw draw, std::span<double> samp
         waves.evaluate(first + static_cast<int>(start), count, m);
         for (std::size_t k = 0; k < count; ++k)
             samples[start + k] =
-                combine(waves.harmonic[k], waves.fixed[k], waves.cosine[k], draw(n), n);
+                withNoise(sumWaves(waves.harmonic[k], waves.fixed[k], waves.cosine[k]), draw(n), n);
+    }
+}
+
+void fillWaves(int first, int m, std::span<long double> waves)
+{
+    Waves chunk;
+    for (std::size_t start = 0; start < waves.size(); start += kChunk) {
+        const std::size_t count = std::min(kChunk, waves.size() - start);
+        chunk.evaluate(first + static_cast<int>(start), count, m);
+        for (std::size_t k = 0; k < count; ++k)
+            waves[start + k] = sumWaves(chunk.harmonic[k], chunk.fixed[k], chunk.cosine[k]);
     }
 }
 

@@ -65,4 +65,13 @@ using NoiseDraw = std::int32_t (*)(std::int32_t range);
 // nothing.
 void fillSamples(int first, int m, int n, NoiseDraw draw, std::span<double> samples);
 
+// The noise-free part of samples first, first+1, ... in extended precision:
+// cos + (sin + sin) as the formula groups it, before the amplitude. Every draw
+// of the noise shares it, so a caller synthesising many draws works it out
+// once. Allocates nothing.
+void fillWaves(int first, int m, std::span<long double> waves);
+// A sample from its noise-free part (as fillWaves gives it) and its draw R:
+// withNoise(w_i, R, n) == sample(i, m, R, n) bit for bit.
+double withNoise(long double waves, std::int32_t R, int n);
+
 } // namespace testsignal

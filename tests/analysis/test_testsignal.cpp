@@ -95,6 +95,23 @@ TEST_P(TestSignalFill, EqualsTheSampleBySampleFormulaWithTheSameDraws)
     }
 }
 
+// The noise-free part worked out once, plus each draw's noise, is the sample
+// bit for bit: what lets the accuracy study share the waves across draws.
+TEST_P(TestSignalFill, SharedWavesPlusNoiseEqualTheSample)
+{
+    const FillCase c = GetParam();
+    std::vector<long double> waves(std::size_t(c.size), -1.0L);
+    testsignal::fillWaves(1, c.m, waves);
+    RecordingDraws::state = 777;
+    for (int i = 1; i <= c.size; ++i) {
+        const std::int32_t R = RecordingDraws::draw(c.n);
+        const double shared = testsignal::withNoise(waves[std::size_t(i - 1)], R, c.n);
+        const double expected = testsignal::sample(i, c.m, R, c.n);
+        ASSERT_EQ(std::memcmp(&shared, &expected, sizeof(double)), 0)
+            << "sample " << i << " R " << R << ": " << shared << " against " << expected;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Settings, TestSignalFill,
                          ::testing::Values(FillCase{"cycleDefault", 50, 100, 2048},
                                            FillCase{"noNoiseNoHarmonic", 0, 0, 2048},

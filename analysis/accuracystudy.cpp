@@ -1,0 +1,282 @@
+#include "analysis/accuracystudy.h"
+
+#include "analysis/cramerrao.h"
+#include "analysis/fpfaults.h"
+#include "analysis/studydrawer.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void requireRange(const char* what, int value, int low, int high)
+{
+    if (value < low || value > high)
+        throw std::invalid_argument(std::string(what) + " " + std::to_string(value) +
+                                    " is outside the accepted range " + std::to_string(low) +
+                                    " .. " + std::to_string(high));
+}
+
+void validate(const StudySettings& s)
+{
+    requireRange("The number of draws", s.draws, study::kMinDraws, study::kMaxDraws);
+    requireRange("The noise range", s.noise, 0, testsignal::kMaxRange);
+    requireRange("The harmonic", s.harmonic, 0, testsignal::kMaxRange);
+    if (s.threads < 0)
+        throw std::invalid_argument("The number of threads " + std::to_string(s.threads) +
+                                    " is negative; 0 asks for one per core");
+    if (s.windows.empty())
+        throw std::invalid_argument("The study needs at least one window");
+    for (const study::Window& window : s.windows)
+        if (window.family == fourier::WindowFamily::Bench &&
+            window.bench >= TFastFourierWgtWin::fwUserDef)
+            throw std::invalid_argument("A bench window of the study is one of the eight "
+                                        "ordinals 0 .. 7, not " +
+                                        std::to_string(int(window.bench)));
+}
+
+std::string rowReason(int index, const ComponentRow& row)
+{
+    std::string reason = "component " + std::to_string(index + 1);
+    if (row.state == ComponentRow::State::Absent)
+        return reason + " is absent";
+    if (row.overlapsWith < 0)
+        return reason + " overlaps its own mirror";
+    return reason + " overlaps component " + std::to_string(row.overlapsWith + 1);
+}
+
+// The UserWindow a designed window goes in as; throws std::invalid_argument
+// for a parameter outside its family's range.
+std::vector<double> userWindow(const study::Window& window)
+{
+    if (window.family == fourier::WindowFamily::None ||
+        window.family == fourier::WindowFamily::Bench)
+        return {};
+    const std::vector<long double> weights =
+        fourier::windowSpecWeights(window, std::size_t(study::kSamples));
+    return {weights.begin(), weights.end()};
+}
+
+} // namespace
+
+AccuracyStudy::AccuracyStudy(StudySettings settings) : AccuracyStudy(std::move(settings), nullptr)
+{
+}
+
+AccuracyStudy::AccuracyStudy(StudySettings settings,
+                             std::shared_ptr<const std::vector<Measurement>> measurements)
+    : m_settings(std::move(settings))
+{
+    validate(m_settings);
+    plan(std::move(measurements));
+    m_chunks = (m_settings.draws + kChunkDraws - 1) / kChunkDraws;
+    m_pending.resize(std::size_t(m_chunks));
+    m_total = std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
+}
+
+AccuracyStudy::~AccuracyStudy()
+{
+    cancel();
+    for (std::thread& thread : m_threads)
+        if (thread.joinable())
+            thread.join();
+}
+
+std::vector<int> AccuracyStudy::estimableComponents(const std::array<ComponentRow, 3>& rows)
+{
+    std::vector<int> estimable;
+    std::string reasons;
+    for (int c = 0; c < int(rows.size()); ++c) {
+        const ComponentRow& row = rows[std::size_t(c)];
+        const bool excluded = row.state == ComponentRow::State::Absent ||
+                              row.state == ComponentRow::State::Overlapping;
+        if (!excluded)
+            estimable.push_back(c);
+        else
+            reasons += (reasons.empty() ? "" : "; ") + rowReason(c, row);
+    }
+    if (estimable.empty())
+        throw std::invalid_argument("No component of the test signal can be estimated: " + reasons);
+    return estimable;
+}
+
+// The noise-free part of the signal, and the components the measurement
+// panel estimates for these settings, taken from a Measurement of the
+// noise-free signal so the study excludes exactly what the panel does.
+void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measurements)
+{
+    m_plan.measurements = std::move(measurements);
+    m_plan.noise = m_settings.noise;
+    m_plan.harmonic = m_settings.harmonic;
+    m_plan.seed = m_settings.seed;
+    m_plan.windows = m_settings.windows;
+    for (const study::Window& window : m_plan.windows)
+        m_plan.userWindows.push_back(userWindow(window));
+    m_plan.waves.resize(study::kSamples);
+    runChecked([&] {
+        testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves);
+        StudyPlan noiseFree = m_plan;
+        noiseFree.noise = 0;
+        StudyDrawer drawer(noiseFree);
+        drawer.synthesise(0);
+        const auto& rows = drawer.measure(0).rows();
+        if (!m_plan.measurements) {
+            for (std::size_t w = 1; w < m_plan.windows.size(); ++w)
+                drawer.measure(w);
+            m_plan.measurements = std::make_shared<std::vector<Measurement>>(drawer.measurements());
+        }
+        for (const int c : estimableComponents(rows)) {
+            const ComponentRow& row = rows[std::size_t(c)];
+            m_plan.components.push_back(
+                {c, row.truth, row.trueLine,
+                 cramerrao::lineBound(row.truth, m_plan.noise, study::kSamples),
+                 cramerrao::amplitudeBound(row.truth, m_plan.noise, study::kSamples)});
+        }
+    });
+}
+
+void AccuracyStudy::start(std::function<void()> finished)
+{
+    if (m_started)
+        throw std::logic_error("An accuracy study runs only once");
+    m_started = true;
+    m_onFinished = std::move(finished);
+    const int threads = threadCount();
+    m_running.store(threads);
+    for (int t = 0; t < threads; ++t) {
+        try {
+            m_threads.emplace_back([this] { work(); });
+        } catch (...) {
+            // The workers that did start stop at once; whoever leaves last
+            // (perhaps this thread, for the ones never started) finishes.
+            cancel();
+            if (m_running.fetch_sub(threads - t) == threads - t)
+                finish();
+            throw;
+        }
+    }
+}
+
+int AccuracyStudy::threadCount() const
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int wanted = m_settings.threads > 0 ? m_settings.threads : cores;
+    return std::min(wanted, m_chunks);
+}
+
+void AccuracyStudy::cancel()
+{
+    m_cancel.store(true);
+}
+
+StudyProgress AccuracyStudy::progress() const
+{
+    return {m_drawsDone.load(std::memory_order_relaxed), m_settings.draws};
+}
+
+const StudyResult& AccuracyStudy::wait()
+{
+    if (!m_started)
+        throw std::logic_error("An accuracy study is waited for only after it started");
+    for (std::thread& thread : m_threads)
+        if (thread.joinable())
+            thread.join();
+    if (m_error)
+        std::rethrow_exception(m_error);
+    return m_result;
+}
+
+const StudyResult& AccuracyStudy::run()
+{
+    start();
+    return wait();
+}
+
+void AccuracyStudy::work()
+{
+    try {
+        StudyDrawer drawer(m_plan);
+        for (int chunk = m_nextChunk++; chunk < m_chunks; chunk = m_nextChunk++) {
+            auto tally =
+                std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
+            if (!drawChunk(drawer, chunk, *tally))
+                break;
+            deliver(chunk, std::move(tally));
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    if (m_running.fetch_sub(1) == 1)
+        finish();
+}
+
+// False when cancelled before the chunk's last draw.
+bool AccuracyStudy::drawChunk(StudyDrawer& drawer, int chunk, StudyTally& tally)
+{
+    const int first = chunk * kChunkDraws;
+    const int end = std::min(first + kChunkDraws, m_settings.draws);
+    for (int d = first; d < end; ++d) {
+        if (m_cancel.load(std::memory_order_relaxed))
+            return false;
+        drawer.draw(std::uint64_t(d), tally);
+        m_drawsDone.fetch_add(1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+// Chunks finish in any order; each is merged only after all before it, so
+// the total is the same sum in the same order whatever the threads did.
+void AccuracyStudy::deliver(int chunk, std::unique_ptr<StudyTally> tally)
+{
+    const std::lock_guard lock(m_mutex);
+    m_pending[std::size_t(chunk)] = std::move(tally);
+    while (m_merged < m_chunks && m_pending[std::size_t(m_merged)]) {
+        m_total->merge(*m_pending[std::size_t(m_merged)]);
+        m_pending[std::size_t(m_merged)].reset();
+        ++m_merged;
+    }
+}
+
+void AccuracyStudy::fail(std::exception_ptr error)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_error)
+            m_error = error;
+    }
+    m_cancel.store(true);
+}
+
+void AccuracyStudy::finish()
+{
+    try {
+        const std::lock_guard lock(m_mutex);
+        m_pending.clear();
+        m_result.noise = m_plan.noise;
+        m_result.harmonic = m_plan.harmonic;
+        m_result.draws = m_settings.draws;
+        m_result.drawsUsed = std::min(m_merged * kChunkDraws, m_settings.draws);
+        m_result.cancelled = m_merged < m_chunks;
+        for (std::size_t w = 0; w < m_plan.windows.size(); ++w)
+            m_result.windows.push_back(summarise(w));
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    m_finished.store(true, std::memory_order_release);
+    if (m_onFinished)
+        m_onFinished();
+}
+
+WindowAccuracy AccuracyStudy::summarise(std::size_t w) const
+{
+    WindowAccuracy window{m_plan.windows[w], study::windowName(m_plan.windows[w]), {}};
+    for (std::size_t c = 0; c < m_plan.components.size(); ++c) {
+        const StudyComponent& component = m_plan.components[c];
+        window.components.push_back({component.index, component.truth, component.trueLine,
+                                     m_total->misses(w, c),
+                                     m_total->line(w, c).summary(component.lineBound),
+                                     m_total->amplitude(w, c).summary(component.amplitudeBound)});
+    }
+    return window;
+}

@@ -1,0 +1,114 @@
+#include "analysis/accuracysweep.h"
+
+#include <stdexcept>
+#include <string>
+
+std::vector<int> AccuracySweep::noiseLevels(int from, int to, int step)
+{
+    if (from < 0 || to > testsignal::kMaxRange || from > to || step < 1)
+        throw std::invalid_argument("The noise levels " + std::to_string(from) + ":" +
+                                    std::to_string(to) + ":" + std::to_string(step) +
+                                    " are not FROM:TO:STEP with 0 <= FROM <= TO <= " +
+                                    std::to_string(testsignal::kMaxRange) + " and STEP >= 1");
+    std::vector<int> levels;
+    for (int n = from; n <= to; n += step)
+        levels.push_back(n);
+    return levels;
+}
+
+AccuracySweep::AccuracySweep(const StudySettings& base, int from, int to, int step)
+    : m_base(base), m_levels(noiseLevels(from, to, step))
+{
+    m_base.noise = m_levels.front();
+    m_first = std::make_unique<AccuracyStudy>(m_base);
+}
+
+AccuracySweep::~AccuracySweep()
+{
+    cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void AccuracySweep::start(LevelDone levelDone, std::function<void()> finished)
+{
+    if (m_started)
+        throw std::logic_error("An accuracy sweep runs only once");
+    m_started = true;
+    m_levelDone = std::move(levelDone);
+    m_onFinished = std::move(finished);
+    m_thread = std::thread([this] { run(); });
+}
+
+void AccuracySweep::cancel()
+{
+    m_cancel.store(true);
+    const std::lock_guard lock(m_mutex);
+    if (m_current)
+        m_current->cancel();
+}
+
+SweepProgress AccuracySweep::progress() const
+{
+    const std::lock_guard lock(m_mutex);
+    const StudyProgress level = m_current ? m_current->progress() : StudyProgress{};
+    return {m_levelsDone.load(), int(m_levels.size()), level};
+}
+
+void AccuracySweep::setCurrent(AccuracyStudy* study)
+{
+    const std::lock_guard lock(m_mutex);
+    m_current = study;
+    if (m_current && m_cancel.load())
+        m_current->cancel();
+}
+
+std::unique_ptr<AccuracyStudy> AccuracySweep::level(std::size_t index)
+{
+    if (index == 0)
+        return std::move(m_first);
+    StudySettings settings = m_base;
+    settings.noise = m_levels[index];
+    return std::unique_ptr<AccuracyStudy>(new AccuracyStudy(std::move(settings), m_measurements));
+}
+
+void AccuracySweep::wait()
+{
+    if (!m_started)
+        throw std::logic_error("An accuracy sweep is waited for only after it started");
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_error)
+        std::rethrow_exception(m_error);
+}
+
+void AccuracySweep::run()
+{
+    try {
+        m_measurements = m_first->windowMeasurements();
+        for (std::size_t index = 0; index < m_levels.size() && !m_cancel.load(); ++index) {
+            const std::unique_ptr<AccuracyStudy> study = level(index);
+            setCurrent(study.get());
+            const StudyResult* finished = nullptr;
+            try {
+                finished = &study->run();
+            } catch (...) {
+                // Nobody may reach the study once it is gone.
+                setCurrent(nullptr);
+                throw;
+            }
+            setCurrent(nullptr);
+            const StudyResult& result = *finished;
+            if (result.cancelled)
+                break;
+            m_results.push_back(result);
+            m_levelsDone.fetch_add(1);
+            if (m_levelDone)
+                m_levelDone(result);
+        }
+    } catch (...) {
+        m_error = std::current_exception();
+    }
+    if (m_onFinished)
+        m_onFinished();
+}

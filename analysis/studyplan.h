@@ -1,0 +1,40 @@
+// What every worker of one accuracy study reads and none changes: the
+// settings' windows, the noise-free part of the signal and the windows'
+// measurements (worked out once per study, or once per sweep), and the
+// components to estimate with their bounds.
+#pragma once
+
+#include "analysis/measurement.h"
+#include "analysis/studyresult.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct StudyComponent
+{
+    // Index in testsignal::components(m).
+    int index;
+    testsignal::Component truth;
+    double trueLine;
+    // Cramér–Rao bounds (lines^2, percent^2) at the study's noise range.
+    double lineBound;
+    double amplitudeBound;
+};
+
+struct StudyPlan
+{
+    int noise = 0;
+    int harmonic = 0;
+    std::uint64_t seed = 0;
+    std::vector<study::Window> windows;
+    // Per window: the UserWindow of a designed window, empty for the others.
+    std::vector<std::vector<double>> userWindows;
+    // testsignal::fillWaves for samples 1 .. kSamples.
+    std::vector<long double> waves;
+    std::vector<StudyComponent> components;
+    // One Measurement per window with its figures and response table already
+    // worked out (which costs more than a hundred draws): each worker starts
+    // from a copy. Null: each worker works them out itself.
+    std::shared_ptr<const std::vector<Measurement>> measurements;
+};

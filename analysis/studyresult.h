@@ -1,0 +1,99 @@
+// What an accuracy study is asked for and what it answers: plain data shared
+// by AccuracyStudy, AccuracySweep and whoever shows their results.
+//
+// Units: frequency errors in spectral lines of the N-point transform,
+// amplitude errors in percent of the component's true amplitude; bounds in
+// those units squared.
+#pragma once
+
+#include "analysis/errortally.h"
+#include "analysis/testsignal.h"
+#include "fourier/windowspec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace study {
+
+// Samples per draw: the bench's signal length.
+inline constexpr int kSamples = 2048;
+inline constexpr int kMinDraws = 10;
+inline constexpr int kMaxDraws = 100000;
+inline constexpr int kDefaultDraws = 1000;
+
+// A window of the study. The bench's windows are applied by the engine's
+// ordinal, exactly as the main window applies them; None weights nothing;
+// the designed windows go in as fwUserDef with their weights rounded to
+// double as UserWindow.
+using Window = fourier::WindowSpec;
+
+// The bench's eight windows in list order.
+inline std::vector<Window> benchWindows()
+{
+    const auto specs = fourier::benchWindowSpecs();
+    return {specs.begin(), specs.end()};
+}
+
+// The window's canonical text (fourier::windowSpecText).
+inline std::string windowName(const Window& window)
+{
+    return fourier::windowSpecText(window);
+}
+
+} // namespace study
+
+struct StudySettings
+{
+    // Noise range n and harmonic m of the test signal, 0 .. 100.
+    int noise = 0;
+    int harmonic = 0;
+    std::vector<study::Window> windows = study::benchWindows();
+    // Independent noise draws K, kMinDraws .. kMaxDraws.
+    int draws = study::kDefaultDraws;
+    // With the draw number, all the noise depends on.
+    std::uint64_t seed = 0;
+    // Worker threads; 0 for one per core. The results do not depend on it.
+    int threads = 0;
+};
+
+struct ComponentAccuracy
+{
+    // Index in testsignal::components(m), its truth and its true line.
+    int index = 0;
+    testsignal::Component truth{};
+    double trueLine = 0;
+    // Draws whose spectrum gave the estimator nothing to measure; they are
+    // in neither summary.
+    std::int64_t misses = 0;
+    ErrorSummary line;
+    ErrorSummary amplitude;
+};
+
+struct WindowAccuracy
+{
+    study::Window window{};
+    std::string name;
+    // The study's components (present and not overlapping), in index order.
+    std::vector<ComponentAccuracy> components;
+};
+
+struct StudyResult
+{
+    int noise = 0;
+    int harmonic = 0;
+    // Draws asked for, and those the summaries cover: draws 0 .. drawsUsed-1
+    // exactly. Equal unless the study was cancelled; a cancelled study's
+    // summaries cover the longest run of whole chunks finished from draw 0.
+    int draws = 0;
+    int drawsUsed = 0;
+    bool cancelled = false;
+    std::vector<WindowAccuracy> windows;
+};
+
+struct StudyProgress
+{
+    // Draws synthesised and measured so far, of total.
+    int done = 0;
+    int total = 0;
+};

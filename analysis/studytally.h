@@ -1,0 +1,33 @@
+// The errors of a run of draws, for every window and component of a study:
+// one tally per window x component x quantity, and the draws the estimator
+// missed. Chunks of draws are tallied apart and merged in draw order.
+#pragma once
+
+#include "analysis/errortally.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class StudyTally
+{
+public:
+    StudyTally(std::size_t windows, std::size_t components);
+
+    void add(std::size_t window, std::size_t component, double lineError, double amplitudeError);
+    void miss(std::size_t window, std::size_t component);
+    // Appends other's draws after this one's.
+    void merge(const StudyTally& other);
+
+    const ErrorTally& line(std::size_t window, std::size_t component) const;
+    const ErrorTally& amplitude(std::size_t window, std::size_t component) const;
+    std::int64_t misses(std::size_t window, std::size_t component) const;
+
+private:
+    std::size_t slot(std::size_t window, std::size_t component) const;
+
+    std::size_t m_components;
+    std::vector<ErrorTally> m_line;
+    std::vector<ErrorTally> m_amplitude;
+    std::vector<std::int64_t> m_misses;
+};
