@@ -79,6 +79,36 @@ Record componentFields(const ComponentRow& row, int N)
     };
 }
 
+std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed)
+{
+    const auto efficiency = [](const ErrorSummary& e) {
+        return e.efficiency ? number(*e.efficiency) : Value{};
+    };
+    std::vector<Record> rows;
+    for (const WindowAccuracy& window : result.windows) {
+        for (const ComponentAccuracy& c : window.components) {
+            rows.push_back({
+                windowField(window.name),
+                {"noise", double(result.noise)},
+                {"draws", double(result.drawsUsed)},
+                {"seed", double(seed)},
+                {"component", panelformat::componentName(c.truth).toStdString()},
+                {"freq_bias_lines", number(c.line.bias)},
+                {"freq_rmse_lines", number(c.line.rmse)},
+                {"freq_rmse_stderr_lines", number(c.line.rmseError)},
+                {"freq_crb_lines", number(std::sqrt(c.line.bound))},
+                {"amp_bias_percent", number(c.amplitude.bias)},
+                {"amp_rmse_percent", number(c.amplitude.rmse)},
+                {"amp_rmse_stderr_percent", number(c.amplitude.rmseError)},
+                {"amp_crb_percent", number(std::sqrt(c.amplitude.bound))},
+                {"freq_efficiency", efficiency(c.line)},
+                {"amp_efficiency", efficiency(c.amplitude)},
+            });
+        }
+    }
+    return rows;
+}
+
 Record joined(std::initializer_list<Record> parts)
 {
     Record all;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "analysis/measurement.h"
+#include "analysis/studyresult.h"
 #include "fourier/windowfigures.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -40,6 +42,17 @@ Record figureFields(const std::optional<fourier::WindowFigures>& figures);
 // "ok", "absent", "overlap" or "unmeasured", and the estimate's fields have
 // no value unless it is "ok".
 Record componentFields(const ComponentRow& row, int N);
+
+// Largest seed a record holds exactly (a number is a double).
+inline constexpr std::uint64_t kMaxRecordSeed = (std::uint64_t(1) << 53) - 1;
+
+// One record per window and component of a study with the given seed
+// (at most kMaxRecordSeed):
+// window, noise, draws, seed, component, then freq_bias_lines …
+// amp_efficiency. The bounds are given as standard deviations (the square
+// root of the variance bound); an efficiency that is not defined (no noise,
+// or no error at all) has no value.
+std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed);
 
 // The fields of all records appended in order.
 Record joined(std::initializer_list<Record> parts);
