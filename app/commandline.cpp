@@ -1,11 +1,14 @@
 #include "app/commandline.h"
 
+#include "analysis/accuracystudy.h"
+#include "analysis/accuracysweep.h"
 #include "analysis/benchsettings.h"
 #include "analysis/measurement.h"
 #include "analysis/panelformat.h"
 #include "analysis/records.h"
 #include "analysis/spectypes.h"
 #include "app/benchrun.h"
+#include "app/progressline.h"
 #include "app/recordwriter.h"
 #include "frmfft/chartfiles.h"
 #include "frmfft/exportactions.h"
@@ -18,10 +21,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace commandline {
@@ -93,12 +100,12 @@ int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& opti
     return value;
 }
 
-fourier::WindowSpec windowSpec(const QString& text)
+fourier::WindowSpec windowSpec(const QString& option, const QString& text)
 {
     try {
         return fourier::parseWindowSpec(text.toStdString());
     } catch (const std::invalid_argument& e) {
-        throw UsageError{QStringLiteral("--window: ") + QString::fromStdString(e.what())};
+        throw UsageError{option + QStringLiteral(": ") + QString::fromStdString(e.what())};
     }
 }
 
@@ -119,7 +126,7 @@ RunSettings readSettings(const QCommandLineParser& parser)
 {
     RunSettings s;
     s.windowText = parser.value(kWindow).trimmed();
-    s.window = windowSpec(s.windowText);
+    s.window = windowSpec(QStringLiteral("--window"), s.windowText);
     s.noise = wholeNumber(parser, kNoise, 0, testsignal::kMaxRange);
     s.harmonic = wholeNumber(parser, kFreq, 0, testsignal::kMaxRange);
     s.specType = specTypeRow(parser.value(kType));
@@ -330,6 +337,25 @@ int measureCommand(const QStringList& args)
     return kSuccess;
 }
 
+// The windows a LIST option names, as given and as parsed; by default the
+// window list's eight.
+std::pair<QStringList, std::vector<fourier::WindowSpec>>
+windowList(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    QStringList names;
+    if (parser.isSet(option)) {
+        for (const QString& name : parser.value(option).split(QLatin1Char(',')))
+            names << name.trimmed();
+    } else {
+        for (const fourier::WindowSpec& spec : fourier::benchWindowSpecs())
+            names << QString::fromStdString(fourier::windowSpecText(spec));
+    }
+    std::vector<fourier::WindowSpec> specs;
+    for (const QString& name : names)
+        specs.push_back(windowSpec(QStringLiteral("--windows"), name));
+    return {names, specs};
+}
+
 int figuresCommand(const QStringList& args)
 {
     QCommandLineParser parser;
@@ -349,18 +375,7 @@ int figuresCommand(const QStringList& args)
     const int N = wholeNumber(parser, sizeOption, 4, 65536);
     if ((N & (N - 1)) != 0)
         throw UsageError{QStringLiteral("--size: %1 is not a power of two in 4..65536").arg(N)};
-    QStringList names;
-    if (parser.isSet(windowsOption)) {
-        for (const QString& name : parser.value(windowsOption).split(QLatin1Char(',')))
-            names << name.trimmed();
-    } else {
-        for (const fourier::WindowSpec& spec : fourier::benchWindowSpecs())
-            names << QString::fromStdString(fourier::windowSpecText(spec));
-    }
-    std::vector<fourier::WindowSpec> specs;
-    for (const QString& name : names)
-        specs.push_back(windowSpec(name));
-
+    const auto [names, specs] = windowList(parser, windowsOption);
     std::vector<records::Record> rows;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const auto weights = fourier::windowSpecWeights(specs[i], std::size_t(N));
@@ -377,6 +392,187 @@ int figuresCommand(const QStringList& args)
     return kSuccess;
 }
 
+// Set by Ctrl+C while a study runs; the study is cancelled and nothing is
+// printed.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void noteInterrupt(int)
+{
+    g_interrupted = 1;
+}
+
+constexpr int kInterrupted = 130;
+
+// Runs job (a started study or sweep) to its end, showing its progress, and
+// cancels it at Ctrl+C. Answers false when interrupted.
+// While it lives, Ctrl+C is noted instead of ending the program.
+class InterruptNoted
+{
+public:
+    InterruptNoted() : m_previous(std::signal(SIGINT, noteInterrupt)) { g_interrupted = 0; }
+    ~InterruptNoted() { std::signal(SIGINT, m_previous); }
+    InterruptNoted(const InterruptNoted&) = delete;
+    InterruptNoted& operator=(const InterruptNoted&) = delete;
+
+private:
+    void (*m_previous)(int);
+};
+
+template <typename Job, typename Progress> bool await(Job& job, Progress progress)
+{
+    ProgressLine line;
+    bool done = false;
+    while (!done && !g_interrupted) {
+        const auto [finished, total, ended] = progress();
+        line.show(finished, total);
+        done = ended;
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    line.clear();
+    if (g_interrupted)
+        job.cancel();
+    job.wait();
+    return !g_interrupted;
+}
+
+// The rows of a study, each naming its window as the user did.
+void appendStudyRows(std::vector<records::Record>& rows, const StudyResult& result,
+                     std::uint64_t seed, const QStringList& names)
+{
+    std::vector<records::Record> studyRows = records::studyRecords(result, seed);
+    std::size_t r = 0;
+    for (std::size_t w = 0; w < result.windows.size(); ++w) {
+        for (std::size_t c = 0; c < result.windows[w].components.size(); ++c)
+            studyRows[r++][0] = records::windowField(names[int(w)].toStdString());
+    }
+    rows.insert(rows.end(), studyRows.begin(), studyRows.end());
+}
+
+struct NoiseLevels
+{
+    int from;
+    int to;
+    int step;
+};
+
+NoiseLevels noiseLevels(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    std::array<int, 3> values{};
+    bool ok = parts.size() == 3;
+    for (int i = 0; ok && i < 3; ++i)
+        values[std::size_t(i)] = parts[i].toInt(&ok);
+    const NoiseLevels levels{values[0], values[1], values[2]};
+    try {
+        if (ok)
+            AccuracySweep::noiseLevels(levels.from, levels.to, levels.step);
+    } catch (const std::invalid_argument&) {
+        ok = false;
+    }
+    if (!ok)
+        throw UsageError{QStringLiteral("--noise-levels: \u201c%1\u201d is not FROM:TO:STEP with "
+                                        "0 <= FROM <= TO <= 100 and STEP >= 1")
+                             .arg(text)};
+    return levels;
+}
+
+std::uint64_t seedValue(const QString& text)
+{
+    bool ok = false;
+    const qulonglong seed = text.toULongLong(&ok);
+    if (!ok || seed > records::kMaxRecordSeed)
+        throw UsageError{QStringLiteral("--seed: \u201c%1\u201d is not a whole number in 0..%2")
+                             .arg(text)
+                             .arg(records::kMaxRecordSeed)};
+    return seed;
+}
+
+int accuracyCommand(const QStringList& args)
+{
+    QCommandLineParser parser;
+    addSettingsOptions(parser);
+    const QCommandLineOption windowsOption(
+        QStringLiteral("windows"),
+        "Comma-separated window names (default: the window list's eight).", "LIST");
+    const QCommandLineOption drawsOption(QStringLiteral("draws"),
+                                         QStringLiteral("Noise draws K, %1..%2 (default %3).")
+                                             .arg(study::kMinDraws)
+                                             .arg(study::kMaxDraws)
+                                             .arg(study::kDefaultDraws),
+                                         "K", QString::number(study::kDefaultDraws));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        "Seed of the study's noise (default 0).", "S", "0");
+    const QCommandLineOption levelsOption(
+        QStringLiteral("noise-levels"),
+        "A sweep over noise levels FROM, FROM+STEP, ... up to TO instead of one study at --noise.",
+        "FROM:TO:STEP");
+    const QCommandLineOption formatOption(QStringLiteral("format"),
+                                          "Output: csv (default) or json.", "FORMAT", "csv");
+    parser.addOptions({windowsOption, drawsOption, seedOption, levelsOption, formatOption});
+    if (!parse(parser, args,
+               QStringLiteral("Runs a Monte Carlo accuracy study of the panel's estimates for "
+                              "each window and prints bias, RMSE and the Cramer-Rao bound.")))
+        return kSuccess;
+    const RunSettings run = readSettings(parser);
+    const bool json = choice(parser, formatOption, {"csv", "json"}) == "json";
+    const auto [names, specs] = windowList(parser, windowsOption);
+    StudySettings settings;
+    settings.noise = run.noise;
+    settings.harmonic = run.harmonic;
+    settings.windows = specs;
+    settings.draws = wholeNumber(parser, drawsOption, study::kMinDraws, study::kMaxDraws);
+    settings.seed = seedValue(parser.value(seedOption));
+    const std::optional<NoiseLevels> levels =
+        parser.isSet(levelsOption) ? std::optional(noiseLevels(parser.value(levelsOption)))
+                                   : std::nullopt;
+
+    // Noted from here on, so that a Ctrl+C while the study is planned stops
+    // it as well.
+    const InterruptNoted interrupts;
+    std::vector<records::Record> rows;
+    try {
+        if (levels) {
+            AccuracySweep sweep(settings, levels->from, levels->to, levels->step);
+            sweep.start([](const StudyResult&) {});
+            const long long perLevel = settings.draws;
+            const bool complete = await(sweep, [&] {
+                const SweepProgress p = sweep.progress();
+                return std::tuple(p.levelsDone * perLevel + p.level.done, p.levels * perLevel,
+                                  p.levelsDone == p.levels);
+            });
+            if (!complete)
+                return kInterrupted;
+            for (const StudyResult& result : sweep.results())
+                appendStudyRows(rows, result, settings.seed, names);
+        } else {
+            AccuracyStudy study(settings);
+            study.start();
+            const bool complete = await(study, [&] {
+                const StudyProgress p = study.progress();
+                return std::tuple((long long)p.done, (long long)p.total, study.finished());
+            });
+            if (!complete)
+                return kInterrupted;
+            appendStudyRows(rows, study.wait(), settings.seed, names);
+        }
+    } catch (const std::invalid_argument& e) {
+        throw UsageError{QString::fromStdString(e.what())};
+    }
+    if (!json) {
+        writeOut(recordwriter::csv(rows));
+        return kSuccess;
+    }
+    records::Record settingsFields = settingsRecord(run);
+    settingsFields.push_back({"windows", names.join(',').toStdString()});
+    settingsFields.push_back({"draws", double(settings.draws)});
+    settingsFields.push_back({"seed", double(settings.seed)});
+    if (levels)
+        settingsFields.push_back({"noise_levels", parser.value(levelsOption).toStdString()});
+    writeOut(recordwriter::json(settingsFields, rows));
+    return kSuccess;
+}
+
 const char* const kProgramHelp =
     "Usage: fftbench [COMMAND [OPTIONS]]\n"
     "\n"
@@ -387,6 +583,7 @@ const char* const kProgramHelp =
     "  export    write a chart's data (CSV) and picture (PNG, SVG)\n"
     "  measure   print the measurement panel's content\n"
     "  figures   print the figures of merit of weighting windows\n"
+    "  accuracy  run a Monte Carlo accuracy study of the estimates\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help; COMMAND --help shows a command's options\n"
@@ -411,8 +608,10 @@ int dispatch(const QStringList& args)
         return measureCommand(args);
     if (command == QLatin1String("figures"))
         return figuresCommand(args);
+    if (command == QLatin1String("accuracy"))
+        return accuracyCommand(args);
     throw UsageError{QStringLiteral("unknown command \u201c%1\u201d; commands are export, "
-                                    "measure and figures (see fftbench --help)")
+                                    "measure, figures and accuracy (see fftbench --help)")
                          .arg(command)};
 }
 

@@ -12,7 +12,7 @@ _fftbench()
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            export|measure|figures) command=${COMP_WORDS[i]}; break ;;
+            export|measure|figures|accuracy) command=${COMP_WORDS[i]}; break ;;
         esac
     done
 
@@ -39,21 +39,23 @@ _fftbench()
         --format)
             case $command in
                 measure) COMPREPLY=($(compgen -W "table json" -- "$cur")) ;;
+                accuracy) COMPREPLY=($(compgen -W "csv json" -- "$cur")) ;;
                 *) COMPREPLY=($(compgen -W "table csv json" -- "$cur")) ;;
             esac
             return ;;
         --csv|--png|--svg)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --noise|--freq|--size|--scale)
+        --noise|--freq|--size|--scale|--draws|--seed|--noise-levels)
             return ;;
     esac
 
     case $command in
-        "") COMPREPLY=($(compgen -W "export measure figures --help --version" -- "$cur")) ;;
+        "") COMPREPLY=($(compgen -W "export measure figures accuracy --help --version" -- "$cur")) ;;
         export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale" -- "$cur")) ;;
         measure) COMPREPLY=($(compgen -W "$settings --format" -- "$cur")) ;;
         figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
+        accuracy) COMPREPLY=($(compgen -W "$settings --windows --draws --seed --noise-levels --format" -- "$cur")) ;;
     esac
 }
 complete -F _fftbench fftbench

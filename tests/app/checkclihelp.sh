@@ -15,7 +15,7 @@ if [ -n "$warnings" ]; then
   echo "the manual page renders with warnings: $warnings"; exit 1
 fi
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-for expected in "fftbench export" "processing_loss_db" "EXIT STATUS" "kaiser:BETA"; do
+for expected in "fftbench export" "processing_loss_db" "freq_crb_lines" "EXIT STATUS" "kaiser:BETA"; do
   if ! grep -qF -- "$expected" <<<"$text"; then
     echo "the rendered manual page lacks \"$expected\""; exit 1
   fi
@@ -39,4 +39,6 @@ expect "Blackman Blackman-Harris Blackman-Nuttall" fftbench export --window Bla
 expect "Hamming,hft70 Hamming,hft90d Hamming,hft95" fftbench figures --windows Hamming,hf
 expect "power phase" fftbench measure --type p
 expect "--log-y" fftbench export --lo
+expect "--noise-levels" fftbench accuracy --noise-
+expect "accuracy" fftbench ac
 echo "manual page and completion are fine"

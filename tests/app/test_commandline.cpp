@@ -3,6 +3,7 @@
 // state (the file the context menu writes, the chart's own rendering, the
 // panel's numbers), and every bad invocation against its exit status, its
 // one-line message and the files it must leave alone.
+#include "analysis/accuracystudy.h"
 #include "analysis/measurement.h"
 #include "analysis/randomstate.h"
 #include "analysis/spectypes.h"
@@ -24,8 +25,10 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <charconv>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -378,6 +381,11 @@ const BadCase kBadCases[] = {
     {"FiguresUnknownWindow", {"figures", "--windows", "Hamming,nope"}, 2, "nope"},
     {"UnknownFormat", {"measure", "--format", "xml"}, 2, "table, json"},
     {"StrayArgument", {"figures", "extra"}, 2, "extra"},
+    {"TooFewDraws", {"accuracy", "--draws", "5"}, 2, "10..100000"},
+    {"NegativeSeed", {"accuracy", "--seed", "-1"}, 2, "--seed"},
+    {"LevelsBackwards", {"accuracy", "--noise-levels", "10:0:5"}, 2, "FROM:TO:STEP"},
+    {"LevelsNotNumbers", {"accuracy", "--noise-levels", "a:b:c"}, 2, "a:b:c"},
+    {"StudyUnknownWindow", {"accuracy", "--windows", "Hamming,nope"}, 2, "nope"},
     {"UnwritableFile", {"export", "--csv", "@DIR@/kept.csv/x.csv"}, 1, "kept.csv/x.csv"},
     // The CSV could be written, the PNG not: neither is.
     {"OneOfTwoUnwritable",
@@ -457,6 +465,102 @@ TEST(Locale, GermanLocaleChangesNoByte)
         ASSERT_EQ(plain.exitCode, 0);
         EXPECT_EQ(inGerman.out, plain.out);
     }
+}
+
+double field(const QByteArray& cell)
+{
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    return value;
+}
+
+// The command's numbers are the study's, run here with the same settings.
+TEST(Accuracy, CsvHoldsTheStudysNumbersExactly)
+{
+    const CliResult run = runCli({"accuracy", "--windows", "Hamming, kaiser:8.6", "--noise", "30",
+                                  "--freq", "37", "--draws", "40", "--seed", "11"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << "no progress bar when standard error is no terminal";
+
+    StudySettings settings;
+    settings.noise = 30;
+    settings.harmonic = 37;
+    settings.windows = {fourier::parseWindowSpec("Hamming"),
+                        fourier::parseWindowSpec("kaiser:8.6")};
+    settings.draws = 40;
+    settings.seed = 11;
+    AccuracyStudy study(settings);
+    const StudyResult& result = study.run();
+
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    const QList<QByteArray> header = lines[0].split(',');
+    const auto column = [&](const char* name) { return int(header.indexOf(QByteArray(name))); };
+    std::size_t row = 1;
+    for (const WindowAccuracy& window : result.windows) {
+        for (const ComponentAccuracy& c : window.components) {
+            ASSERT_LT(row, std::size_t(lines.size()));
+            const QList<QByteArray> cells = lines[qsizetype(row++)].split(',');
+            EXPECT_EQ(cells[column("window")],
+                      QByteArray(window.name == "Hamming" ? "Hamming" : "kaiser:8.6"));
+            EXPECT_EQ(field(cells[column("seed")]), 11);
+            EXPECT_EQ(field(cells[column("freq_bias_lines")]), c.line.bias);
+            EXPECT_EQ(field(cells[column("freq_rmse_lines")]), c.line.rmse);
+            EXPECT_EQ(field(cells[column("amp_rmse_stderr_percent")]), c.amplitude.rmseError);
+            EXPECT_EQ(field(cells[column("freq_crb_lines")]), std::sqrt(c.line.bound));
+        }
+    }
+    EXPECT_EQ(row, std::size_t(lines.size()));
+}
+
+TEST(Accuracy, SweepGivesEveryLevelItsRowsAndNoNoiseNoEfficiency)
+{
+    const CliResult run =
+        runCli({"accuracy", "--windows", "Blackman", "--freq", "37", "--noise-levels", "0:20:10",
+                "--draws", "20", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out);
+    EXPECT_EQ(doc["settings"]["noise_levels"].toString(), QStringLiteral("0:20:10"));
+    const QJsonArray rows = doc["rows"].toArray();
+    ASSERT_EQ(rows.size(), 3 * 3);
+    for (int r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r]["noise"].toDouble(), 10.0 * (r / 3));
+        // Without noise the bound is 0 and the efficiency does not exist.
+        EXPECT_EQ(rows[r]["freq_efficiency"].isNull(), r < 3);
+        EXPECT_EQ(rows[r]["freq_crb_lines"].toDouble() == 0, r < 3);
+    }
+}
+
+// Whether the process has a handler of its own for SIGINT (the SigCgt mask
+// of its status in /proc).
+bool catchesInterrupt(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1)) & 1;
+    }
+    return false;
+}
+
+// Ctrl+C stops a study at once: status 130 and not a line of output.
+TEST(Accuracy, InterruptStopsCleanlyWithNoOutput)
+{
+    QProcess process;
+    process.setProcessEnvironment(headless());
+    process.start(QStringLiteral(FFTBENCH_EXE),
+                  {"accuracy", "--draws", "100000", "--noise", "40", "--freq", "30"});
+    ASSERT_TRUE(process.waitForStarted());
+    // The command notes Ctrl+C once the study is under way; until then the
+    // signal would end it as any program. Wait for that state, not a time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catchesInterrupt(process.processId()); }, 30000));
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
 }
 
 } // namespace
