@@ -223,12 +223,14 @@ void ComparisonView::addDesigned(const fourier::WindowSpec& spec)
                             .arg(QString::fromStdString(fourier::windowSpecText(spec))));
         return;
     }
-    // Extreme designs are where a fault would hide; name it as a cycle would.
-    runChecked([&] {
-        addEntry(designedEntry(spec), true);
-        refreshSignal();
-        redrawCharts();
-    });
+    // Extreme designs are where a fault would hide; name it as a cycle
+    // would. Each step is checked on its own, since the engine's own checks
+    // inside a step clear the flags of what ran before them.
+    Entry entry;
+    runChecked([&] { entry = designedEntry(spec); });
+    addEntry(std::move(entry), true);
+    runChecked([this] { refreshSignal(); });
+    runChecked([this] { redrawCharts(); });
     if (m_entries.back().colour < 0)
         m_note->setText(QStringLiteral("%1 added; at most %2 windows are shown at once, so it is "
                                        "not in the charts.")

@@ -476,10 +476,18 @@ bool sameFigures(const fourier::WindowFigures& a, const fourier::WindowFigures& 
 }
 
 // Adding designed windows through the family box, the parameter field and
-// Add, as a user does.
+// Add, as a user does. No message box may open on the way.
 class ComparisonAdd : public ComparisonTest
 {
 protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_boxes.texts().isEmpty()) << m_boxes.texts().join(' ').toStdString();
+        ComparisonTest::TearDown();
+    }
+
+    const BoxCatcher& boxes() const { return m_boxes; }
+
     void add(ComparisonView& v, const char* family, const char* typed)
     {
         WindowAdder& adder = *v.adder();
@@ -527,6 +535,9 @@ protected:
                 << "column " << c << ": " << text.toStdString();
         }
     }
+
+private:
+    BoxCatcher m_boxes;
 };
 
 struct AddCase
@@ -551,9 +562,8 @@ TEST_P(ComparisonAddValid, ListsTheDesignWithItsFiguresAndItsErrorsOnThisSignal)
     int shownBefore = 0;
     for (int i = 0; i < listed; ++i)
         shownBefore += v.windowList()->item(i)->checkState() == Qt::Checked ? 1 : 0;
-    const BoxCatcher boxes;
     add(v, c.family, c.typed);
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(' ').toStdString();
     // Shown while a colour is free, else listed with a word why not.
     EXPECT_EQ(v.note()->text().isEmpty(), shownBefore < ComparisonView::kMaxShown)
         << v.note()->text().toStdString();
@@ -629,9 +639,7 @@ TEST_P(ComparisonAddRefused, AddsNothingAndNamesTheRange)
     const int listed = v.windowList()->count();
     const QString kept = QString::fromUtf8(c.valid);
     ASSERT_EQ(v.adder()->parameterField()->text(), kept);
-    const BoxCatcher boxes;
     add(v, c.family, c.typed);
-    EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(v.windowList()->count(), listed);
     EXPECT_EQ(v.tableText(), before);
     EXPECT_TRUE(v.note()->text().contains(QString::fromUtf8(c.range)))
@@ -698,10 +706,9 @@ TEST_P(ComparisonExtremes, ReadAsNumbersOrNotMeasurable)
 {
     const ExtremeCase& c = GetParam();
     ComparisonView& v = opened();
-    const BoxCatcher boxes;
     add(v, c.family, c.typed);
     QApplication::processEvents();
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(' ').toStdString();
     const int row = rowNamed(v, QString::fromUtf8(c.text));
     ASSERT_GE(row, 0) << v.note()->text().toStdString();
     ASSERT_TRUE(v.model()->rows()[std::size_t(row)].figures.has_value());
@@ -714,7 +721,7 @@ TEST_P(ComparisonExtremes, ReadAsNumbersOrNotMeasurable)
     // A cycle with the design listed is fault-free too.
     form().ScrollBar1->setValue(form().ScrollBar1->value() == 0 ? 1 : 0);
     QApplication::processEvents();
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(' ').toStdString();
     EXPECT_FALSE(v.tableText().contains(QStringLiteral("nan"), Qt::CaseInsensitive));
 }
 
