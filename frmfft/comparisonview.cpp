@@ -231,6 +231,8 @@ void ComparisonView::addDesigned(const fourier::WindowSpec& spec)
     addEntry(std::move(entry), true);
     runChecked([this] { refreshSignal(); });
     runChecked([this] { redrawCharts(); });
+    // A designed window's name may be wider than the bench's.
+    m_table->resizeColumnToContents(0);
     if (m_entries.back().colour < 0)
         m_note->setText(QStringLiteral("%1 added; at most %2 windows are shown at once, so it is "
                                        "not in the charts.")
