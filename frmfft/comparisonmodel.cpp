@@ -13,21 +13,29 @@ struct FigureColumn
     const char* title;
     double (*value)(const fourier::WindowFigures&);
     int decimals;
+    // Shown as value * shownScale followed by unit; sorted by the value.
+    double shownScale = 1;
+    const char* unit = "";
 };
 
+using Figures = fourier::WindowFigures;
+
 const std::array kFigureColumns{
-    FigureColumn{"Coherent gain", [](const fourier::WindowFigures& f) { return f.coherentGain; },
-                 4},
-    FigureColumn{"ENBW (lines)", [](const fourier::WindowFigures& f) { return f.noiseBandwidth; },
-                 4},
-    FigureColumn{"Scalloping loss (dB)",
-                 [](const fourier::WindowFigures& f) { return f.scallopingLoss; }, 3},
-    FigureColumn{"Highest side lobe (dB)",
-                 [](const fourier::WindowFigures& f) { return f.highestSideLobe; }, 2},
-    FigureColumn{"3 dB bandwidth (lines)",
-                 [](const fourier::WindowFigures& f) { return f.bandwidth3dB; }, 4},
-    FigureColumn{"6 dB bandwidth (lines)",
-                 [](const fourier::WindowFigures& f) { return f.bandwidth6dB; }, 4},
+    FigureColumn{"Coherent gain", [](const Figures& f) { return f.coherentGain; }, 4},
+    FigureColumn{"ENBW (lines)", [](const Figures& f) { return f.noiseBandwidth; }, 4},
+    FigureColumn{"Processing loss (dB)", [](const Figures& f) { return f.processingLoss; }, 3},
+    FigureColumn{"Scalloping loss (dB)", [](const Figures& f) { return f.scallopingLoss; }, 3},
+    FigureColumn{"Worst-case loss (dB)", [](const Figures& f) { return f.worstCaseLoss; }, 3},
+    FigureColumn{"Highest side lobe (dB)", [](const Figures& f) { return f.highestSideLobe; }, 2},
+    FigureColumn{"Side-lobe fall-off (dB/octave)",
+                 [](const Figures& f) { return f.sideLobeFallOff; }, 1},
+    FigureColumn{"3 dB bandwidth (lines)", [](const Figures& f) { return f.bandwidth3dB; }, 4},
+    FigureColumn{"6 dB bandwidth (lines)", [](const Figures& f) { return f.bandwidth6dB; }, 4},
+    FigureColumn{"First null (lines)", [](const Figures& f) { return f.firstNull; }, 3},
+    FigureColumn{"Overlap correlation 50 %",
+                 [](const Figures& f) { return f.overlapCorrelation50; }, 1, 100, " %"},
+    FigureColumn{"Overlap correlation 75 %",
+                 [](const Figures& f) { return f.overlapCorrelation75; }, 1, 100, " %"},
 };
 
 // Two columns per component: the line error, then the amplitude error.
@@ -160,7 +168,9 @@ ComparisonModel::Cell ComparisonModel::cell(int row, int column) const
         return {kNotMeasurable, std::nullopt};
     const FigureColumn& figure = kFigureColumns[std::size_t(column - 1)];
     const double value = figure.value(*r.figures);
-    return {number(value, figure.decimals), value};
+    if (!std::isfinite(value))
+        return {kNotMeasurable, std::nullopt};
+    return {number(value * figure.shownScale, figure.decimals) + QLatin1String(figure.unit), value};
 }
 
 ComparisonModel::Cell ComparisonModel::signalCell(const Row& row, int column) const

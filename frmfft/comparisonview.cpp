@@ -1,10 +1,11 @@
 #include "frmfft/comparisonview.h"
 
+#include "analysis/fpfaults.h"
 #include "analysis/windowplot.h"
 #include "frmfft/exceptionreport.h"
 #include "frmfft/frmfft.h"
+#include "frmfft/windowadder.h"
 
-#include "fourier/windownames.h"
 #include "rchart/rchart.h"
 
 #include <QApplication>
@@ -33,7 +34,6 @@ constexpr std::array<TColor, ComparisonView::kMaxShown> kColours{clBlue, clRed, 
 // Windows shown when the comparison first opens, besides the main window's.
 constexpr std::array kFirstShown{TFastFourierWgtWin::fwRectangle, TFastFourierWgtWin::fwHamming,
                                  TFastFourierWgtWin::fwBlkmHarris};
-constexpr int kBenchWindows = 8;
 const QString kMainWindowMark = QStringLiteral(" (main window)");
 
 QIcon swatch(TColor colour)
@@ -72,11 +72,15 @@ TRChart* newChart(const QString& caption, QWidget* parent)
 
 struct ComparisonView::Entry
 {
+    fourier::WindowSpec spec;
     QString name;
     AppliedWindow applied;
     std::vector<long double> weights;
     // Bench windows stay; the ones the user adds may be removed.
     bool removable = false;
+    // A designed window's figures, of its weights before the engine rounds
+    // them to double; the bench windows' come from the comparison.
+    std::optional<fourier::WindowFigures> figures;
     // Index into kColours while shown in the charts, else -1.
     int colour = -1;
     // The curves, worked out when the window is first shown.
@@ -146,6 +150,8 @@ QWidget* ComparisonView::buildListPanel()
     m_list = new QListWidget(panel);
     m_list->setObjectName(QStringLiteral("WindowList"));
     column->addWidget(m_list, 1);
+    m_adder = new WindowAdder(panel);
+    column->addWidget(m_adder);
     m_removeButton = new QPushButton(QStringLiteral("Remove"), panel);
     m_removeButton->setObjectName(QStringLiteral("RemoveButton"));
     column->addWidget(m_removeButton);
@@ -156,6 +162,10 @@ QWidget* ComparisonView::buildListPanel()
     connect(m_list, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { guarded([this, item] { itemChanged(item); })(); });
     connect(m_removeButton, &QPushButton::clicked, this, guarded([this] { removeSelected(); }));
+    connect(m_adder, &WindowAdder::requested, this, [this](const fourier::WindowSpec& spec) {
+        guarded([this, &spec] { addDesigned(spec); })();
+    });
+    connect(m_adder, &WindowAdder::refused, m_note, &QLabel::setText);
     return panel;
 }
 
@@ -175,18 +185,59 @@ void ComparisonView::buildTable()
 
 void ComparisonView::listBenchWindows()
 {
-    const int selected = mainWindowEntry();
-    for (int w = 0; w < kBenchWindows; ++w) {
-        const auto ordinal = TFastFourierWgtWin(w);
-        const std::string_view name = fourier::windowName(ordinal);
+    const TFastFourierWgtWin selected = m_form.FFT1->WeightingWindow();
+    for (const fourier::WindowSpec& spec : fourier::benchWindowSpecs()) {
         Entry entry;
-        entry.name = QString::fromLatin1(name.data(), qsizetype(name.size()));
-        entry.applied.ordinal = ordinal;
-        entry.weights = m_form.FFT1->WindowWeights(ordinal);
+        entry.spec = spec;
+        entry.name = QString::fromStdString(fourier::windowSpecText(spec));
+        entry.applied.ordinal = spec.bench;
+        entry.weights = fourier::windowSpecWeights(spec, std::size_t(m_size));
         const bool first =
-            std::find(kFirstShown.begin(), kFirstShown.end(), ordinal) != kFirstShown.end();
-        addEntry(std::move(entry), first || w == selected);
+            std::find(kFirstShown.begin(), kFirstShown.end(), spec.bench) != kFirstShown.end();
+        addEntry(std::move(entry), first || spec.bench == selected);
     }
+}
+
+// Applied as a user-defined window: the engine takes the weights rounded
+// to double.
+ComparisonView::Entry ComparisonView::designedEntry(const fourier::WindowSpec& spec) const
+{
+    Entry entry;
+    entry.spec = spec;
+    entry.name = QString::fromStdString(fourier::windowSpecText(spec));
+    entry.weights = fourier::windowSpecWeights(spec, std::size_t(m_size));
+    entry.applied = {TFastFourierWgtWin::fwUserDef,
+                     std::vector<double>(entry.weights.begin(), entry.weights.end())};
+    entry.figures = fourier::windowFigures(entry.weights);
+    entry.removable = true;
+    return entry;
+}
+
+void ComparisonView::addDesigned(const fourier::WindowSpec& spec)
+{
+    m_note->clear();
+    const bool listed = std::any_of(m_entries.begin(), m_entries.end(),
+                                    [&spec](const Entry& entry) { return entry.spec == spec; });
+    if (listed) {
+        m_note->setText(QStringLiteral("%1 is already listed.")
+                            .arg(QString::fromStdString(fourier::windowSpecText(spec))));
+        return;
+    }
+    // Extreme designs are where a fault would hide; name it as a cycle
+    // would. Each step is checked on its own, since the engine's own checks
+    // inside a step clear the flags of what ran before them.
+    Entry entry;
+    runChecked([&] { entry = designedEntry(spec); });
+    addEntry(std::move(entry), true);
+    runChecked([this] { refreshSignal(); });
+    runChecked([this] { redrawCharts(); });
+    // A designed window's name may be wider than the bench's.
+    m_table->resizeColumnToContents(0);
+    if (m_entries.back().colour < 0)
+        m_note->setText(QStringLiteral("%1 added; at most %2 windows are shown at once, so it is "
+                                       "not in the charts.")
+                            .arg(m_entries.back().name)
+                            .arg(kMaxShown));
 }
 
 void ComparisonView::addEntry(Entry entry, bool shown)
@@ -245,7 +296,9 @@ void ComparisonView::refreshList()
             font.setBold(main);
             item->setFont(font);
         }
-        rows.push_back({name, m_comparison.figures(e), m_comparison.errors(e)});
+        const Entry& entry = m_entries[e];
+        rows.push_back({name, entry.figures ? entry.figures : m_comparison.figures(e),
+                        m_comparison.errors(e)});
     }
     m_model->setRows(std::move(rows));
     // Measured once: fitting the columns at every cycle would cost more than
@@ -367,8 +420,11 @@ std::vector<AppliedWindow> ComparisonView::appliedWindows() const
 // applies none of the bench's eight (no weighting, or user-defined).
 int ComparisonView::mainWindowEntry() const
 {
-    const int ordinal = int(m_form.FFT1->WeightingWindow());
-    return ordinal < kBenchWindows ? ordinal : -1;
+    const TFastFourierWgtWin ordinal = m_form.FFT1->WeightingWindow();
+    const auto main = std::find_if(m_entries.begin(), m_entries.end(), [ordinal](const Entry& e) {
+        return e.spec.family == fourier::WindowFamily::Bench && e.spec.bench == ordinal;
+    });
+    return main == m_entries.end() ? -1 : int(main - m_entries.begin());
 }
 
 int ComparisonView::freeColour() const

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "analysis/signalcomparison.h"
+#include "fourier/windowspec.h"
 #include "frmfft/comparisonmodel.h"
 
 #include <QTimer>
@@ -32,6 +33,7 @@ class QSortFilterProxyModel;
 class QTableView;
 class TForm1;
 class TRChart;
+class WindowAdder;
 
 class ComparisonView : public QWidget
 {
@@ -51,7 +53,10 @@ public:
     // shown in the charts.
     QListWidget* windowList() const { return m_list; }
     QPushButton* removeButton() const { return m_removeButton; }
-    // Why the last request was refused, or empty.
+    // Family, parameter and Add: asks for a designed window, listed at the
+    // end, removable, and shown in the charts while a colour is free.
+    WindowAdder* adder() const { return m_adder; }
+    // Why the last request was refused (or only partly met), or empty.
     QLabel* note() const { return m_note; }
     QTableView* table() const { return m_table; }
     ComparisonModel* model() const { return m_model; }
@@ -77,6 +82,8 @@ private:
     QWidget* buildListPanel();
     void buildTable();
     void listBenchWindows();
+    Entry designedEntry(const fourier::WindowSpec& spec) const;
+    void addDesigned(const fourier::WindowSpec& spec);
     void addEntry(Entry entry, bool shown);
     void cycleFinished();
     void refreshSignal();
@@ -101,6 +108,7 @@ private:
     QComboBox* m_rangeBox = nullptr;
     QListWidget* m_list = nullptr;
     QPushButton* m_removeButton = nullptr;
+    WindowAdder* m_adder = nullptr;
     QLabel* m_note = nullptr;
     QTableView* m_table = nullptr;
     QTimer m_pending;

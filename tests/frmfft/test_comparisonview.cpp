@@ -1,10 +1,15 @@
 // The window comparison on the real main window: how it opens (and that
 // opening runs no cycle), its "on this signal" numbers against the
 // measurement the panel makes, its table's copy and sorting, the charts'
-// limit of four windows, and the coalescing of cycles into one update.
+// limit of four windows, the coalescing of cycles into one update, and the
+// designed windows a user adds and removes.
 #include "analysis/measurement.h"
+#include "analysis/signalcomparison.h"
+#include "fourier/windowfigures.h"
+#include "fourier/windowspec.h"
 #include "frmfft/comparisonview.h"
 #include "frmfft/textgrid.h"
+#include "frmfft/windowadder.h"
 #include "rchart/chartmenu.h"
 #include "tests/frmfft/formfixture.h"
 #include "tests/support/namedcase.h"
@@ -14,12 +19,19 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,6 +71,14 @@ protected:
         form().CBoxWind->SetItemIndex(form().CBoxWind->findText(name));
         form().CBoxWindChange(nullptr);
         cycles();
+    }
+
+    static int columnOf(const ComparisonView& v, const QString& header)
+    {
+        for (int c = 0; c < v.model()->columnCount(); ++c)
+            if (v.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == header)
+                return c;
+        return -1;
     }
 
     // The shown table's column as numbers (+inf for text), top to bottom.
@@ -256,7 +276,9 @@ TEST_F(ComparisonTest, CtrlCCopiesTheTableAsTabSeparatedText)
 struct SortCase
 {
     const char* name;
-    int column;
+    const char* header;
+    // The copied text shows the sort value times this.
+    double shownScale;
 };
 
 class ComparisonSort : public ComparisonTest, public testing::WithParamInterface<SortCase>
@@ -269,7 +291,8 @@ TEST_P(ComparisonSort, HeaderClicksSortNumericallyBothWays)
 {
     ComparisonView& v = opened();
     QHeaderView* header = v.table()->horizontalHeader();
-    const int column = GetParam().column;
+    const int column = columnOf(v, GetParam().header);
+    ASSERT_GE(column, 1);
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                     header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -280,11 +303,18 @@ TEST_P(ComparisonSort, HeaderClicksSortNumericallyBothWays)
     values = shownColumn(v, column);
     EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
     const QStringList copied = v.tableText().split(QLatin1Char('\n'));
-    EXPECT_NEAR(copied[1].split(QLatin1Char('\t'))[column].toDouble(), values.front(), 0.006);
+    QString first = copied[1].split(QLatin1Char('\t'))[column];
+    first.remove(QStringLiteral(" %"));
+    EXPECT_NEAR(first.toDouble() / GetParam().shownScale, values.front(),
+                0.006 / GetParam().shownScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, ComparisonSort,
-                         testing::Values(SortCase{"Enbw", 2}, SortCase{"HighestSideLobe", 4}),
+                         testing::Values(SortCase{"Enbw", "ENBW (lines)", 1},
+                                         SortCase{"ProcessingLoss", "Processing loss (dB)", 1},
+                                         SortCase{"HighestSideLobe", "Highest side lobe (dB)", 1},
+                                         SortCase{"OverlapCorrelation75",
+                                                  "Overlap correlation 75 %", 100}),
                          testsupport::CaseName());
 
 TEST_F(ComparisonTest, AFifthWindowIsRefusedWithANote)
@@ -408,6 +438,372 @@ TEST_F(ComparisonTest, ChartsZoomAndNameTheShownWindowsInALegend)
     QApplication::sendEvent(&response, &wheel);
     EXPECT_GT(response.Scale1X().RangeLow(), low);
     EXPECT_EQ(cycles(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Closes every message box that opens while it lives and keeps its text: an
+// exception box would otherwise wait for a click that never comes.
+class BoxCatcher
+{
+public:
+    BoxCatcher()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_texts << box->text();
+                box->close();
+            }
+        });
+        m_timer.start(10);
+    }
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+static_assert(sizeof(fourier::WindowFigures) == 12 * sizeof(double),
+              "sameFigures compares every figure");
+
+bool sameFigures(const fourier::WindowFigures& a, const fourier::WindowFigures& b)
+{
+    using Bits = std::array<std::uint64_t, 12>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+}
+
+// Adding designed windows through the family box, the parameter field and
+// Add, as a user does. No message box may open on the way.
+class ComparisonAdd : public ComparisonTest
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_boxes.texts().isEmpty()) << m_boxes.texts().join(' ').toStdString();
+        ComparisonTest::TearDown();
+    }
+
+    const BoxCatcher& boxes() const { return m_boxes; }
+
+    void add(ComparisonView& v, const char* family, const char* typed)
+    {
+        WindowAdder& adder = *v.adder();
+        const int item = adder.familyBox()->findText(QString::fromUtf8(family));
+        ASSERT_GE(item, 0) << family;
+        adder.familyBox()->setCurrentIndex(item);
+        QLineEdit* field = adder.parameterField();
+        if (field->isEnabled()) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, QString::fromUtf8(typed));
+        }
+        QTest::mouseClick(adder.addButton(), Qt::LeftButton);
+    }
+
+    // The model's row of the window called name (without the main mark).
+    static int rowNamed(const ComparisonView& v, const QString& name)
+    {
+        const auto& rows = v.model()->rows();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].name == name)
+                return int(r);
+        return -1;
+    }
+
+    static fourier::WindowFigures designFigures(const std::string& text, int N)
+    {
+        return fourier::windowFigures(
+            fourier::windowSpecWeights(fourier::parseWindowSpec(text), std::size_t(N)));
+    }
+
+    // Every figure cell of the row reads a number (a percentage for the
+    // overlaps) or "not measurable".
+    static void expectFigureCells(const ComparisonView& v, int row)
+    {
+        for (int c = 1; c < v.model()->firstSignalColumn(); ++c) {
+            QString text = v.model()->plainText(row, c);
+            if (text == ComparisonModel::kNotMeasurable)
+                continue;
+            text.remove(QStringLiteral(" %"));
+            bool number = false;
+            const double value = text.toDouble(&number);
+            EXPECT_TRUE(number && std::isfinite(value))
+                << "column " << c << ": " << text.toStdString();
+        }
+    }
+
+private:
+    BoxCatcher m_boxes;
+};
+
+struct AddCase
+{
+    const char* name;
+    const char* family;
+    const char* typed;
+    // The list's name for it: the text form.
+    const char* text;
+};
+
+class ComparisonAddValid : public ComparisonAdd, public testing::WithParamInterface<AddCase>
+{
+};
+
+TEST_P(ComparisonAddValid, ListsTheDesignWithItsFiguresAndItsErrorsOnThisSignal)
+{
+    const AddCase& c = GetParam();
+    ComparisonView& v = opened();
+    const int N = form().FFT1->SpectrumSize();
+    const int listed = v.windowList()->count();
+    int shownBefore = 0;
+    for (int i = 0; i < listed; ++i)
+        shownBefore += v.windowList()->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    add(v, c.family, c.typed);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(' ').toStdString();
+    // Shown while a colour is free, else listed with a word why not.
+    EXPECT_EQ(v.note()->text().isEmpty(), shownBefore < ComparisonView::kMaxShown)
+        << v.note()->text().toStdString();
+    ASSERT_EQ(v.windowList()->count(), listed + 1);
+    EXPECT_EQ(v.windowList()->item(listed)->text(), QString::fromUtf8(c.text));
+    ASSERT_EQ(v.table()->model()->rowCount(), listed + 1);
+    const int row = rowNamed(v, QString::fromUtf8(c.text));
+    ASSERT_GE(row, 0);
+    const ComparisonModel::Row& shown = v.model()->rows()[std::size_t(row)];
+    ASSERT_TRUE(shown.figures.has_value());
+    EXPECT_TRUE(sameFigures(*shown.figures, designFigures(c.text, N)));
+    expectFigureCells(v, row);
+
+    // The errors are those of the engine applying the weights rounded to
+    // double, worked out here on a comparison of its own.
+    const std::vector<long double> weights =
+        fourier::windowSpecWeights(fourier::parseWindowSpec(c.text), std::size_t(N));
+    SignalComparison alone;
+    alone.setWindows(
+        {{TFastFourierWgtWin::fwUserDef, std::vector<double>(weights.begin(), weights.end())}});
+    alone.update(form().lastSamples(), form().settings().harmonic);
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE("component " + std::to_string(k));
+        const ComponentError& expected = alone.errors(0)[k];
+        EXPECT_NE(shown.errors[k].state, ComponentRow::State::Unmeasured);
+        EXPECT_EQ(shown.errors[k].state, expected.state);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(shown.errors[k].lineError),
+                  std::bit_cast<std::uint64_t>(expected.lineError));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(shown.errors[k].amplitudeError),
+                  std::bit_cast<std::uint64_t>(expected.amplitudeError));
+        const QString cell = v.model()->plainText(row, v.model()->firstSignalColumn() + int(2 * k));
+        if (expected.state == ComponentRow::State::Estimated) {
+            EXPECT_NEAR(cell.toDouble(), expected.lineError, 0.00006) << cell.toStdString();
+        }
+    }
+    EXPECT_EQ(cycles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, ComparisonAddValid,
+    testing::Values(AddCase{"Kaiser", "Kaiser", "8.6", "kaiser:8.6"},
+                    AddCase{"KaiserWithSpacesAndZeros", "Kaiser", " 8.60 ", "kaiser:8.6"},
+                    AddCase{"Chebyshev", "Dolph\u2013Chebyshev", "100", "chebyshev:100"},
+                    AddCase{"Tukey", "Tukey", "0.25", "tukey:0.25"},
+                    AddCase{"Gaussian", "Gaussian", "2.5", "gaussian:2.5"},
+                    AddCase{"Hft70", "HFT70", "", "hft70"},
+                    AddCase{"Hft90d", "HFT90D", "", "hft90d"},
+                    AddCase{"Hft95", "HFT95", "", "hft95"}),
+    testsupport::CaseName());
+
+struct RefusedCase
+{
+    const char* name;
+    const char* family;
+    const char* typed;
+    // Accepted before, so the field has a value of the user's to go back to.
+    const char* valid;
+    // What the note must name: the parameter and its accepted range.
+    const char* range;
+};
+
+class ComparisonAddRefused : public ComparisonAdd, public testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(ComparisonAddRefused, AddsNothingAndNamesTheRange)
+{
+    const RefusedCase& c = GetParam();
+    ComparisonView& v = opened();
+    add(v, c.family, c.valid);
+    v.note()->clear();
+    const QString before = v.tableText();
+    const int listed = v.windowList()->count();
+    const QString kept = QString::fromUtf8(c.valid);
+    ASSERT_EQ(v.adder()->parameterField()->text(), kept);
+    add(v, c.family, c.typed);
+    EXPECT_EQ(v.windowList()->count(), listed);
+    EXPECT_EQ(v.tableText(), before);
+    EXPECT_TRUE(v.note()->text().contains(QString::fromUtf8(c.range)))
+        << v.note()->text().toStdString();
+    EXPECT_EQ(v.adder()->parameterField()->text(), kept);
+    EXPECT_TRUE(
+        v.adder()->parameterField()->placeholderText().contains(QString::fromUtf8(c.range)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, ComparisonAddRefused,
+    testing::Values(RefusedCase{"KaiserNegative", "Kaiser", "-1", "7", "\u03b2 0\u2026100"},
+                    RefusedCase{"KaiserNotANumber", "Kaiser", "abc", "7", "\u03b2 0\u2026100"},
+                    RefusedCase{"KaiserEmpty", "Kaiser", "", "7", "\u03b2 0\u2026100"},
+                    RefusedCase{"KaiserInfinite", "Kaiser", "inf", "7", "\u03b2 0\u2026100"},
+                    RefusedCase{"KaiserDecimalComma", "Kaiser", "8,6", "7", "\u03b2 0\u2026100"},
+                    RefusedCase{"ChebyshevBelow20", "Dolph\u2013Chebyshev", "19.9", "80",
+                                "side lobes 20\u2026200 dB"},
+                    RefusedCase{"TukeyAbove1", "Tukey", "1.01", "0.3", "\u03b1 0\u20261"},
+                    RefusedCase{"GaussianBelowHalf", "Gaussian", "0.1", "2", "\u03b1 0.5\u202620"}),
+    testsupport::CaseName());
+
+TEST_F(ComparisonAdd, AWindowAlreadyListedIsNotAddedTwice)
+{
+    ComparisonView& v = opened();
+    add(v, "Kaiser", "8.6");
+    const int listed = v.windowList()->count();
+    add(v, "Kaiser", "8.60");
+    EXPECT_EQ(v.windowList()->count(), listed);
+    EXPECT_EQ(v.model()->rowCount(), listed);
+    EXPECT_TRUE(v.note()->text().contains(QStringLiteral("kaiser:8.6 is already listed")))
+        << v.note()->text().toStdString();
+    add(v, "HFT95", "");
+    add(v, "HFT95", "");
+    EXPECT_EQ(v.windowList()->count(), listed + 1);
+}
+
+TEST_F(ComparisonAdd, TheFlatTopsTakeNoParameter)
+{
+    ComparisonView& v = opened();
+    for (const char* family : {"HFT70", "HFT90D", "HFT95"}) {
+        v.adder()->familyBox()->setCurrentIndex(v.adder()->familyBox()->findText(family));
+        EXPECT_FALSE(v.adder()->parameterField()->isEnabled()) << family;
+    }
+    v.adder()->familyBox()->setCurrentIndex(v.adder()->familyBox()->findText("Tukey"));
+    EXPECT_TRUE(v.adder()->parameterField()->isEnabled());
+}
+
+struct ExtremeCase
+{
+    const char* name;
+    const char* family;
+    const char* typed;
+    const char* text;
+};
+
+class ComparisonExtremes : public ComparisonAdd, public testing::WithParamInterface<ExtremeCase>
+{
+};
+
+// The ends of each range: every cell a number or "not measurable", and no
+// fault or exception on the way.
+TEST_P(ComparisonExtremes, ReadAsNumbersOrNotMeasurable)
+{
+    const ExtremeCase& c = GetParam();
+    ComparisonView& v = opened();
+    add(v, c.family, c.typed);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(' ').toStdString();
+    const int row = rowNamed(v, QString::fromUtf8(c.text));
+    ASSERT_GE(row, 0) << v.note()->text().toStdString();
+    ASSERT_TRUE(v.model()->rows()[std::size_t(row)].figures.has_value());
+    EXPECT_TRUE(sameFigures(*v.model()->rows()[std::size_t(row)].figures,
+                            designFigures(c.text, form().FFT1->SpectrumSize())));
+    expectFigureCells(v, row);
+    const QString text = v.tableText();
+    EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+    EXPECT_FALSE(text.contains(QStringLiteral("inf"), Qt::CaseInsensitive));
+    // A cycle with the design listed is fault-free too.
+    form().ScrollBar1->setValue(form().ScrollBar1->value() == 0 ? 1 : 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(' ').toStdString();
+    EXPECT_FALSE(v.tableText().contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RangeEnds, ComparisonExtremes,
+    testing::Values(ExtremeCase{"Kaiser50", "Kaiser", "50", "kaiser:50"},
+                    ExtremeCase{"Kaiser100", "Kaiser", "100", "kaiser:100"},
+                    ExtremeCase{"Chebyshev200", "Dolph\u2013Chebyshev", "200", "chebyshev:200"},
+                    ExtremeCase{"Tukey0", "Tukey", "0", "tukey:0"},
+                    ExtremeCase{"Tukey1", "Tukey", "1", "tukey:1"},
+                    ExtremeCase{"GaussianHalf", "Gaussian", "0.5", "gaussian:0.5"},
+                    ExtremeCase{"Gaussian20", "Gaussian", "20", "gaussian:20"}),
+    testsupport::CaseName());
+
+TEST_F(ComparisonAdd, AnAddedWindowCanBeRemovedABenchWindowCannot)
+{
+    ComparisonView& v = opened();
+    const QString before = v.tableText();
+    add(v, "Gaussian", "3");
+    add(v, "Kaiser", "5");
+    ASSERT_EQ(v.windowList()->count(), 10);
+    v.windowList()->setCurrentRow(8);
+    QTest::mouseClick(v.removeButton(), Qt::LeftButton);
+    ASSERT_EQ(v.windowList()->count(), 9);
+    EXPECT_EQ(v.windowList()->item(8)->text(), QStringLiteral("kaiser:5"));
+    EXPECT_EQ(rowNamed(v, QStringLiteral("gaussian:3")), -1);
+    EXPECT_EQ(v.table()->model()->rowCount(), 9);
+    EXPECT_FALSE(v.tableText().contains(QStringLiteral("gaussian:3")));
+    v.windowList()->setCurrentRow(8);
+    QTest::mouseClick(v.removeButton(), Qt::LeftButton);
+    EXPECT_EQ(v.tableText(), before);
+
+    v.windowList()->setCurrentRow(0);
+    QTest::mouseClick(v.removeButton(), Qt::LeftButton);
+    EXPECT_EQ(v.windowList()->count(), 8);
+    EXPECT_EQ(v.tableText(), before);
+    EXPECT_FALSE(v.note()->text().isEmpty());
+}
+
+TEST_F(ComparisonAdd, AddedWindowsTakeAFreeColourOnly)
+{
+    ComparisonView& v = opened();
+    const auto shownCount = [&v] {
+        int shown = 0;
+        for (int i = 0; i < v.windowList()->count(); ++i)
+            shown += v.windowList()->item(i)->checkState() == Qt::Checked ? 1 : 0;
+        return shown;
+    };
+    for (const char* beta : {"1", "2", "3", "4", "5"})
+        add(v, "Kaiser", beta);
+    EXPECT_EQ(shownCount(), ComparisonView::kMaxShown);
+    EXPECT_EQ(v.shapeChart()->Legend().size(), std::size_t(ComparisonView::kMaxShown));
+    EXPECT_EQ(v.windowList()->item(v.windowList()->count() - 1)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(v.note()->text().contains(QStringLiteral("kaiser:5")))
+        << v.note()->text().toStdString();
+}
+
+TEST_F(ComparisonTest, TheFiguresColumnsInTheirOrder)
+{
+    ComparisonView& v = opened();
+    QStringList headers;
+    for (int c = 1; c < v.model()->firstSignalColumn(); ++c)
+        headers << v.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers,
+              QStringList({"Coherent gain", "ENBW (lines)", "Processing loss (dB)",
+                           "Scalloping loss (dB)", "Worst-case loss (dB)", "Highest side lobe (dB)",
+                           "Side-lobe fall-off (dB/octave)", "3 dB bandwidth (lines)",
+                           "6 dB bandwidth (lines)", "First null (lines)",
+                           "Overlap correlation 50 %", "Overlap correlation 75 %"}));
+    // The Hann window ("Cos2") overlaps itself by 1/6 at half its length.
+    const int row = 2;
+    ASSERT_TRUE(v.model()->rows()[std::size_t(row)].name.startsWith(QStringLiteral("Cos2")));
+    const fourier::WindowFigures& hann = *v.model()->rows()[std::size_t(row)].figures;
+    const int overlap = columnOf(v, QStringLiteral("Overlap correlation 50 %"));
+    EXPECT_EQ(v.model()->plainText(row, overlap), QStringLiteral("16.7 %"));
+    EXPECT_EQ(v.model()->index(row, overlap).data(Qt::UserRole).toDouble(),
+              hann.overlapCorrelation50);
+    const int loss = columnOf(v, QStringLiteral("Processing loss (dB)"));
+    EXPECT_EQ(v.model()->plainText(row, loss), QString::number(hann.processingLoss, 'f', 3));
+    EXPECT_EQ(
+        v.model()->plainText(row, columnOf(v, QStringLiteral("Side-lobe fall-off (dB/octave)"))),
+        QString::number(hann.sideLobeFallOff, 'f', 1));
 }
 
 } // namespace
