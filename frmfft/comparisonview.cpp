@@ -135,6 +135,7 @@ void ComparisonView::buildCharts()
     setRange(m_responseChart->Scale1Y(), windowplot::kFloorDb, 10);
     m_rangeBox = new QComboBox(this);
     m_rangeBox->setObjectName(QStringLiteral("RangeBox"));
+    m_rangeBox->setAccessibleName(QStringLiteral("Response range"));
     for (int lines : {4, 16, 64, m_size / 2})
         m_rangeBox->addItem(QStringLiteral("\u00b1%1 lines").arg(lines), lines);
     m_rangeBox->setCurrentIndex(1);
@@ -149,6 +150,8 @@ QWidget* ComparisonView::buildListPanel()
     column->addWidget(new QLabel(QStringLiteral("Windows (checked: shown in charts)"), panel));
     m_list = new QListWidget(panel);
     m_list->setObjectName(QStringLiteral("WindowList"));
+    m_list->setAccessibleName(QStringLiteral("Windows"));
+    m_list->setAccessibleDescription(QStringLiteral("Checked windows are shown in the charts"));
     column->addWidget(m_list, 1);
     m_adder = new WindowAdder(panel);
     column->addWidget(m_adder);
@@ -176,6 +179,7 @@ void ComparisonView::buildTable()
     m_sorted->setDynamicSortFilter(true);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("FiguresTable"));
+    m_table->setAccessibleName(QStringLiteral("Figures of merit"));
     m_table->setModel(m_sorted);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(-1, Qt::AscendingOrder);

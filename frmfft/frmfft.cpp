@@ -4,10 +4,12 @@
 #include "analysis/randomstate.h"
 #include "analysis/testsignal.h"
 #include "frmfft/chartreadouts.h"
+#include "frmfft/chartsummary.h"
 #include "frmfft/comparisonview.h"
 #include "frmfft/exceptionreport.h"
 #include "frmfft/exportactions.h"
 #include "frmfft/measurementpanel.h"
+#include "frmfft/slideraccessible.h"
 
 #include "fourier/windownames.h"
 #include "rchart/chartmenu.h"
@@ -71,6 +73,7 @@ void hideFurtherScales(TRChart& chart)
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
+    describeControls();
     applyFonts();
     applyChartSettings();
     createEngine();
@@ -92,6 +95,30 @@ TForm1::~TForm1()
     // that reports a change while it is torn down must not reach a handler.
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
+}
+
+// What a screen reader announces for each control. The charts are named by
+// their captions; their summaries are worked out only when a client asks.
+void TForm1::describeControls()
+{
+    readSliderByMeaning(ScrollBar1);
+    readSliderByMeaning(SBFreq1);
+    ScrollBar1->setAccessibleName(QStringLiteral("Noise level"));
+    ScrollBar1->setAccessibleDescription(
+        QStringLiteral("Range n of the uniform noise added to the test signal, 0 to 100"));
+    SBFreq1->setAccessibleName(QStringLiteral("Frequency"));
+    SBFreq1->setAccessibleDescription(
+        QStringLiteral("Harmonic m of the variable sine, 0.01 m radians per sample, 0 to 100"));
+    CBoxWind->setAccessibleName(QStringLiteral("Weighting window"));
+    CBoxWind->setAccessibleDescription(
+        QStringLiteral("Window function applied to the samples before the transform"));
+    RGSpecType->setAccessibleName(RGSpecType->title().trimmed());
+    RGSpecType->setAccessibleDescription(QStringLiteral("Quantity the spectrum chart shows"));
+    CBLogY->setAccessibleName(CBLogY->text());
+    CBLogY->setAccessibleDescription(QStringLiteral("Logarithmic Y axis for the spectrum chart"));
+    RChart1->SetAccessibleSummary([this] { return chartsummary::signalSummary(RChart1->Items()); });
+    RChart2->SetAccessibleSummary(
+        [this] { return chartsummary::spectrumSummary(RChart2->Items()); });
 }
 
 void TForm1::applyFonts()

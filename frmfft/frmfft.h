@@ -70,6 +70,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void describeControls();
     void applyFonts();
     void applyChartSettings();
     void createEngine();

@@ -1,5 +1,8 @@
 #include "frmfft/textgrid.h"
 
+#include "frmfft/textgridaccessible.h"
+
+#include <QAccessible>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,6 +14,14 @@ namespace {
 constexpr int kColumnGap = 10;
 constexpr int kRowSpacing = 2;
 
+qsizetype columnCountOf(const QList<QStringList>& rows)
+{
+    qsizetype columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, row.size());
+    return columns;
+}
+
 } // namespace
 
 TextGrid::TextGrid(QWidget* parent) : TextGrid({}, parent) {}
@@ -21,6 +32,8 @@ TextGrid::TextGrid(const QList<QStringList>& columnTemplate, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     layOutColumns();
+    static const bool accessible = (QAccessible::installFactory(textGridAccessibleFactory), true);
+    Q_UNUSED(accessible);
 }
 
 void TextGrid::setColumnTemplate(const QList<QStringList>& columnTemplate)
@@ -51,8 +64,45 @@ void TextGrid::setRows(const QList<QStringList>& rows)
                 changed += cellRect(r, c, rows[r].size());
             }
     }
+    const bool reshaped = rows.size() != m_rows.size() || columnCountOf(rows) != columnCount();
     m_rows = rows;
     update(changed);
+    announceRows(reshaped);
+}
+
+// The cells' interfaces read the rows when asked; a client only needs to
+// hear that they changed, and only one that listens.
+void TextGrid::announceRows(bool reshaped)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTableModelChangeEvent event(
+        this, reshaped ? QAccessibleTableModelChangeEvent::ModelReset
+                       : QAccessibleTableModelChangeEvent::DataChanged);
+    event.setFirstRow(0);
+    event.setLastRow(int(m_rows.size()) - 1);
+    event.setFirstColumn(0);
+    event.setLastColumn(int(columnCount()) - 1);
+    QAccessible::updateAccessibility(&event);
+}
+
+qsizetype TextGrid::columnCount() const
+{
+    return columnCountOf(m_rows);
+}
+
+QString TextGrid::cellText(qsizetype row, qsizetype column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows[row].size())
+        return {};
+    return m_rows[row][column];
+}
+
+QRect TextGrid::cellArea(qsizetype row, qsizetype column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return cellRect(row, column, m_rows[row].size());
 }
 
 QRect TextGrid::cellRect(qsizetype r, qsizetype c, qsizetype cells) const

@@ -30,6 +30,32 @@ bool onAxis(double y, bool logarithmic)
 
 } // namespace
 
+int stepMarkable(std::span<const ChartItem> items, int from, int steps, bool marksPenMoves)
+{
+    const auto count = int(items.size());
+    const auto markable = [&](int i) {
+        return marksPenMoves || items[std::size_t(i)].kind == ChartItem::LineTo;
+    };
+    int at = from;
+    if (from < 0 || from >= count) {
+        const int direction = from < 0 ? 1 : -1;
+        at = -1;
+        for (int i = from < 0 ? 0 : count - 1; at < 0 && i >= 0 && i < count; i += direction)
+            if (markable(i))
+                at = i;
+        if (at < 0)
+            return -1;
+    }
+    const int direction = steps < 0 ? -1 : 1;
+    for (int left = std::abs(steps), i = at + direction; left > 0 && i >= 0 && i < count;
+         i += direction)
+        if (markable(i)) {
+            at = i;
+            --left;
+        }
+    return at;
+}
+
 QRect placeLabel(QPoint anchor, QSize size, const QRect& area)
 {
     int left = anchor.x() + kGap;
@@ -63,9 +89,24 @@ void CursorOverlay::setMarksPenMoves(bool on)
 
 void CursorOverlay::setMouse(std::optional<QPoint> pos)
 {
-    if (pos != m_mouse)
+    if (pos != m_mouse) {
         m_stale = true;
+        m_keyIndex.reset();
+    }
     m_mouse = pos;
+}
+
+void CursorOverlay::setIndex(int index)
+{
+    m_keyIndex = index;
+    m_stale = true;
+}
+
+void CursorOverlay::hide()
+{
+    m_keyIndex.reset();
+    m_mouse.reset();
+    m_stale = true;
 }
 
 QRect CursorOverlay::place(const CursorScene& scene)
@@ -82,7 +123,7 @@ QRect CursorOverlay::place(const CursorScene& scene)
     const std::optional<int> row = m_row;
     const QRect label = m_labelRect;
     clear();
-    if (m_enabled && m_mouse && scene.plot.contains(*m_mouse))
+    if (m_enabled && (m_keyIndex || (m_mouse && scene.plot.contains(*m_mouse))))
         mark(scene);
     if (index == m_index && text == m_text && column == m_column && row == m_row &&
         label == m_labelRect)
@@ -105,8 +146,7 @@ void CursorOverlay::mark(const CursorScene& scene)
         m_ascending = ascendingX(scene.items);
         m_orderStamp = scene.stamp;
     }
-    const QPoint mouse = *m_mouse - scene.plot.topLeft();
-    m_index = nearestItem(scene.items, scene.xMap, mouse.x(), m_withMoves, m_ascending);
+    m_index = markedIndex(scene);
     if (m_index < 0)
         return;
     const ChartItem& item = scene.items[std::size_t(m_index)];
@@ -116,8 +156,26 @@ void CursorOverlay::mark(const CursorScene& scene)
     if (yOnAxis)
         m_row = pixelWithin(scene.yMap.toPixel(item.y), scene.plot.height());
     m_text = format({m_index, item.x, item.y, yOnAxis});
+    // A keyed mark off the plot's pixels is read out beside the plot's centre.
+    const QPoint mouse = m_keyIndex ? QPoint(scene.plot.width() / 2, scene.plot.height() / 2)
+                                    : *m_mouse - scene.plot.topLeft();
     const QPoint anchor(m_column.value_or(mouse.x()), m_row.value_or(mouse.y()));
     layoutLabel(scene, anchor + scene.plot.topLeft());
+}
+
+int CursorOverlay::markedIndex(const CursorScene& scene)
+{
+    if (!m_keyIndex) {
+        const int mouseX = m_mouse->x() - scene.plot.left();
+        return nearestItem(scene.items, scene.xMap, mouseX, m_withMoves, m_ascending);
+    }
+    const auto count = int(scene.items.size());
+    if (*m_keyIndex >= count)
+        return stepMarkable(scene.items, count, 0, m_withMoves);
+    const bool markable =
+        *m_keyIndex >= 0 &&
+        (m_withMoves || scene.items[std::size_t(*m_keyIndex)].kind == ChartItem::LineTo);
+    return markable ? *m_keyIndex : -1;
 }
 
 QString CursorOverlay::format(const CursorItem& item) const

@@ -70,8 +70,16 @@ public:
     void setFormatter(CursorFormatter formatter);
     bool marksPenMoves() const { return m_withMoves; }
     void setMarksPenMoves(bool on);
-    // The mouse in widget pixels; nullopt once it has left the chart.
+    // The mouse in widget pixels; nullopt once it has left the chart. A
+    // mouse that moves ends a keyed mark (setIndex).
     void setMouse(std::optional<QPoint> pos);
+    // Marks the item at index in place of the one nearest the mouse, wherever
+    // the mouse is, until the mouse moves or hide() is called. When the items
+    // change the mark stays at index, or goes to the last markable item when
+    // there are fewer; an item that cannot be marked marks nothing.
+    void setIndex(int index);
+    // Removes the marks until the mouse next moves or setIndex is called.
+    void hide();
 
     // Brings the overlay up to date with the scene. Returns the rectangle of
     // widget pixels whose look changed (around the old overlay and the new
@@ -93,6 +101,7 @@ public:
 private:
     void clear();
     void mark(const CursorScene& scene);
+    int markedIndex(const CursorScene& scene);
     QString format(const CursorItem& item) const;
     void layoutLabel(const CursorScene& scene, QPoint anchor);
     QRect bounds() const;
@@ -101,6 +110,7 @@ private:
     bool m_withMoves = true;
     CursorFormatter m_formatter;
     std::optional<QPoint> m_mouse;
+    std::optional<int> m_keyIndex;
 
     bool m_stale = true;
     PlotStamp m_placedStamp;
@@ -124,3 +134,10 @@ private:
 // right edge and below where it would cross the top. A label that fits on
 // neither side is pushed inside area; one larger than area is cut to it.
 QRect placeLabel(QPoint anchor, QSize size, const QRect& area);
+
+// The markable item (every item, or drawn points only when marksPenMoves is
+// off) steps markable items after from, or before it for negative steps,
+// stopping at the first or the last. A from outside the list starts at its
+// first markable item (from < 0) or its last (from >= size). -1 when there
+// is none.
+int stepMarkable(std::span<const ChartItem> items, int from, int steps, bool marksPenMoves);

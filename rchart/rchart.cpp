@@ -1,9 +1,11 @@
 #include "rchart/rchart.h"
 
+#include "rchart/chartaccessible.h"
 #include "rchart/chartmenu.h"
 #include "rchart/curveartist.h"
 #include "rchart/curvepaths.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QEvent>
@@ -46,6 +48,8 @@ TRChart::TRChart(QWidget* parent)
     }
     m_legend.setFont(m_scales[0].Font());
     layoutChanged();
+    static const bool accessible = (QAccessible::installFactory(chartAccessibleFactory), true);
+    Q_UNUSED(accessible);
 }
 
 // A user step changes both axes and repaints once, when it is done; any
@@ -53,6 +57,8 @@ TRChart::TRChart(QWidget* parent)
 void TRChart::scaleChanged(int index)
 {
     relayoutScale(index);
+    if (index < 2)
+        announceDescription();
     if (index >= 2) {
         settingChanged();
         return;
@@ -110,6 +116,7 @@ void TRChart::RefreshPlot()
         repaint(PlotRect());
     else
         repaint();
+    announceDescription();
 }
 
 void TRChart::settingChanged()
@@ -237,7 +244,7 @@ void TRChart::keyPressEvent(QKeyEvent* event)
     const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
     const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
     if (!menuKey && !shiftF10) {
-        if (m_mouseAction != maZoom || !zoomKey(*event))
+        if (!(m_mouseAction == maZoom ? zoomKey(*event) : readoutKey(*event)))
             QWidget::keyPressEvent(event);
         return;
     }
@@ -346,9 +353,14 @@ void TRChart::changeEvent(QEvent* event)
 
 void TRChart::SetCaption(const QString& text)
 {
+    const bool renamed = text != m_caption;
     m_caption = text;
     relayoutCaption();
     settingChanged();
+    if (renamed && QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TRChart::SetCaptionAlignment(TCaptionAlignment a)
@@ -490,19 +502,114 @@ void TRChart::SetCursorReadout(bool on)
     if (on && underMouse())
         mouse = mapFromGlobal(QCursor::pos());
     m_cursor.setMouse(mouse);
-    update(m_cursor.place(cursorScene()));
+    placeCursor();
 }
 
 void TRChart::SetCursorFormatter(CursorFormatter formatter)
 {
     m_cursor.setFormatter(std::move(formatter));
-    update(m_cursor.place(cursorScene()));
+    placeCursor();
 }
 
 void TRChart::SetCursorMarksPenMoves(bool on)
 {
     m_cursor.setMarksPenMoves(on);
-    update(m_cursor.place(cursorScene()));
+    placeCursor();
+}
+
+void TRChart::placeCursor()
+{
+    const QRect changed = m_cursor.place(cursorScene());
+    if (changed.isEmpty())
+        return;
+    update(changed);
+    announceValue();
+}
+
+void TRChart::announceValue()
+{
+    if (!QAccessible::isActive() || m_cursor.text() == m_announcedValue)
+        return;
+    m_announcedValue = m_cursor.text();
+    QAccessibleValueChangeEvent event(this, m_announcedValue);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TRChart::SetAccessibleSummary(std::function<QString()> summary)
+{
+    m_summary = std::move(summary);
+    announceDescription();
+}
+
+QString TRChart::AccessibleDescription() const
+{
+    const auto axis = [](const TRScale& scale) {
+        QString text = QStringLiteral("from %1 to %2")
+                           .arg(scale.RangeLow(), 0, 'g', 6)
+                           .arg(scale.RangeHigh(), 0, 'g', 6);
+        return scale.Logarithmic() ? text + QStringLiteral(" (logarithmic)") : text;
+    };
+    QString text = QStringLiteral("X %1, Y %2.").arg(axis(m_scales[0]), axis(m_scales[1]));
+    const QString summary = m_summary ? m_summary() : QString();
+    return summary.isEmpty() ? text : text + QLatin1Char(' ') + summary;
+}
+
+// Only while a client listens is the description composed, to tell whether
+// it changed: the cycle pays for the summary only when someone reads it.
+void TRChart::announceDescription()
+{
+    if (!QAccessible::isActive())
+        return;
+    QString text = AccessibleDescription();
+    if (text == m_announcedDescription)
+        return;
+    m_announcedDescription = std::move(text);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool TRChart::readoutKey(const QKeyEvent& event)
+{
+    if (!m_cursor.enabled() || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (event.key() == Qt::Key_Escape) {
+        if (m_cursor.index() < 0)
+            return false;
+        m_cursor.hide();
+        placeCursor();
+        return true;
+    }
+    const int from = m_cursor.index();
+    const bool withMoves = m_cursor.marksPenMoves();
+    std::optional<int> steps;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        steps = -1;
+        break;
+    case Qt::Key_Right:
+        steps = 1;
+        break;
+    case Qt::Key_PageUp:
+        steps = -10;
+        break;
+    case Qt::Key_PageDown:
+        steps = 10;
+        break;
+    case Qt::Key_Home:
+        m_cursor.setIndex(stepMarkable(m_items, -1, 0, withMoves));
+        placeCursor();
+        return true;
+    case Qt::Key_End:
+        m_cursor.setIndex(stepMarkable(m_items, ItemCount(), 0, withMoves));
+        placeCursor();
+        return true;
+    default:
+        return false;
+    }
+    m_cursor.setIndex(from < 0 ? stepMarkable(m_items, -1, 0, withMoves)
+                               : stepMarkable(m_items, from, *steps, withMoves));
+    placeCursor();
+    return true;
 }
 
 CursorScene TRChart::cursorScene() const
@@ -540,7 +647,7 @@ void TRChart::moveCursor(std::optional<QPoint> pos)
     if (!m_cursor.enabled())
         return;
     m_cursor.setMouse(pos);
-    update(m_cursor.place(cursorScene()));
+    placeCursor();
 }
 
 // Drawn last, over the plot. When the items or the layout changed since the
@@ -549,8 +656,10 @@ void TRChart::moveCursor(std::optional<QPoint> pos)
 void TRChart::paintCursor(QPainter& painter)
 {
     const QRect changed = m_cursor.place(cursorScene());
-    if (!changed.isEmpty())
+    if (!changed.isEmpty()) {
         update(changed);
+        announceValue();
+    }
     m_cursor.draw(painter,
                   {toQColor(m_frameColor), toQColor(m_chartColor), toQColor(clWindowText)});
 }

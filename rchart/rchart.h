@@ -42,6 +42,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -74,7 +75,8 @@ public:
     //   drag or a Shift+left drag pans with the pointer; a double click
     //   restores the home ranges. The chart takes focus by a click, and then
     //   +/= and - zoom about the plot's centre, the arrow keys pan by a tenth
-    //   of the plot, and Home or Escape restore the home ranges.
+    //   of the plot, and Home or Escape restore the home ranges. The keys of
+    //   the keyboard read-out (see SetCursorReadout) are not offered.
     // Steps work on the logarithms of a logarithmic axis and follow
     // AxisZoom's rules: an axis stops at MinRange when zooming in, refuses a
     // step to a non-positive end or beyond what doubles hold, and an axis
@@ -232,6 +234,14 @@ public:
     // whose X lies nearest to the mouse's, and a boxed label inside the plot
     // area shows the formatter's text for it. Leaving the chart removes both;
     // after the items change the read-out follows them at the same position.
+    // With MouseAction maNone, a chart with keyboard focus also moves the
+    // read-out by keys, from item to markable item whatever the mouse does:
+    // Left/Right one item, Page Up/Page Down ten back/on, Home/End the
+    // first/last, clamped at the ends; with nothing marked the moving keys
+    // start at the first item. Escape removes the read-out. The chart takes
+    // no focus for this itself: the owner gives it a focus policy (click
+    // focus keeps it out of the Tab chain). A mouse move takes the read-out
+    // back to the mouse.
     bool CursorReadout() const { return m_cursor.enabled(); }
     void SetCursorReadout(bool on);
     void SetCursorFormatter(CursorFormatter formatter);
@@ -243,6 +253,17 @@ public:
     int CursorIndex() const { return m_cursor.index(); }
     QString CursorText() const { return m_cursor.text(); }
     QRect CursorLabelRect() const { return m_cursor.labelRect(); }
+
+    // Accessibility. The chart reads as a chart named by its caption,
+    // described by its axis ranges followed by the owner's summary, and with
+    // the read-out's text as its value while one is shown. The summary is
+    // asked for only when a client asks for the description, or after a
+    // refresh while accessibility is active; it must not throw or change
+    // the chart. Changes of name, description and value are announced to
+    // clients while accessibility is active; otherwise they cost nothing.
+    void SetAccessibleSummary(std::function<QString()> summary);
+    // "X from 0 to 500, Y from -40 to 40." then the summary, if any.
+    QString AccessibleDescription() const;
 
 signals:
     // After every range change a user step makes (a zoom, each pan move, a
@@ -301,6 +322,10 @@ private:
     void zoomToBand();
     void restoreHome();
     bool zoomKey(const QKeyEvent& event);
+    bool readoutKey(const QKeyEvent& event);
+    void placeCursor();
+    void announceValue();
+    void announceDescription();
     QRect bandRect() const;
     void paintBand(QPainter& painter) const;
 
@@ -329,6 +354,11 @@ private:
     QPoint m_pressPos;
     QPoint m_dragPos;
     std::optional<std::array<AxisZoom, 2>> m_pressZooms;
+
+    std::function<QString()> m_summary;
+    // As clients were last told; compared only while accessibility is active.
+    QString m_announcedValue;
+    QString m_announcedDescription;
 
     QString m_caption;
     TColor m_dataColor = clBlack;
