@@ -65,11 +65,11 @@ void AccuracyModel::setResult(StudyResult result)
 {
     beginResetModel();
     m_result = std::move(result);
-    index();
+    indexRows();
     endResetModel();
 }
 
-void AccuracyModel::index()
+void AccuracyModel::indexRows()
 {
     m_rows.clear();
     for (const WindowAccuracy& window : m_result.windows) {

@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 
 #include <optional>
+#include <vector>
 
 class AccuracyModel : public QAbstractTableModel
 {
@@ -49,7 +50,7 @@ private:
         const ComponentAccuracy* component;
     };
     Cell cell(int row, int column) const;
-    void index();
+    void indexRows();
 
     StudyResult m_result;
     std::vector<RowRef> m_rows;

@@ -26,8 +26,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -133,6 +135,9 @@ struct RunCase
     const char* name;
     int noise;
     int harmonic;
+    // Table rows for the two windows: at m = 50 the variable sine sits on
+    // the cosine, leaving only the fixed sine.
+    int rows;
 };
 
 class AccuracyRun : public AccuracyPageTest, public testing::WithParamInterface<RunCase>
@@ -193,23 +198,25 @@ TEST_P(AccuracyRun, TableIsTheStudyRunDirectly)
             const ErrorSummary* efficiencies[] = {&component.line, &component.amplitude};
             for (int k = 0; k < 2; ++k) {
                 const ErrorSummary& e = *efficiencies[k];
-                if (e.efficiency)
+                if (e.efficiency) {
                     EXPECT_EQ(number(10 + k).toDouble(), *e.efficiency);
-                else
+                } else {
                     EXPECT_FALSE(number(10 + k).isValid());
-                if (c.noise == 0)
+                }
+                if (c.noise == 0) {
                     EXPECT_EQ(model.index(row, 10 + k).data().toString(), AccuracyModel::kNoNoise);
+                }
             }
             ++row;
         }
     }
     EXPECT_EQ(row, model.rowCount());
-    EXPECT_GE(row, 4);
+    EXPECT_EQ(row, c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccuracyRun,
-                         testing::Values(RunCase{"Noise40Harmonic50", 40, 50},
-                                         RunCase{"NoNoise", 0, 30}),
+                         testing::Values(RunCase{"Noise40Harmonic50", 40, 50, 2},
+                                         RunCase{"NoNoise", 0, 30, 6}),
                          testsupport::CaseName());
 
 struct BadInput
@@ -370,7 +377,7 @@ TEST_F(AccuracyPageTest, SweepDrawsAPointPerLevelForEveryWindowAndTheBound)
     for (std::size_t l = 0; l < levels.size(); ++l)
         EXPECT_EQ(p.results()[l].noise, levels[l]);
 
-    const TRChart& chart = *p.sweepChart();
+    TRChart& chart = *p.sweepChart();
     EXPECT_TRUE(chart.Scale1Y().Logarithmic());
     const auto curves = curvesOf(chart);
     ASSERT_EQ(curves.size(), 3u);
