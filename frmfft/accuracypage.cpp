@@ -302,6 +302,7 @@ void AccuracyPage::launch(StudySettings settings)
         m_study = std::make_unique<AccuracyStudy>(settings);
     ++m_generation;
     m_runSeed = settings.seed;
+    m_runDraws = settings.draws;
     m_results.clear();
     m_model->setResult({});
     drawChart();
@@ -425,9 +426,9 @@ StudyProgress AccuracyPage::progressNow() const
     if (!m_sweep)
         return {};
     const SweepProgress sweep = m_sweep->progress();
-    const int draws = int(*m_draws->value());
-    return {sweep.levelsDone * draws + (sweep.levelsDone < sweep.levels ? sweep.level.done : 0),
-            sweep.levels * draws};
+    return {sweep.levelsDone * m_runDraws +
+                (sweep.levelsDone < sweep.levels ? sweep.level.done : 0),
+            sweep.levels * m_runDraws};
 }
 
 void AccuracyPage::pollProgress()

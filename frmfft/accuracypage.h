@@ -145,7 +145,9 @@ private:
     std::unique_ptr<AccuracySweep> m_sweep;
     // Counts runs; work posted by an earlier run finds it moved on.
     int m_generation = 0;
+    // The running study's seed and draws: the fields may change meanwhile.
     std::uint64_t m_runSeed = 0;
+    int m_runDraws = 0;
     std::vector<StudyResult> m_results;
     QTimer m_poll;
     QElapsedTimer m_clock;
