@@ -1,6 +1,6 @@
 #include "app/recordwriter.h"
 
-#include "rchart/chartexport.h"
+#include "frmfft/recordcsv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,27 +77,7 @@ std::string tableCell(const records::Value& value)
 
 std::string csv(std::span<const records::Record> rows)
 {
-    std::string out;
-    if (rows.empty())
-        return out;
-    chartexport::CsvText text(out);
-    for (const records::Field& field : rows.front())
-        text.field(field.name);
-    text.endRow();
-    for (const records::Record& row : rows) {
-        for (const records::Field& field : row) {
-            if (const double* v = std::get_if<double>(&field.value))
-                text.number(*v);
-            else if (const std::string* s = std::get_if<std::string>(&field.value))
-                text.field(*s);
-            else if (const bool* yes = std::get_if<bool>(&field.value))
-                text.field(*yes ? "true" : "false");
-            else
-                text.empty();
-        }
-        text.endRow();
-    }
-    return out;
+    return recordcsv::csv(rows);
 }
 
 std::string json(const records::Record& settings, std::span<const records::Record> rows)

@@ -12,8 +12,8 @@
 
 namespace recordwriter {
 
-// A header row of the first record's field names, then one row per record;
-// a field with no value is an empty cell.
+// recordcsv::csv: a header row of the first record's field names, then one
+// row per record; a field with no value is an empty cell.
 std::string csv(std::span<const records::Record> rows);
 
 // {"settings": {…}, "rows": [{…}, …]} with a field with no value as null,

@@ -2,6 +2,7 @@
 
 #include "analysis/fpfaults.h"
 #include "analysis/windowplot.h"
+#include "frmfft/accuracypage.h"
 #include "frmfft/exceptionreport.h"
 #include "frmfft/frmfft.h"
 #include "frmfft/windowadder.h"
@@ -21,6 +22,7 @@
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -105,9 +107,15 @@ ComparisonView::ComparisonView(TForm1& form)
     auto* lower = new QHBoxLayout;
     lower->addWidget(buildListPanel());
     lower->addWidget(m_table, 1);
-    auto* all = new QVBoxLayout(this);
+    auto* windowsPage = new QWidget(this);
+    auto* all = new QVBoxLayout(windowsPage);
     all->addLayout(charts, 3);
     all->addLayout(lower, 2);
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(windowsPage, QStringLiteral("Windows"));
+    m_accuracyPage = new AccuracyPage(form, m_tabs);
+    m_tabs->addTab(m_accuracyPage, QStringLiteral("Accuracy"));
+    (new QVBoxLayout(this))->addWidget(m_tabs);
     resize(1100, 720);
 
     listBenchWindows();
@@ -115,7 +123,9 @@ ComparisonView::ComparisonView(TForm1& form)
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, guarded([this] { refreshSignal(); }));
     connect(&form, &TForm1::cycleFinished, this, [this] { cycleFinished(); });
-    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    // On the tab's page: a shortcut of a hidden widget does not fire, so
+    // each page's Ctrl+C copies its own table.
+    auto* copy = new QShortcut(QKeySequence::Copy, windowsPage);
     connect(copy, &QShortcut::activated, this, [this] { copyTable(); });
     redrawCharts();
 }

@@ -2,7 +2,8 @@
 // windows (and any the user adds) side by side: their shapes and frequency
 // responses overlaid in two charts, a sortable table of their figures of
 // merit, and how well each would have measured the main window's last
-// signal.
+// signal. All of this is the "Windows" tab; the "Accuracy" tab is the Monte
+// Carlo study of the windows' estimates (AccuracyPage).
 //
 // A top-level window of its own (Qt::Window) owned by the form, resizable
 // and laid out by Qt. Closing it hides it; it keeps its list and settings
@@ -24,12 +25,14 @@
 
 #include <vector>
 
+class AccuracyPage;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QSortFilterProxyModel;
+class QTabWidget;
 class QTableView;
 class TForm1;
 class TRChart;
@@ -59,6 +62,9 @@ public:
     // Why the last request was refused (or only partly met), or empty.
     QLabel* note() const { return m_note; }
     QTableView* table() const { return m_table; }
+    // "Windows" (all of the above) and "Accuracy".
+    QTabWidget* tabs() const { return m_tabs; }
+    AccuracyPage* accuracyPage() const { return m_accuracyPage; }
     ComparisonModel* model() const { return m_model; }
 
     // The table in its shown order as tab-separated text: a header row, then
@@ -111,6 +117,8 @@ private:
     WindowAdder* m_adder = nullptr;
     QLabel* m_note = nullptr;
     QTableView* m_table = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    AccuracyPage* m_accuracyPage = nullptr;
     QTimer m_pending;
     bool m_stale = true;
     bool m_columnsFitted = false;

@@ -42,6 +42,8 @@ public:
 
     // Replaces the dialogs; null keeps the current ones.
     void setDialogs(std::unique_ptr<ExportDialogs> dialogs);
+    // The dialogs in use, for the other windows' exports to ask the same way.
+    ExportDialogs& dialogs() const { return *m_dialogs; }
 
     void copyImage(TRChart& chart);
     void saveImage(TRChart& chart);

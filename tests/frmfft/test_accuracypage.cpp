@@ -1,0 +1,448 @@
+// The comparison's "Accuracy" page on the real main window: a run's table
+// against the study run directly (bit for bit, and that the main window is
+// left alone), the fields' refusals, cancelling and closing mid-run, the
+// sweep chart, and taking the table away by Ctrl+C and as CSV.
+#include "analysis/accuracystudy.h"
+#include "analysis/randomstate.h"
+#include "analysis/records.h"
+#include "frmfft/accuracymodel.h"
+#include "frmfft/accuracypage.h"
+#include "frmfft/comparisonview.h"
+#include "frmfft/exportactions.h"
+#include "frmfft/rangefield.h"
+#include "frmfft/recordcsv.h"
+#include "rchart/rchart.h"
+#include "tests/frmfft/formfixture.h"
+#include "tests/support/namedcase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testsupport::PrintTo;
+
+// Generous: a study stops within a draw, but the machine may be busy.
+constexpr int kRunMs = 60000;
+
+int threadsRunning()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+std::vector<ChartItem> itemsOf(const TRChart& chart)
+{
+    return {chart.Items().begin(), chart.Items().end()};
+}
+
+bool sameItems(const std::vector<ChartItem>& a, const std::vector<ChartItem>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return std::bit_cast<std::uint64_t>(x.x) == std::bit_cast<std::uint64_t>(y.x) &&
+               std::bit_cast<std::uint64_t>(x.y) == std::bit_cast<std::uint64_t>(y.y);
+    });
+}
+
+// Answers every save dialog with one path and keeps the errors shown.
+struct DialogLog
+{
+    QString answer;
+    QStringList suggestions;
+    QStringList errors;
+};
+
+class ScriptedDialogs : public ExportDialogs
+{
+public:
+    explicit ScriptedDialogs(std::shared_ptr<DialogLog> log) : m_log(std::move(log)) {}
+    QString saveFileName(QWidget*, const QString&, const QString& suggestion,
+                         const QString&) override
+    {
+        m_log->suggestions << suggestion;
+        return m_log->answer;
+    }
+    void showError(QWidget*, const QString&, const QString& text) override
+    {
+        m_log->errors << text;
+    }
+
+private:
+    std::shared_ptr<DialogLog> m_log;
+};
+
+class AccuracyPageTest : public FormFixture
+{
+protected:
+    // Opens the comparison on its Accuracy tab.
+    AccuracyPage& page()
+    {
+        if (!form().comparisonView()) {
+            form().openComparison();
+            ComparisonView& view = *form().comparisonView();
+            view.tabs()->setCurrentWidget(view.accuracyPage());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        }
+        return *form().comparisonView()->accuracyPage();
+    }
+
+    // Keeps only the bench windows listed, by their box's text.
+    void chooseWindows(const QStringList& names)
+    {
+        for (QCheckBox* box : page().windowBoxes())
+            box->setChecked(names.contains(box->text()));
+    }
+
+    void setUpRun(int draws, std::uint64_t seed)
+    {
+        chooseWindows({QStringLiteral("Hamming"), QStringLiteral("Blackman-Harris")});
+        page().drawsField()->setText(QString::number(draws));
+        page().seedField()->setText(QString::number(seed));
+    }
+
+    bool runToEnd()
+    {
+        QTest::mouseClick(page().startButton(), Qt::LeftButton);
+        EXPECT_TRUE(page().running());
+        return QTest::qWaitFor([&] { return !page().running(); }, kRunMs);
+    }
+};
+
+struct RunCase
+{
+    const char* name;
+    int noise;
+    int harmonic;
+    // Table rows for the two windows: at m = 50 the variable sine sits on
+    // the cosine, leaving only the fixed sine.
+    int rows;
+};
+
+class AccuracyRun : public AccuracyPageTest, public testing::WithParamInterface<RunCase>
+{
+};
+
+// Every number of the table is the directly run study's, bit for bit, and
+// at noise 0 the efficiencies say why they have no value. Starting runs no
+// cycle, draws nothing from the main window's generator and redraws neither
+// chart.
+TEST_P(AccuracyRun, TableIsTheStudyRunDirectly)
+{
+    const RunCase c = GetParam();
+    placeSlider(form().ScrollBar1, sliderMeaning(c.noise));
+    placeSlider(form().SBFreq1, sliderMeaning(c.harmonic));
+    ASSERT_EQ(form().settings().noise, c.noise);
+    ASSERT_EQ(form().settings().harmonic, c.harmonic);
+    setUpRun(20, 12345);
+    const std::uint32_t generator = RandomState;
+    const auto signal = itemsOf(*form().RChart1);
+    const auto spectrum = itemsOf(*form().RChart2);
+    ASSERT_TRUE(runToEnd());
+
+    EXPECT_EQ(RandomState, generator);
+    EXPECT_EQ(cycles(), 0);
+    EXPECT_TRUE(sameItems(itemsOf(*form().RChart1), signal));
+    EXPECT_TRUE(sameItems(itemsOf(*form().RChart2), spectrum));
+
+    StudySettings settings;
+    settings.noise = c.noise;
+    settings.harmonic = c.harmonic;
+    settings.windows = page().windows();
+    ASSERT_EQ(settings.windows.size(), 2u);
+    settings.draws = 20;
+    settings.seed = 12345;
+    AccuracyStudy direct(settings);
+    const StudyResult& expected = direct.run();
+
+    const AccuracyModel& model = *page().model();
+    int row = 0;
+    for (const WindowAccuracy& window : expected.windows) {
+        for (const ComponentAccuracy& component : window.components) {
+            SCOPED_TRACE(window.name + " " + std::to_string(component.index));
+            ASSERT_LT(row, model.rowCount());
+            const auto number = [&](int column) {
+                return model.index(row, column).data(Qt::UserRole);
+            };
+            EXPECT_EQ(model.index(row, 0).data().toString().toStdString(), window.name);
+            const double summary[] = {
+                component.line.bias,           component.line.rmse,
+                component.line.rmseError,      std::sqrt(component.line.bound),
+                component.amplitude.bias,      component.amplitude.rmse,
+                component.amplitude.rmseError, std::sqrt(component.amplitude.bound)};
+            for (int k = 0; k < 8; ++k)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(number(2 + k).toDouble()),
+                          std::bit_cast<std::uint64_t>(summary[k]))
+                    << "column " << 2 + k;
+            const ErrorSummary* efficiencies[] = {&component.line, &component.amplitude};
+            for (int k = 0; k < 2; ++k) {
+                const ErrorSummary& e = *efficiencies[k];
+                if (e.efficiency) {
+                    EXPECT_EQ(number(10 + k).toDouble(), *e.efficiency);
+                } else {
+                    EXPECT_FALSE(number(10 + k).isValid());
+                }
+                if (c.noise == 0) {
+                    EXPECT_EQ(model.index(row, 10 + k).data().toString(), AccuracyModel::kNoNoise);
+                }
+            }
+            ++row;
+        }
+    }
+    EXPECT_EQ(row, model.rowCount());
+    EXPECT_EQ(row, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccuracyRun,
+                         testing::Values(RunCase{"Noise40Harmonic50", 40, 50, 2},
+                                         RunCase{"NoNoise", 0, 30, 6}),
+                         testsupport::CaseName());
+
+struct BadInput
+{
+    const char* name;
+    std::function<QLineEdit*(AccuracyPage&)> field;
+    const char* text;
+    bool sweep;
+    // What the note must say: the accepted range, or the parser's message.
+    const char* says;
+};
+
+class AccuracyFields : public AccuracyPageTest, public testing::WithParamInterface<BadInput>
+{
+};
+
+TEST_P(AccuracyFields, BadInputIsRefusedAtTheField)
+{
+    const BadInput bad = GetParam();
+    AccuracyPage& p = page();
+    p.sweepButton()->setChecked(bad.sweep);
+    p.singleButton()->setChecked(!bad.sweep);
+    ASSERT_TRUE(p.startButton()->isEnabled());
+    QLineEdit* field = bad.field(p);
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(bad.text));
+    ASSERT_EQ(field->text(), QString::fromLatin1(bad.text));
+    EXPECT_FALSE(p.startButton()->isEnabled());
+    EXPECT_TRUE(p.note()->text().contains(QString::fromLatin1(bad.says)))
+        << p.note()->text().toStdString();
+    QTest::mouseClick(p.startButton(), Qt::LeftButton);
+    p.start();
+    EXPECT_FALSE(p.running());
+    EXPECT_TRUE(p.results().empty());
+    EXPECT_TRUE(p.note()->text().contains(QString::fromLatin1(bad.says)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AccuracyFields,
+    testing::Values(
+        BadInput{"DrawsTooFew", [](AccuracyPage& p) -> QLineEdit* { return p.drawsField(); }, "5",
+                 false, "10 .. 100000"},
+        BadInput{"DrawsTooMany", [](AccuracyPage& p) -> QLineEdit* { return p.drawsField(); },
+                 "200000", false, "10 .. 100000"},
+        BadInput{"SeedNotANumber", [](AccuracyPage& p) -> QLineEdit* { return p.seedField(); },
+                 "-1", false, "0 .. 9007199254740991"},
+        BadInput{"StepZero", [](AccuracyPage& p) -> QLineEdit* { return p.stepField(); }, "0", true,
+                 "1 .. 100"},
+        BadInput{"FromAboveTo",
+                 [](AccuracyPage& p) -> QLineEdit* {
+                     p.toField()->setText(QStringLiteral("5"));
+                     return p.fromField();
+                 },
+                 "20", true, "0 <= FROM <= TO"},
+        BadInput{"UnknownWindow", [](AccuracyPage& p) -> QLineEdit* { return p.moreWindows(); },
+                 "Hamming,bogus", false, "bogus"}),
+    testsupport::CaseName());
+
+// The page starts as the brief's defaults have it.
+TEST_F(AccuracyPageTest, StartsWithTheBenchWindowsAndDefaults)
+{
+    AccuracyPage& p = page();
+    ASSERT_EQ(p.windowBoxes().size(), 8u);
+    EXPECT_EQ(p.windows(), study::benchWindows());
+    EXPECT_EQ(p.drawsField()->value(), std::optional<std::uint64_t>(1000));
+    EXPECT_EQ(p.seedField()->value(), std::optional<std::uint64_t>(0));
+    EXPECT_TRUE(p.singleButton()->isChecked());
+    EXPECT_TRUE(p.startButton()->isEnabled());
+    EXPECT_FALSE(p.cancelButton()->isEnabled());
+    p.moreWindows()->setText(QStringLiteral(" kaiser:8.6 , hft95"));
+    const std::vector<study::Window> chosen = p.windows();
+    ASSERT_EQ(chosen.size(), 10u);
+    EXPECT_EQ(study::windowName(chosen[8]), "kaiser:8.6");
+    EXPECT_EQ(study::windowName(chosen[9]), "hft95");
+}
+
+TEST_F(AccuracyPageTest, CancelStopsTheRunPromptly)
+{
+    setUpRun(study::kMaxDraws, 1);
+    QTest::mouseClick(page().startButton(), Qt::LeftButton);
+    ASSERT_TRUE(page().running());
+    EXPECT_TRUE(page().cancelButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page().progressBar()->value() > 0; }, kRunMs));
+    EXPECT_TRUE(page().progressBar()->format().contains(QStringLiteral("left")))
+        << page().progressBar()->format().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(page().cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page().running(); }, kRunMs));
+    // A draw takes milliseconds; the rest is a busy machine's scheduling.
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(page().startButton()->isEnabled());
+    EXPECT_FALSE(page().cancelButton()->isEnabled());
+    EXPECT_TRUE(page().note()->text().startsWith(QStringLiteral("Cancelled")));
+    ASSERT_EQ(page().results().size(), 1u);
+    EXPECT_TRUE(page().results().front().cancelled);
+    EXPECT_LT(page().results().front().drawsUsed, study::kMaxDraws);
+}
+
+struct CloseCase
+{
+    const char* name;
+    bool sweep;
+};
+
+class AccuracyClose : public AccuracyPageTest, public testing::WithParamInterface<CloseCase>
+{
+};
+
+// Closing the comparison mid-run stops the run and joins every thread of it
+// before close() returns; switching tabs does not stop it.
+TEST_P(AccuracyClose, ClosingTheViewLeavesNoThread)
+{
+    AccuracyPage& p = page();
+    setUpRun(study::kMaxDraws, 1);
+    p.sweepButton()->setChecked(GetParam().sweep);
+    const int before = threadsRunning();
+    QTest::mouseClick(p.startButton(), Qt::LeftButton);
+    ASSERT_TRUE(p.running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.progressBar()->value() > 0; }, kRunMs));
+    EXPECT_GT(threadsRunning(), before);
+    ComparisonView& view = *form().comparisonView();
+    view.tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(p.running());
+    view.close();
+    EXPECT_FALSE(p.running());
+    EXPECT_LE(threadsRunning(), before);
+    EXPECT_TRUE(p.startButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccuracyClose,
+                         testing::Values(CloseCase{"Study", false}, CloseCase{"Sweep", true}),
+                         testsupport::CaseName());
+
+// Curves as the chart holds them: each starts with a MoveTo.
+std::vector<std::vector<ChartItem>> curvesOf(const TRChart& chart)
+{
+    std::vector<std::vector<ChartItem>> curves;
+    for (const ChartItem& item : chart.Items()) {
+        if (item.kind == ChartItem::MoveTo || curves.empty())
+            curves.emplace_back();
+        curves.back().push_back(item);
+    }
+    return curves;
+}
+
+TEST_F(AccuracyPageTest, SweepDrawsAPointPerLevelForEveryWindowAndTheBound)
+{
+    AccuracyPage& p = page();
+    setUpRun(20, 3);
+    p.sweepButton()->setChecked(true);
+    p.fromField()->setText(QStringLiteral("10"));
+    p.toField()->setText(QStringLiteral("35"));
+    p.stepField()->setText(QStringLiteral("10"));
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(p.results().size(), 3u);
+    const std::vector<int> levels{10, 20, 30};
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        EXPECT_EQ(p.results()[l].noise, levels[l]);
+
+    TRChart& chart = *p.sweepChart();
+    EXPECT_TRUE(chart.Scale1Y().Logarithmic());
+    const auto curves = curvesOf(chart);
+    ASSERT_EQ(curves.size(), 3u);
+    const int component = p.componentBox()->currentData().toInt();
+    for (std::size_t w = 0; w < 2; ++w) {
+        ASSERT_EQ(curves[w].size(), 3u);
+        for (std::size_t l = 0; l < 3; ++l) {
+            EXPECT_EQ(curves[w][l].x, levels[l]);
+            const auto& components = p.results()[l].windows[w].components;
+            const auto it = std::find_if(components.begin(), components.end(),
+                                         [&](const auto& c) { return c.index == component; });
+            ASSERT_NE(it, components.end());
+            EXPECT_EQ(curves[w][l].y, it->line.rmse);
+        }
+    }
+    ASSERT_EQ(curves[2].size(), 3u);
+    EXPECT_NE(curves[2][1].color, curves[0][1].color);
+    EXPECT_NE(curves[2][1].color, curves[1][1].color);
+    const auto& legend = chart.Legend();
+    ASSERT_EQ(legend.size(), 3u);
+    EXPECT_EQ(legend[0].name, QStringLiteral("Hamming"));
+    EXPECT_EQ(legend[1].name, QStringLiteral("Blackman-Harris"));
+    EXPECT_TRUE(legend[2].name.contains(QStringLiteral("CRB")));
+
+    // Another component redraws the same levels from its own numbers.
+    ASSERT_GE(p.componentBox()->count(), 2);
+    p.componentBox()->setCurrentIndex(1);
+    const auto other = curvesOf(chart);
+    ASSERT_EQ(other.size(), 3u);
+    EXPECT_NE(other[0][0].y, curves[0][0].y);
+}
+
+TEST_F(AccuracyPageTest, CtrlCCopiesTheTableAndExportWritesTheRecords)
+{
+    AccuracyPage& p = page();
+    setUpRun(20, 77);
+    ASSERT_TRUE(runToEnd());
+    QApplication::clipboard()->clear();
+    p.table()->setFocus();
+    QTest::keyClick(p.table(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines =
+        QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), p.model()->rowCount() + 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Window\tComponent\t")));
+    EXPECT_EQ(lines[0].count(QLatin1Char('\t')), p.model()->columnCount() - 1);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Hamming\t")));
+
+    QTemporaryDir folder;
+    auto log = std::make_shared<DialogLog>();
+    log->answer = folder.filePath(QStringLiteral("study.csv"));
+    form().exportActions().setDialogs(std::make_unique<ScriptedDialogs>(log));
+    QTest::mouseClick(p.exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(log->errors.isEmpty()) << log->errors.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(log->suggestions.size(), 1);
+    QFile file(log->answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string written = file.readAll().toStdString();
+    const auto rows = records::studyRecords(p.results().front(), 77);
+    EXPECT_EQ(written, recordcsv::csv(rows));
+    std::string header;
+    for (const records::Field& field : rows.front())
+        header += (header.empty() ? "" : ",") + field.name;
+    EXPECT_EQ(written.substr(0, written.find('\n')), header);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), p.model()->rowCount() + 1);
+    EXPECT_NE(written.find(",77,"), std::string::npos);
+}
+
+} // namespace
