@@ -125,6 +125,7 @@ QWidget* AccuracyPage::buildWindowBoxes()
     }
     m_moreWindows = new QLineEdit(group);
     m_moreWindows->setObjectName(QStringLiteral("MoreWindows"));
+    m_moreWindows->setAccessibleName(QStringLiteral("More windows"));
     m_moreWindows->setPlaceholderText(QStringLiteral("more, e.g. kaiser:8.6,hft95"));
     grid->addWidget(m_moreWindows, grid->rowCount(), 0, 1, 2);
     return group;
@@ -155,6 +156,7 @@ QWidget* AccuracyPage::buildRunControls()
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
     m_progress->setFormat(QStringLiteral("idle"));
+    m_progress->setAccessibleName(QStringLiteral("Study progress"));
     grid->addWidget(m_progress, 4, 0, 1, 4);
     m_note = new QLabel(group);
     m_note->setObjectName(QStringLiteral("AccuracyNote"));
@@ -168,6 +170,7 @@ QWidget* AccuracyPage::buildResults()
     auto* split = new QSplitter(Qt::Vertical, this);
     m_table = new QTableView(split);
     m_table->setObjectName(QStringLiteral("AccuracyTable"));
+    m_table->setAccessibleName(QStringLiteral("Accuracy results"));
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     auto* lower = new QWidget(split);
@@ -175,6 +178,7 @@ QWidget* AccuracyPage::buildResults()
     column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
     m_componentBox = new QComboBox(lower);
+    m_componentBox->setAccessibleName(QStringLiteral("Plotted component"));
     m_export = new QPushButton(QStringLiteral("Export CSV\u2026"), lower);
     row->addWidget(new QLabel(QStringLiteral("Plotted component"), lower));
     row->addWidget(m_componentBox);

@@ -5,6 +5,7 @@
 #include "analysis/testsignal.h"
 #include "frmfft/chartreadouts.h"
 #include "frmfft/chartsummary.h"
+#include "frmfft/comboaccessible.h"
 #include "frmfft/comparisonview.h"
 #include "frmfft/exceptionreport.h"
 #include "frmfft/exportactions.h"
@@ -109,6 +110,7 @@ void TForm1::describeControls()
     SBFreq1->setAccessibleName(QStringLiteral("Frequency"));
     SBFreq1->setAccessibleDescription(
         QStringLiteral("Harmonic m of the variable sine, 0.01 m radians per sample, 0 to 100"));
+    readComboByName(CBoxWind);
     CBoxWind->setAccessibleName(QStringLiteral("Weighting window"));
     CBoxWind->setAccessibleDescription(
         QStringLiteral("Window function applied to the samples before the transform"));

@@ -7,6 +7,7 @@ RangeField::RangeField(const QString& label, std::uint64_t low, std::uint64_t hi
     : QLineEdit(QString::number(value), parent), m_label(label), m_low(low), m_high(high)
 {
     setToolTip(QStringLiteral("%1 .. %2").arg(low).arg(high));
+    setAccessibleName(label);
 }
 
 std::optional<std::uint64_t> RangeField::value() const

@@ -50,6 +50,8 @@ WindowAdder::WindowAdder(QWidget* parent)
     m_familyBox->setObjectName(QStringLiteral("FamilyBox"));
     m_parameterField->setObjectName(QStringLiteral("ParameterField"));
     m_addButton->setObjectName(QStringLiteral("AddButton"));
+    m_familyBox->setAccessibleName(QStringLiteral("Window family"));
+    m_parameterField->setAccessibleName(QStringLiteral("Window parameter"));
     for (const Family& f : kFamilies) {
         m_familyBox->addItem(QString::fromUtf8(f.title), int(f.family));
         m_accepted.push_back(QString::fromUtf8(f.usual));

@@ -15,7 +15,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTableView>
 
 #include <cmath>
@@ -97,11 +99,18 @@ TEST_F(AccessibilityTest, ControlsAreNamedForWhatTheyDo)
     for (const auto& [widget, name] : expected)
         EXPECT_EQ(iface(widget)->text(QAccessible::Name), name)
             << widget->objectName().toStdString();
-    // Qt's combo box on Linux reads its text as its name and leaves the
-    // name to a label relation; the name set here is what that relation and
-    // other platforms give.
-    EXPECT_EQ(iface(form().CBoxWind)->role(), QAccessible::ComboBox);
-    EXPECT_EQ(form().CBoxWind->accessibleName(), "Weighting window");
+    // The list is named for what it chooses, whatever it shows; what it
+    // shows is its value, and its action opens it.
+    QAccessibleInterface* list = iface(form().CBoxWind);
+    EXPECT_EQ(list->role(), QAccessible::ComboBox);
+    EXPECT_EQ(list->text(QAccessible::Name), "Weighting window");
+    EXPECT_EQ(list->text(QAccessible::Value), "None");
+    form().CBoxWind->SetItemIndex(4);
+    EXPECT_EQ(list->text(QAccessible::Value), "Hamming");
+    EXPECT_EQ(list->text(QAccessible::Name), "Weighting window");
+    ASSERT_NE(list->actionInterface(), nullptr);
+    EXPECT_TRUE(list->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
     EXPECT_EQ(iface(form().RChart1)->role(), QAccessible::Chart);
     EXPECT_EQ(iface(form().RGSpecType->button(0))->text(QAccessible::Name), "Magnitude");
     EXPECT_EQ(cycles(), 0);
@@ -242,6 +251,48 @@ TEST_F(AccessibilityTest, ComparisonViewControlsAreNamed)
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_FALSE(iface(widget)->text(QAccessible::Name).isEmpty()) << name;
     }
+    EXPECT_EQ(cycles(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A combo box's line edit and pop-up list, a table's or a list's scroll
+// bars: parts that the control they belong to speaks for.
+bool isPartOfAControl(const QWidget* w)
+{
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractScrollArea*>(up) ||
+            up->inherits("QComboBoxPrivateContainer"))
+            return true;
+    }
+    return false;
+}
+
+// Every control a user works in either window, the comparison's tabs
+// included, has a name a screen reader can say.
+TEST_F(AccessibilityTest, EveryControlOfBothWindowsIsNamed)
+{
+    form().openComparison();
+    ComparisonView* view = form().comparisonView();
+    ASSERT_NE(view, nullptr);
+    int controls = 0;
+    for (QWidget* root : std::initializer_list<QWidget*>{&form(), view}) {
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                                 qobject_cast<QAbstractButton*>(w) ||
+                                 qobject_cast<QAbstractSlider*>(w) ||
+                                 qobject_cast<QAbstractItemView*>(w) ||
+                                 qobject_cast<QProgressBar*>(w) || qobject_cast<TRChart*>(w);
+            if (!control || isPartOfAControl(w))
+                continue;
+            ++controls;
+            EXPECT_FALSE(iface(w)->text(QAccessible::Name).trimmed().isEmpty())
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(controls, 30);
     EXPECT_EQ(cycles(), 0);
 }
 
