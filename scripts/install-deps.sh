@@ -12,6 +12,7 @@ PACKAGES=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   clang-format clang-tidy git
   man-db locales
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()
