@@ -1,8 +1,8 @@
 #include "tests/rchart/chartpixels.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QStaticText>
 #include <QWidget>
 
@@ -19,12 +19,16 @@ QImage renderAt(QWidget& widget, qreal ratio)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// A raster backing store paints into an image, at the screen's ratio; the
+// high-DPI wrapper Qt puts around it is an image sharing those pixels.
 QImage screenPixels(QWidget& widget)
 {
-    QScreen* screen = widget.screen();
-    if (!screen)
+    QBackingStore* store = widget.backingStore();
+    if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
         return {};
-    return screen->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto* image = static_cast<const QImage*>(store->paintDevice());
+    return image->copy(QRect(QPoint(), widget.size() * widget.devicePixelRatioF()))
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 std::string firstDifference(const QImage& a, const QImage& b)
