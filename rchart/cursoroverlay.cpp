@@ -29,6 +29,16 @@ int devicePixel(double v, int extent)
     return std::clamp(int(std::floor(v + 0.5)), 0, std::max(0, extent - 1));
 }
 
+// The outermost pixels of box, filled rather than stroked so that they cover
+// exactly those pixels' device pixels at any device pixel ratio.
+void fillFrame(QPainter& painter, const QRect& box, const QColor& color)
+{
+    painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), color);
+    painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), color);
+    painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), color);
+    painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), color);
+}
+
 bool onAxis(double y, bool logarithmic)
 {
     return std::isfinite(y) && (!logarithmic || y > ScaleMap::kLogFloor);
@@ -197,9 +207,7 @@ void CursorOverlay::draw(QPainter& painter, const CursorStyle& style) const
     painter.save();
     painter.setClipRect(m_labelRect, Qt::IntersectClip);
     painter.fillRect(m_labelRect, style.fill);
-    painter.setPen(style.line);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(m_labelRect.adjusted(0, 0, -1, -1));
+    fillFrame(painter, m_labelRect, style.line);
     painter.setPen(style.text);
     painter.setFont(m_font);
     painter.drawStaticText(m_labelRect.topLeft() + QPoint(kPadding, kPadding), m_label);

@@ -3,6 +3,12 @@
 // one-pixel cross-hair and shows a boxed label beside it; the label's text
 // comes from the owner's formatter, so the chart knows nothing of units.
 //
+// The label's box is its text's QStaticText size, rounded up to whole
+// pixels, plus 3 pixels on each side: a one-pixel frame in the cross-hair's
+// colour, then 2 pixels of fill, then the text. At a device pixel ratio
+// above 1 the cross-hair is drawn on the kept raster's device pixels over
+// the marked point's dot, one widget pixel wide.
+//
 // The overlay only reads the item list and paints over the rendered plot; it
 // never changes the items. It is placed (item found, text formatted, label
 // laid out) when the mouse or the plot changes, and drawn on every paint.

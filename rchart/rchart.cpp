@@ -373,11 +373,17 @@ void TRChart::paintRasterBackground(PlotRaster& raster) const
     paintPlotBackground(painter);
 }
 
-// Chart colour, grid and frame, in widget coordinates.
+// Chart colour, grid and frame, in widget coordinates. A line one widget
+// pixel wide covers that pixel's device pixels: where a widget pixel is
+// several device pixels, QPainter centres the pen on the pixel's top-left
+// corner, so the lines are moved to the pixel's middle.
 void TRChart::paintPlotBackground(QPainter& painter) const
 {
     const QRect plot = PlotRect();
     painter.fillRect(plot, toQColor(m_chartColor));
+    painter.save();
+    if (deviceRatio(painter) != 1.0)
+        painter.translate(0.5, 0.5);
     if (m_gridStyle != gsNone) {
         const Qt::PenStyle style = m_gridStyle == gsDotLines ? Qt::DotLine : Qt::SolidLine;
         painter.setPen(QPen(toQColor(m_gridColor), 1, style));
@@ -386,6 +392,7 @@ void TRChart::paintPlotBackground(QPainter& painter) const
     }
     painter.setPen(toQColor(m_frameColor));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 void TRChart::resizeEvent(QResizeEvent* event)

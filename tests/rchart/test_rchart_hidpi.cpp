@@ -99,6 +99,41 @@ INSTANTIATE_TEST_SUITE_P(Table, DiagonalAtRatio,
                                          RatioCase{"Three", 3}),
                          testsupport::CaseName());
 
+// The frame and solid grid lines keep one widget pixel's width and cover
+// exactly that pixel's device pixels, not half of it and half of the next.
+TEST_P(DiagonalAtRatio, FrameAndGridCoverTheirWidgetPixels)
+{
+    TRChart chart;
+    chart.resize(441, 240);
+    chart.Scale1X().SetRangeHigh(360);
+    chart.Scale1Y().SetRangeHigh(179);
+    chart.SetGridStyle(gsLines);
+    chart.SetGridColor(clRed);
+    const int r = GetParam().ratio;
+    const QImage img = renderAt(chart, r);
+    const QRgb black = toQColor(clBlack).rgb();
+    const QRgb white = toQColor(clWhite).rgb();
+    // Frame rows 20 and 199, grid column 110 (X 50); outside them, white.
+    const int x = 80 * r;
+    for (int y = 19 * r; y < 201 * r; ++y) {
+        const int widgetRow = y / r;
+        const QRgb want = widgetRow == 19 || widgetRow == 200   ? toQColor(clBtnFace).rgb()
+                          : widgetRow == 20 || widgetRow == 199 ? black
+                          : widgetRow == 149 || widgetRow == 99 || widgetRow == 49 ? kRed
+                                                                                   : white;
+        ASSERT_EQ(img.pixel(x, y), want) << "device row " << y;
+    }
+    const int y = 30 * r;
+    for (int dx = 59 * r; dx < 112 * r; ++dx) {
+        const int widgetColumn = dx / r;
+        const QRgb want = widgetColumn == 59    ? toQColor(clBtnFace).rgb()
+                          : widgetColumn == 60  ? black
+                          : widgetColumn == 110 ? kRed
+                                                : white;
+        ASSERT_EQ(img.pixel(dx, y), want) << "device column " << dx;
+    }
+}
+
 // The device rendering steps one device row at a time where the ratio-1
 // rendering scaled up steps two: it has red pixels the scaled one lacks.
 TEST(ChartHiDpi, DiagonalIsNotARatioOneRasterScaledUp)

@@ -363,10 +363,10 @@ TEST_F(ChartImage, CaptionLeftAlignedAtPlotAreaLeft)
     const QRect ink = difference(with, without);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_LT(ink.bottom(), kTop);
-    EXPECT_EQ(chartpixels::firstDifference(with, chartpixels::withText(without, {kLeft, kTop - 16},
-                                                                       text, chart.font(),
-                                                                       Qt::black)),
-              "");
+    EXPECT_EQ(
+        chartpixels::firstDifference(with, chartpixels::withText(without, {kLeft, kTop - 16}, text,
+                                                                 chart.font(), Qt::black)),
+        "");
 }
 
 struct CaptionCase
@@ -414,16 +414,28 @@ TEST_P(CaptionPlace, TextBoxAtTheAnchorPlusTheOffsets)
 INSTANTIATE_TEST_SUITE_P(
     Table, CaptionPlace,
     testing::Values(
-        CaptionCase{"PlotRightAbove", taRightJustify, cahChartRight, cavChartTop, {0, -16},
+        CaptionCase{"PlotRightAbove",
+                    taRightJustify,
+                    cahChartRight,
+                    cavChartTop,
+                    {0, -16},
                     {kRight + 1, kTop}},
-        CaptionCase{"PlotLeftAbove", taLeftJustify, cahChartLeft, cavChartTop, {3, -17},
-                    {kLeft, kTop}},
+        CaptionCase{
+            "PlotLeftAbove", taLeftJustify, cahChartLeft, cavChartTop, {3, -17}, {kLeft, kTop}},
         CaptionCase{"WidgetTopLeftCentred", taCenter, cahLeft, cavTop, {221, 1}, {0, 0}},
-        CaptionCase{"WidgetBottomRight", taRightJustify, cahRight, cavBottom, {-5, -18},
-                    {441, 240}},
-        CaptionCase{"PlotBottomLeft", taLeftJustify, cahChartLeft, cavChartBottom, {10, 19},
+        CaptionCase{
+            "WidgetBottomRight", taRightJustify, cahRight, cavBottom, {-5, -18}, {441, 240}},
+        CaptionCase{"PlotBottomLeft",
+                    taLeftJustify,
+                    cahChartLeft,
+                    cavChartBottom,
+                    {10, 19},
                     {kLeft, kBottom + 1}},
-        CaptionCase{"PlotRightBelowCentred", taCenter, cahChartRight, cavChartBottom, {-100, 2},
+        CaptionCase{"PlotRightBelowCentred",
+                    taCenter,
+                    cahChartRight,
+                    cavChartBottom,
+                    {-100, 2},
                     {kRight + 1, kBottom + 1}}),
     testsupport::CaseName());
 

@@ -83,7 +83,10 @@ const SettingCase kDrawingSettings[] = {
     {"ChartFrameColor", [](TRChart& c) { c.SetChartFrameColor(clRed); }},
     {"ShadowWidth", [](TRChart& c) { c.SetShadowWidth(7); }},
     {"ShadowColor", [](TRChart& c) { c.SetShadowColor(clRed); }},
-    {"Legend", [](TRChart& c) { c.SetLegend({{QStringLiteral("sine"), clBlue}}); }},
+    {"Legend",
+     [](TRChart& c) {
+         c.SetLegend({{QStringLiteral("sine"), clBlue}});
+     }},
     {"Scale1XLocationTop", [](TRChart& c) { c.Scale1X().SetScaleLocation(slTop); }},
     {"Scale1YLocationRight", [](TRChart& c) { c.Scale1Y().SetScaleLocation(slRight); }},
     {"Scale1YHidden", [](TRChart& c) { c.Scale1Y().SetVisible(false); }},
@@ -196,7 +199,10 @@ const SettingCase kMixedSettings[] = {
     {"ChartFrameColor", [](TRChart& c) { c.SetChartFrameColor(clRed); }},
     {"ShadowWidth", [](TRChart& c) { c.SetShadowWidth(5); }},
     {"ShadowColor", [](TRChart& c) { c.SetShadowColor(0x404040); }},
-    {"Legend", [](TRChart& c) { c.SetLegend({{QStringLiteral("sine"), clBlue}}); }},
+    {"Legend",
+     [](TRChart& c) {
+         c.SetLegend({{QStringLiteral("sine"), clBlue}});
+     }},
     {"Scale1XLocation", [](TRChart& c) { c.Scale1X().SetScaleLocation(slTop); }},
     {"Scale1XRange", [](TRChart& c) { c.Scale1X().SetRange(50, 450); }},
     {"Scale1XShortTicks", [](TRChart& c) { c.Scale1X().SetShortTicks(true); }},
@@ -275,7 +281,6 @@ TEST_P(SettingOrder, GivesTheSamePixels)
     EXPECT_EQ(firstDifference(grabbed(chart), expected), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingOrder, testing::ValuesIn(kOrders),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, SettingOrder, testing::ValuesIn(kOrders), testsupport::CaseName());
 
 } // namespace
