@@ -67,6 +67,24 @@ void BM_ChartPaint(benchmark::State& state)
 }
 BENCHMARK(BM_ChartPaint)->Arg(2049);
 
+// The same paint on a screen of device pixel ratio 2: the plot is rendered
+// at device resolution, four times the pixels of BM_ChartPaint's.
+void BM_ChartPaintRatioTwo(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    const auto chart = makeInputChart(items);
+    QImage image(chart->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill(*chart, items);
+        state.ResumeTiming();
+        chart->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ChartPaintRatioTwo)->Arg(2049);
+
 // One mouse move over a shown chart with the cursor read-out on, and the
 // paint it causes: the overlay moves between two items 50 columns apart.
 void BM_CursorMove(benchmark::State& state)

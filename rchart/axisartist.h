@@ -1,6 +1,14 @@
 // AxisArtist draws one scale beside the plot area: tick marks, tick labels
 // and the grid lines at the major ticks. Everything is laid out by rebuild()
 // whenever the scale or the plot area changes, so drawing allocates nothing.
+//
+// A label's box is its text's QStaticText size rounded up to whole pixels,
+// w x h. It is centred on its tick's pixel t, halves rounded down, with its
+// top-left corner at (t - w/2, bottom + 7) below the plot area,
+// (t - w/2, top - 7 - h) above, (left - 7 - w, t - h/2) on its left and
+// (right + 7, t - h/2) on its right, where left..right and top..bottom are
+// the plot area's pixels. A box that would stick out of the widget is moved
+// back in as far as it fits.
 #pragma once
 
 #include "rchart/rscale.h"

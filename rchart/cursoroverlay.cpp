@@ -23,6 +23,22 @@ std::optional<int> pixelWithin(double v, int extent)
     return int(std::floor(v + 0.5));
 }
 
+// Device pixel of a coordinate, held on the raster's dot area.
+int devicePixel(double v, int extent)
+{
+    return std::clamp(int(std::floor(v + 0.5)), 0, std::max(0, extent - 1));
+}
+
+// The outermost pixels of box, filled rather than stroked so that they cover
+// exactly those pixels' device pixels at any device pixel ratio.
+void fillFrame(QPainter& painter, const QRect& box, const QColor& color)
+{
+    painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), color);
+    painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), color);
+    painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), color);
+    painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), color);
+}
+
 bool onAxis(double y, bool logarithmic)
 {
     return std::isfinite(y) && (!logarithmic || y > ScaleMap::kLogFloor);
@@ -121,12 +137,14 @@ QRect CursorOverlay::place(const CursorScene& scene)
     const QString text = m_text;
     const std::optional<int> column = m_column;
     const std::optional<int> row = m_row;
+    const QRectF columnAt = columnLine();
+    const QRectF rowAt = rowLine();
     const QRect label = m_labelRect;
     clear();
     if (m_enabled && (m_keyIndex || (m_mouse && scene.plot.contains(*m_mouse))))
         mark(scene);
     if (index == m_index && text == m_text && column == m_column && row == m_row &&
-        label == m_labelRect)
+        columnAt == columnLine() && rowAt == rowLine() && label == m_labelRect)
         return {};
     return before.united(bounds());
 }
@@ -155,6 +173,7 @@ void CursorOverlay::mark(const CursorScene& scene)
     m_column = pixelWithin(scene.xMap.toPixel(item.x), scene.plot.width());
     if (yOnAxis)
         m_row = pixelWithin(scene.yMap.toPixel(item.y), scene.plot.height());
+    placeCrossHair(scene.device, item);
     m_text = format({m_index, item.x, item.y, yOnAxis});
     // A keyed mark off the plot's pixels is read out beside the plot's centre.
     const QPoint mouse = m_keyIndex ? QPoint(scene.plot.width() / 2, scene.plot.height() / 2)
@@ -185,6 +204,18 @@ QString CursorOverlay::format(const CursorItem& item) const
     return QStringLiteral("%1   %2").arg(item.x, 0, 'g', 6).arg(item.y, 0, 'g', 6);
 }
 
+// Only the plot pixels decide whether there is a line; the device pixels
+// say where within them it is drawn.
+void CursorOverlay::placeCrossHair(const CursorDevice& device, const ChartItem& item)
+{
+    m_ratio = device.ratio;
+    m_dot = device.dot;
+    if (m_column)
+        m_deviceColumn = devicePixel(device.xMap.toPixel(item.x), device.dotArea.width());
+    if (m_row)
+        m_deviceRow = devicePixel(device.yMap.toPixel(item.y), device.dotArea.height());
+}
+
 // The label stays inside the frame of the plot area.
 void CursorOverlay::layoutLabel(const CursorScene& scene, QPoint anchor)
 {
@@ -198,13 +229,26 @@ void CursorOverlay::layoutLabel(const CursorScene& scene, QPoint anchor)
     m_labelRect = placeLabel(anchor, boxSize, scene.plot.adjusted(1, 1, -1, -1));
 }
 
+// In widget pixels; at ratio 1 exactly the plot pixel's column and row.
+QRectF CursorOverlay::columnLine() const
+{
+    return QRectF(m_plot.left() + m_deviceColumn / m_ratio, m_plot.top(), m_dot / m_ratio,
+                  m_plot.height());
+}
+
+QRectF CursorOverlay::rowLine() const
+{
+    return QRectF(m_plot.left(), m_plot.top() + m_deviceRow / m_ratio, m_plot.width(),
+                  m_dot / m_ratio);
+}
+
 QRect CursorOverlay::bounds() const
 {
     QRect r = m_labelRect;
     if (m_column)
-        r |= QRect(m_plot.left() + *m_column, m_plot.top(), 1, m_plot.height());
+        r |= columnLine().toAlignedRect();
     if (m_row)
-        r |= QRect(m_plot.left(), m_plot.top() + *m_row, m_plot.width(), 1);
+        r |= rowLine().toAlignedRect();
     return r;
 }
 
@@ -213,19 +257,15 @@ void CursorOverlay::draw(QPainter& painter, const CursorStyle& style) const
     if (m_index < 0)
         return;
     if (m_column)
-        painter.fillRect(QRect(m_plot.left() + *m_column, m_plot.top(), 1, m_plot.height()),
-                         style.line);
+        painter.fillRect(columnLine(), style.line);
     if (m_row)
-        painter.fillRect(QRect(m_plot.left(), m_plot.top() + *m_row, m_plot.width(), 1),
-                         style.line);
+        painter.fillRect(rowLine(), style.line);
     if (m_labelRect.isEmpty())
         return;
     painter.save();
     painter.setClipRect(m_labelRect, Qt::IntersectClip);
     painter.fillRect(m_labelRect, style.fill);
-    painter.setPen(style.line);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(m_labelRect.adjusted(0, 0, -1, -1));
+    fillFrame(painter, m_labelRect, style.line);
     painter.setPen(style.text);
     painter.setFont(m_font);
     painter.drawStaticText(m_labelRect.topLeft() + QPoint(kPadding, kPadding), m_label);

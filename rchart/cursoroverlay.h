@@ -3,6 +3,12 @@
 // one-pixel cross-hair and shows a boxed label beside it; the label's text
 // comes from the owner's formatter, so the chart knows nothing of units.
 //
+// The label's box is its text's QStaticText size, rounded up to whole
+// pixels, plus 3 pixels on each side: a one-pixel frame in the cross-hair's
+// colour, then 2 pixels of fill, then the text. At a device pixel ratio
+// above 1 the cross-hair is drawn on the kept raster's device pixels over
+// the marked point's dot, one widget pixel wide.
+//
 // The overlay only reads the item list and paints over the rendered plot; it
 // never changes the items. It is placed (item found, text formatted, label
 // laid out) when the mouse or the plot changes, and drawn on every paint.
@@ -16,6 +22,8 @@
 #include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
+#include <QSize>
 #include <QStaticText>
 #include <QString>
 
@@ -40,8 +48,22 @@ struct CursorItem
 // mouse events and from paintEvent(): it must not throw or repaint the chart.
 using CursorFormatter = std::function<QString(const CursorItem&)>;
 
-// The plot as drawn: the items, the maps to raster pixels (0 at the plot
-// area's top-left), the plot area in widget pixels, and the label's font.
+// The chart's kept raster, whose device pixels the cross-hair is drawn on so
+// that it covers the very dots of the marked point (see PlotRaster): the
+// item maps to a dot's corner, the size of the area those corners span, the
+// device pixels per widget pixel and a dot's side.
+struct CursorDevice
+{
+    ScaleMap xMap;
+    ScaleMap yMap;
+    QSize dotArea;
+    qreal ratio = 1.0;
+    int dot = 1;
+};
+
+// The plot as drawn: the items, the maps to plot pixels (0 at the plot
+// area's top-left), the plot area in widget pixels, the label's font and the
+// raster's device pixels.
 struct CursorScene
 {
     std::span<const ChartItem> items;
@@ -51,6 +73,7 @@ struct CursorScene
     bool yLogarithmic;
     QRect plot;
     QFont font;
+    CursorDevice device;
 };
 
 // Colours of the overlay: cross-hair and label frame, label fill, label text.
@@ -104,6 +127,9 @@ private:
     int markedIndex(const CursorScene& scene);
     QString format(const CursorItem& item) const;
     void layoutLabel(const CursorScene& scene, QPoint anchor);
+    void placeCrossHair(const CursorDevice& device, const ChartItem& item);
+    QRectF columnLine() const;
+    QRectF rowLine() const;
     QRect bounds() const;
 
     bool m_enabled = false;
@@ -119,9 +145,15 @@ private:
     bool m_ascending = false;
 
     int m_index = -1;
-    // Cross-hair lines in widget pixels; absent when off the plot area.
+    // Cross-hair lines in plot pixels, which place the label; absent when
+    // off the plot area. Drawn at the raster's device pixels m_deviceColumn
+    // and m_deviceRow, m_dot wide, m_ratio of them to a plot pixel.
     std::optional<int> m_column;
     std::optional<int> m_row;
+    int m_deviceColumn = 0;
+    int m_deviceRow = 0;
+    qreal m_ratio = 1.0;
+    int m_dot = 1;
     QRect m_plot;
     QString m_text;
     QStaticText m_label;

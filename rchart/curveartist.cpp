@@ -71,8 +71,8 @@ private:
 void CurveArtist::draw(PlotRaster& raster, std::span<const ChartItem> items, const ScaleMap& xMap,
                        const ScaleMap& yMap, bool decimate)
 {
-    const QSize size = raster.size();
-    const LineClipper clipper(0.0, 0.0, size.width() - 1, size.height() - 1);
+    const QRect area = raster.dotArea();
+    const LineClipper clipper(0.0, 0.0, area.right(), area.bottom());
     TColor color = clBlack;
     QRgb rgb = toQColor(color).rgb();
     ColumnMerger merger(raster);

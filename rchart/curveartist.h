@@ -1,5 +1,5 @@
-// CurveArtist turns a chart's item list into clipped one-pixel lines on the
-// plot area's raster. It keeps no per-item storage of its own.
+// CurveArtist turns a chart's item list into clipped lines of dots on the
+// plot area's raster (one-pixel lines at ratio 1). It keeps no per-item storage of its own.
 #pragma once
 
 #include "rchart/chartitem.h"
@@ -14,8 +14,9 @@ public:
     // Draws every LineTo item from the pen position left by the item before
     // it; the pen starts at the data point (0, 0). An item with a NaN or
     // infinite coordinate lifts the pen: nothing is drawn to or from it, and
-    // the next finite item only moves the pen. The maps give raster pixel
-    // coordinates; everything outside the raster is cut away.
+    // the next finite item only moves the pen. The maps give the raster's
+    // device pixels of a dot's corner; everything outside its dotArea() is
+    // cut away.
     //
     // With decimate, the lines of a curve that begin and end in one pixel
     // column, one after another, are drawn as the single vertical span they

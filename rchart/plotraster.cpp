@@ -1,14 +1,27 @@
 #include "rchart/plotraster.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-void PlotRaster::resize(QSize size)
+void PlotRaster::resize(QSize size, qreal ratio)
 {
-    if (size == m_image.size())
+    const qreal r = std::isfinite(ratio) && ratio > 1.0 ? ratio : 1.0;
+    const QSize device(int(std::ceil(size.width() * r)), int(std::ceil(size.height() * r)));
+    if (device == m_image.size() && r == m_ratio)
         return;
-    m_background = QImage(size, QImage::Format_RGB32);
-    m_image = QImage(size, QImage::Format_RGB32);
+    m_ratio = r;
+    m_dot = std::max(1, int(std::lround(r)));
+    m_background = QImage(device, QImage::Format_RGB32);
+    m_image = QImage(device, QImage::Format_RGB32);
+    m_background.setDevicePixelRatio(r);
+    m_image.setDevicePixelRatio(r);
+}
+
+QRect PlotRaster::dotArea() const
+{
+    return QRect(0, 0, m_image.width() - m_dot + 1, m_image.height() - m_dot + 1);
 }
 
 void PlotRaster::restart()
@@ -19,13 +32,8 @@ void PlotRaster::restart()
 }
 
 // Bresenham's algorithm, stepping from a to b.
-void PlotRaster::drawLine(QPoint a, QPoint b, QRgb color)
+template <class Plot> void PlotRaster::walkLine(QPoint a, QPoint b, Plot&& plot) const
 {
-    const QRect bounds = m_image.rect();
-    if (!bounds.contains(a) || !bounds.contains(b))
-        return;
-    auto* pixels = reinterpret_cast<QRgb*>(m_image.bits());
-    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
     const int dx = std::abs(b.x() - a.x());
     const int dy = -std::abs(b.y() - a.y());
     const int sx = a.x() < b.x() ? 1 : -1;
@@ -34,7 +42,7 @@ void PlotRaster::drawLine(QPoint a, QPoint b, QRgb color)
     int y = a.y();
     int err = dx + dy;
     for (;;) {
-        pixels[y * stride + x] = color;
+        plot(x, y);
         if (x == b.x() && y == b.y())
             return;
         const int e2 = 2 * err;
@@ -47,4 +55,23 @@ void PlotRaster::drawLine(QPoint a, QPoint b, QRgb color)
             y += sy;
         }
     }
+}
+
+void PlotRaster::drawLine(QPoint a, QPoint b, QRgb color)
+{
+    const QRect bounds = dotArea();
+    if (!bounds.contains(a) || !bounds.contains(b))
+        return;
+    auto* pixels = reinterpret_cast<QRgb*>(m_image.bits());
+    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    // The common ratio 1 keeps its one-store loop.
+    if (m_dot == 1) {
+        walkLine(a, b, [&](int x, int y) { pixels[y * stride + x] = color; });
+        return;
+    }
+    const int dot = m_dot;
+    walkLine(a, b, [&](int x, int y) {
+        for (int row = y; row < y + dot; ++row)
+            std::fill_n(pixels + row * stride + x, dot, color);
+    });
 }

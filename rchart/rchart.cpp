@@ -32,6 +32,17 @@ int heldNear(std::int64_t px)
     return int(std::clamp(px, -kFarPx, kFarPx));
 }
 
+// Device pixels per widget pixel where the painter draws: the scale of its
+// device transform (a widget's backing store, or an image's ratio). Anything
+// rotated, sheared or squeezed gets the plain ratio 1.
+qreal deviceRatio(const QPainter& painter)
+{
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 1.0))
+        return 1.0;
+    return t.m11();
+}
+
 } // namespace
 
 TRChart::TRChart(QWidget* parent)
@@ -206,18 +217,23 @@ QPoint TRChart::captionAnchor() const
 void TRChart::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    paintChart(painter, event->rect());
+    paintChartAt(painter, event->rect(), RasterUse::FollowPainter);
     paintBand(painter);
     paintCursor(painter);
 }
 
 void TRChart::paintChart(QPainter& painter, const QRect& area)
 {
+    paintChartAt(painter, area, RasterUse::KeepRatio);
+}
+
+void TRChart::paintChartAt(QPainter& painter, const QRect& area, RasterUse use)
+{
     // QRect::contains() reads an inverted (empty) rectangle as its mirror image.
     const QRect plot = PlotRect();
     if (plot.isEmpty() || !plot.contains(area))
         paintSurround(painter);
-    paintPlot(painter);
+    paintPlot(painter, use);
 }
 
 void TRChart::paintChartVector(QPainter& painter) const
@@ -287,21 +303,57 @@ void TRChart::paintMargins(QPainter& painter) const
                      shadow);
 }
 
-// The plot area is rasterised off the widget and copied in one blit.
-void TRChart::paintPlot(QPainter& painter)
+// The plot area is rasterised off the widget and copied in one blit. A
+// paint at another ratio than the kept raster's either moves the kept raster
+// to it (the widget's own paints: the window went to another screen) or, for
+// a one-off picture at its own ratio, renders a raster of its own and
+// leaves the kept one alone.
+void TRChart::paintPlot(QPainter& painter, RasterUse use)
 {
     const QRect plot = PlotRect();
     if (plot.isEmpty())
         return;
-    if (m_renderedStamp != plotStamp()) {
-        m_raster.restart();
+    const qreal ratio = deviceRatio(painter);
+    if (ratio != m_raster.ratio() && use == RasterUse::KeepRatio) {
+        PlotRaster raster;
+        raster.resize(plot.size(), ratio);
+        paintRasterBackground(raster);
+        renderCurves(raster);
+        drawRaster(painter, raster);
         const PlotMaps maps = plotMaps(plot);
-        CurveArtist::draw(m_raster, m_items, maps.x, maps.y, m_decimation);
+        paintLegend(painter, m_legend.placedBox(m_items, maps.x, maps.y, plot));
+        return;
+    }
+    if (ratio != m_raster.ratio()) {
+        m_raster.resize(plot.size(), ratio);
+        rebuildPlotBackground();
+    }
+    if (m_renderedStamp != plotStamp()) {
+        renderCurves(m_raster);
+        const PlotMaps maps = plotMaps(plot);
         m_legendBox = m_legend.placedBox(m_items, maps.x, maps.y, plot);
         m_renderedStamp = plotStamp();
     }
-    painter.drawImage(plot.topLeft(), m_raster.image());
+    drawRaster(painter, m_raster);
     paintLegend(painter, m_legendBox);
+}
+
+void TRChart::renderCurves(PlotRaster& raster) const
+{
+    raster.restart();
+    const PlotMaps maps = rasterMaps(raster);
+    CurveArtist::draw(raster, m_items, maps.x, maps.y, m_decimation);
+}
+
+// At ratio 1 the raster is copied pixel for pixel; at others it fills the
+// plot area exactly, device pixel for device pixel at whole ratios.
+void TRChart::drawRaster(QPainter& painter, const PlotRaster& raster) const
+{
+    const QRect plot = PlotRect();
+    if (raster.ratio() == 1.0)
+        painter.drawImage(plot.topLeft(), raster.image());
+    else
+        painter.drawImage(QRectF(plot), raster.image());
 }
 
 void TRChart::paintLegend(QPainter& painter, const QRect& box) const
@@ -310,24 +362,35 @@ void TRChart::paintLegend(QPainter& painter, const QRect& box) const
                   toQColor(clWindowText));
 }
 
-// The plot area's background raster, in the plot area's own coordinates.
+// The kept background raster, at the ratio of the paint that last used it.
 void TRChart::rebuildPlotBackground()
 {
     ++m_plotVersion;
     const QRect plot = PlotRect();
-    m_raster.resize(plot.isEmpty() ? QSize() : plot.size());
-    if (plot.isEmpty())
-        return;
-    QPainter painter(&m_raster.background());
-    painter.translate(-plot.topLeft());
+    m_raster.resize(plot.isEmpty() ? QSize() : plot.size(), m_raster.ratio());
+    if (!plot.isEmpty())
+        paintRasterBackground(m_raster);
+}
+
+// The background in the raster's own coordinates, 0 at the plot's top-left.
+void TRChart::paintRasterBackground(PlotRaster& raster) const
+{
+    QPainter painter(&raster.background());
+    painter.translate(-PlotRect().topLeft());
     paintPlotBackground(painter);
 }
 
-// Chart colour, grid and frame, in widget coordinates.
+// Chart colour, grid and frame, in widget coordinates. A line one widget
+// pixel wide covers that pixel's device pixels: where a widget pixel is
+// several device pixels, QPainter centres the pen on the pixel's top-left
+// corner, so the lines are moved to the pixel's middle.
 void TRChart::paintPlotBackground(QPainter& painter) const
 {
     const QRect plot = PlotRect();
     painter.fillRect(plot, toQColor(m_chartColor));
+    painter.save();
+    if (deviceRatio(painter) != 1.0)
+        painter.translate(0.5, 0.5);
     if (m_gridStyle != gsNone) {
         const Qt::PenStyle style = m_gridStyle == gsDotLines ? Qt::DotLine : Qt::SolidLine;
         painter.setPen(QPen(toQColor(m_gridColor), 1, style));
@@ -336,6 +399,7 @@ void TRChart::paintPlotBackground(QPainter& painter) const
     }
     painter.setPen(toQColor(m_frameColor));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 void TRChart::resizeEvent(QResizeEvent* event)
@@ -616,7 +680,15 @@ CursorScene TRChart::cursorScene() const
 {
     const QRect plot = PlotRect();
     const PlotMaps maps = plotMaps(plot);
-    return {m_items, plotStamp(), maps.x, maps.y, m_scales[1].Logarithmic(), plot, font()};
+    const PlotMaps device = rasterMaps(m_raster);
+    return {m_items,
+            plotStamp(),
+            maps.x,
+            maps.y,
+            m_scales[1].Logarithmic(),
+            plot,
+            font(),
+            {device.x, device.y, m_raster.dotArea().size(), m_raster.ratio(), m_raster.dot()}};
 }
 
 // Items are drawn on the first X and Y scales, in pixels counted from the
@@ -625,6 +697,15 @@ CursorScene TRChart::cursorScene() const
 TRChart::PlotMaps TRChart::plotMaps(const QRect& plot) const
 {
     return {m_scales[0].map(0.0, plot.width() - 1), m_scales[1].map(plot.height() - 1, 0.0)};
+}
+
+// The same in the raster's device pixels, to a dot's top-left corner: the
+// axis's ends put their dots on the plot's first and last widget pixels, so
+// at ratio 1 these are plotMaps() to the bit.
+TRChart::PlotMaps TRChart::rasterMaps(const PlotRaster& raster) const
+{
+    const QRect area = raster.dotArea();
+    return {m_scales[0].map(0.0, area.right()), m_scales[1].map(area.bottom(), 0.0)};
 }
 
 // The mouse can arrive without moving, e.g. when the chart appears under it.

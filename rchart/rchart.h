@@ -20,6 +20,12 @@
 // A paint that finds neither changed copies the plot rendered before instead
 // of drawing the items again; the pixels are the same either way.
 //
+// The plot is rendered at the device pixel ratio it is painted at (a HiDPI
+// screen's, or an exported image's), so curves and the cursor's cross-hair
+// keep one widget pixel's width but follow device pixels; at ratio 1 that is
+// exactly the pixels above. A paint at another ratio than the last renders
+// the plot again.
+//
 // Zoom and pan (MouseAction maZoom; off by default) change the ranges of
 // Scale1X and Scale1Y as a user asks, in place of the owner; see
 // TMouseAction. An optional legend and a per-column decimation of dense
@@ -221,7 +227,8 @@ public:
     void SetShadowColor(TColor c);
 
     // The chart's own rendering in widget coordinates, overlays excluded.
-    // When area lies within the plot area only the plot area is painted.
+    // When area lies within the plot area only the plot area is painted. The
+    // plot is rendered at the painter's device pixel ratio.
     void paintChart(QPainter& painter, const QRect& area);
     // The same picture for vector output: lines stay lines, one path per
     // curve, and nothing is rasterised.
@@ -294,8 +301,14 @@ private:
     void setMargins(const QMargins& m);
     void paintSurround(QPainter& painter) const;
     void paintMargins(QPainter& painter) const;
-    void paintPlot(QPainter& painter);
+    // Whether a paint at another ratio moves the kept raster to it.
+    enum class RasterUse { FollowPainter, KeepRatio };
+    void paintChartAt(QPainter& painter, const QRect& area, RasterUse use);
+    void paintPlot(QPainter& painter, RasterUse use);
+    void renderCurves(PlotRaster& raster) const;
+    void drawRaster(QPainter& painter, const PlotRaster& raster) const;
     void rebuildPlotBackground();
+    void paintRasterBackground(PlotRaster& raster) const;
     void paintPlotBackground(QPainter& painter) const;
     PlotStamp plotStamp() const { return {m_plotVersion, m_items.size()}; }
     CursorScene cursorScene() const;
@@ -305,6 +318,7 @@ private:
         ScaleMap y;
     };
     PlotMaps plotMaps(const QRect& plot) const;
+    PlotMaps rasterMaps(const PlotRaster& raster) const;
     void moveCursor(std::optional<QPoint> pos);
     void paintCursor(QPainter& painter);
     void scaleChanged(int index);

@@ -5,6 +5,7 @@
 // 20..199; with X 0..360 and Y 0..179 one data unit is one pixel, so the
 // point (x, y) lies at column 60 + x and row 199 - y.
 #include "rchart/rchart.h"
+#include "tests/rchart/chartpixels.h"
 #include "tests/support/namedcase.h"
 #include "tests/support/qstringprint.h"
 
@@ -377,6 +378,120 @@ TEST_F(ChartCursor, DefaultTextWithoutAFormatter)
     chart->SetCursorReadout(true);
     hover({columnOf(100), 100});
     EXPECT_EQ(chart->CursorText(), QStringLiteral("100   120"));
+}
+
+// The box is the text's size (rounded up) plus 3 pixels on each side, frame
+// included: a one-pixel frame in the frame colour around the chart colour,
+// with the text drawn whole 3 pixels inside, clear of the frame.
+TEST_F(ChartCursor, LabelBoxIsTheTextPlusItsPadding)
+{
+    chart->SetCursorReadout(true);
+    hover({columnOf(100), 150});
+    const QString text = chart->CursorText();
+    ASSERT_EQ(text, QStringLiteral("#101 100 120"));
+    const QRect box = chart->CursorLabelRect();
+    const QSize textSize = chartpixels::textSize(text, chart->font());
+    EXPECT_EQ(box.size(), textSize + QSize(6, 6));
+
+    const QImage img = render();
+    QImage blank(img.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QPoint corner = box.topLeft() + QPoint(3, 3);
+    const QImage text1 = chartpixels::withText(blank, corner, text, chart->font(), Qt::black);
+    const QRect inside = box.adjusted(1, 1, -1, -1);
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const bool frame = !inside.contains(x, y);
+            const bool isText = text1.pixel(x, y) != blank.pixel(x, y);
+            ink += isText;
+            ASSERT_FALSE(frame && isText) << "text under the frame at " << x << "," << y;
+            const QRgb want = frame ? toQColor(clBlack).rgb() : text1.pixel(x, y);
+            ASSERT_EQ(img.pixel(x, y), want) << x << "," << y;
+        }
+    }
+    EXPECT_GT(ink, 20);
+    for (int y = 0; y < text1.height(); ++y) {
+        for (int x = 0; x < text1.width(); ++x) {
+            if (text1.pixel(x, y) != blank.pixel(x, y)) {
+                ASSERT_TRUE(inside.contains(x, y)) << "text outside the box at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// An item half way between pixels: at ratio 1 its column rounds to 161 and
+// its row to 110; at ratio 2 the cross-hair takes the device column 2 * 60 +
+// 201 and row 2 * 20 + 179, two device pixels wide, where the item's dot is
+// drawn, which a ratio-1 picture scaled up cannot show.
+void expectCrossHairOnDevicePixels(const QImage& img, const QRect& label, int r)
+{
+    const int column = kLeft * r + int(std::floor(100.5 * r + 0.5));
+    const int row = kTop * r + int(std::floor(89.5 * r + 0.5));
+    const QRect deviceLabel(label.topLeft() * r, label.size() * r);
+    const auto black = [&](int x, int y) { return img.pixel(x, y) == toQColor(clBlack).rgb(); };
+    for (int y = (kTop + 1) * r; y < kBottom * r; ++y) {
+        if (deviceLabel.adjusted(-1, -1, 1, 1).contains(column, y) || (y >= row && y < row + r))
+            continue;
+        ASSERT_FALSE(black(column - 1, y)) << "row " << y;
+        for (int i = 0; i < r; ++i)
+            ASSERT_TRUE(black(column + i, y)) << "row " << y;
+        ASSERT_FALSE(black(column + r, y)) << "row " << y;
+    }
+    for (int x = (kLeft + 1) * r; x < kRight * r; ++x) {
+        if (deviceLabel.adjusted(-1, -1, 1, 1).contains(x, row) || (x >= column && x < column + r))
+            continue;
+        ASSERT_FALSE(black(x, row - 1)) << "column " << x;
+        for (int i = 0; i < r; ++i)
+            ASSERT_TRUE(black(x, row + i)) << "column " << x;
+        ASSERT_FALSE(black(x, row + r)) << "column " << x;
+    }
+}
+
+void fillHalfway(TRChart& chart)
+{
+    chart.ClearPlot();
+    chart.SetDataColor(clRed);
+    chart.PenMoveTo(100.5, 89.5);
+    chart.PenDrawTo(100.5, 89.5);
+}
+
+TEST_F(ChartCursor, CrossHairOnDevicePixelsAtRatioTwo)
+{
+    fillHalfway(*chart);
+    chart->SetCursorReadout(true);
+    hover({columnOf(100), 150});
+    ASSERT_EQ(chart->CursorIndex(), 0);
+    expectCrossHairOnDevicePixels(render(), chart->CursorLabelRect(), 1);
+    const QImage fine = chartpixels::renderAt(*chart, 2);
+    expectCrossHairOnDevicePixels(fine, chart->CursorLabelRect(), 2);
+    // The item's dot is where the cross-hair crosses, so none of it shows.
+    for (int y = 0; y < fine.height(); ++y) {
+        for (int x = 0; x < fine.width(); ++x) {
+            ASSERT_NE(fine.pixel(x, y), toQColor(clRed).rgb()) << x << "," << y;
+        }
+    }
+    const QImage coarse = chartpixels::renderAt(*chart, 1).scaled(chart->size() * 2);
+    EXPECT_FALSE(coarse.pixel(kLeft * 2 + 201, kTop * 2 + 100) == toQColor(clBlack).rgb());
+}
+
+using ChartCursorOnScreen = ChartCursor;
+
+// Run by ctest a second time on a screen of ratio 2 (QT_SCALE_FACTOR=2).
+TEST_F(ChartCursorOnScreen, CrossHairOnTheScreensDevicePixels)
+{
+    fillHalfway(*chart);
+    chart->SetCursorReadout(true);
+    hover({columnOf(100), 150});
+    ASSERT_EQ(chart->CursorIndex(), 0);
+    const qreal ratio = chart->devicePixelRatioF();
+    ASSERT_EQ(ratio, std::round(ratio));
+    const QString expected = qEnvironmentVariable("FFTBENCH_SCREEN_RATIO");
+    if (!expected.isEmpty()) {
+        EXPECT_EQ(ratio, expected.toDouble());
+    }
+    const QImage img = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    expectCrossHairOnDevicePixels(img, chart->CursorLabelRect(), int(ratio));
 }
 
 TEST_F(ChartCursor, EmptyListMarksNothing)

@@ -6,12 +6,14 @@
 // (column 420, row 20), and positions round to the nearest pixel.
 #include "rchart/rchart.h"
 
+#include "tests/rchart/chartpixels.h"
 #include "tests/support/namedcase.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -330,20 +332,24 @@ QRect difference(const QImage& a, const QImage& b)
     return box;
 }
 
-// The caption's top lies 16 pixels above the plot area (row 4); its right end
-// on the plot area's right edge (column 420).
+// The caption's text box has its top 16 pixels above the plot area (row 4)
+// and its right end on the plot area's right edge (its last column 420), and
+// it is drawn exactly as the same text there would be.
 TEST_F(ChartImage, CaptionRightAlignedAbovePlotArea)
 {
     const QImage without = render();
-    chart.SetCaption(QStringLiteral("Input Signal"));
-    const QRect ink = difference(render(), without);
+    const QString text = QStringLiteral("Input Signal");
+    chart.SetCaption(text);
+    const QImage with = render();
+    const QRect ink = difference(with, without);
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_GE(ink.top(), kTop - 16);
-    EXPECT_LE(ink.top(), kTop - 16 + 5);
     EXPECT_LT(ink.bottom(), kTop);
-    EXPECT_LE(ink.right(), kRight);
-    EXPECT_GE(ink.right(), kRight - 3);
     EXPECT_GT(ink.left(), kLeft);
+    const QSize size = chartpixels::textSize(text, chart.font());
+    const QPoint corner(kRight + 1 - size.width(), kTop - 16);
+    EXPECT_EQ(chartpixels::firstDifference(
+                  with, chartpixels::withText(without, corner, text, chart.font(), Qt::black)),
+              "");
 }
 
 TEST_F(ChartImage, CaptionLeftAlignedAtPlotAreaLeft)
@@ -351,13 +357,87 @@ TEST_F(ChartImage, CaptionLeftAlignedAtPlotAreaLeft)
     const QImage without = render();
     chart.SetCaptionAlignment(taLeftJustify);
     chart.SetCaptionAnchorHoriz(cahChartLeft);
-    chart.SetCaption(QStringLiteral("Magnitude Spectrum"));
-    const QRect ink = difference(render(), without);
+    const QString text = QStringLiteral("Magnitude Spectrum");
+    chart.SetCaption(text);
+    const QImage with = render();
+    const QRect ink = difference(with, without);
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_GE(ink.left(), kLeft);
-    EXPECT_LE(ink.left(), kLeft + 3);
     EXPECT_LT(ink.bottom(), kTop);
+    EXPECT_EQ(
+        chartpixels::firstDifference(with, chartpixels::withText(without, {kLeft, kTop - 16}, text,
+                                                                 chart.font(), Qt::black)),
+        "");
 }
+
+struct CaptionCase
+{
+    const char* name;
+    TRChart::TCaptionAlignment alignment;
+    TRChart::TCaptionAnchorHoriz anchorH;
+    TRChart::TCaptionAnchorVert anchorV;
+    QPoint offset;
+    // The anchor the offsets count from: widget or plot area edges, the
+    // right and bottom ones just outside.
+    QPoint anchor;
+};
+
+std::ostream& operator<<(std::ostream& os, const CaptionCase& c)
+{
+    return os << c.name;
+}
+
+class CaptionPlace : public ChartImage, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+// The text box's top lies at the anchor plus CaptionPosY; its left, centre
+// (rounded down) or right end at the anchor plus CaptionPosX, by alignment.
+TEST_P(CaptionPlace, TextBoxAtTheAnchorPlusTheOffsets)
+{
+    const CaptionCase& c = GetParam();
+    const QString text = QStringLiteral("Window Response");
+    chart.SetCaptionAlignment(c.alignment);
+    chart.SetCaptionAnchorHoriz(c.anchorH);
+    chart.SetCaptionAnchorVert(c.anchorV);
+    chart.SetCaptionPosX(c.offset.x());
+    chart.SetCaptionPosY(c.offset.y());
+    const QImage without = render();
+    chart.SetCaption(text);
+    const int w = chartpixels::textSize(text, chart.font()).width();
+    const int shift = c.alignment == taRightJustify ? w : c.alignment == taCenter ? w / 2 : 0;
+    const QPoint corner = c.anchor + c.offset - QPoint(shift, 0);
+    EXPECT_EQ(chartpixels::firstDifference(
+                  render(), chartpixels::withText(without, corner, text, chart.font(), Qt::black)),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaptionPlace,
+    testing::Values(
+        CaptionCase{"PlotRightAbove",
+                    taRightJustify,
+                    cahChartRight,
+                    cavChartTop,
+                    {0, -16},
+                    {kRight + 1, kTop}},
+        CaptionCase{
+            "PlotLeftAbove", taLeftJustify, cahChartLeft, cavChartTop, {3, -17}, {kLeft, kTop}},
+        CaptionCase{"WidgetTopLeftCentred", taCenter, cahLeft, cavTop, {221, 1}, {0, 0}},
+        CaptionCase{
+            "WidgetBottomRight", taRightJustify, cahRight, cavBottom, {-5, -18}, {441, 240}},
+        CaptionCase{"PlotBottomLeft",
+                    taLeftJustify,
+                    cahChartLeft,
+                    cavChartBottom,
+                    {10, 19},
+                    {kLeft, kBottom + 1}},
+        CaptionCase{"PlotRightBelowCentred",
+                    taCenter,
+                    cahChartRight,
+                    cavChartBottom,
+                    {-100, 2},
+                    {kRight + 1, kBottom + 1}}),
+    testsupport::CaseName());
 
 // Rows of ink between two images within the given columns, as runs of
 // consecutive rows: one run per label of a vertical axis.
@@ -376,23 +456,98 @@ QList<QPair<int, int>> inkRuns(const QImage& a, const QImage& b, int fromX, int 
     return runs;
 }
 
-// Y -40..40: ticks on rows 199, 154, 110, 65 and 20. Each label's ink is
-// centred on its tick's row, to within the gap between digits' ink and the
-// text's full height.
+// Y -40..40: ticks on rows 199, 154, 110, 65 and 20. Each label is drawn
+// exactly as its text would be with its box's right end 7 pixels left of the
+// plot area (last column 52) and its box centred on the tick's row: top at
+// the row less half the box's height, rounded down.
 TEST_F(ChartImage, LeftLabelsCentredOnTheirTicks)
 {
     setRange(chart.Scale1Y(), -40, 40);
     chart.Scale1Y().SetLabelType(ftNoFigs);
     const QImage bare = render();
     chart.Scale1Y().SetLabelType(ftNum);
-    const QList<QPair<int, int>> runs = inkRuns(render(), bare, 0, kLeft - 7);
-    const int rows[] = {20, 65, 110, 154, 199};
+    const QImage with = render();
+    const QList<QPair<int, int>> runs = inkRuns(with, bare, 0, kLeft - 7);
     ASSERT_EQ(runs.size(), 5);
+    const int rows[] = {199, 154, 110, 65, 20};
+    const QString texts[] = {"-40", "-20", "0", "20", "40"};
+    ASSERT_EQ(chart.Scale1Y().TickLabels(), QStringList(std::begin(texts), std::end(texts)));
+    const QFont font = chart.Scale1Y().Font();
+    QImage expected = bare;
     for (int i = 0; i < 5; ++i) {
-        const double centre = (runs[i].first + runs[i].second) / 2.0;
-        EXPECT_NEAR(centre, rows[i], 2.5) << "label " << i;
+        const QSize size = chartpixels::textSize(texts[i], font);
+        const QPoint corner(kLeft - 7 - size.width(), rows[i] - size.height() / 2);
+        expected = chartpixels::withText(expected, corner, texts[i], font, Qt::black);
     }
+    EXPECT_EQ(chartpixels::firstDifference(with, expected), "");
 }
+
+struct LabelCase
+{
+    const char* name;
+    TScaleLocation location;
+};
+
+std::ostream& operator<<(std::ostream& os, const LabelCase& c)
+{
+    return os << c.name;
+}
+
+class LabelPlace : public ChartImage, public testing::WithParamInterface<LabelCase>
+{
+};
+
+// A scale of 0..10 has major ticks 0, 2, .. 10, 72 pixels apart along X and
+// 35.8 along Y. Each label's box (its text's size, rounded up) has its near
+// side 7 pixels from the plot area's edge and is centred on its tick (half
+// the box rounded down), in the scale's font and font colour; a box that
+// would stick out of the widget is moved back in.
+TEST_P(LabelPlace, BoxSevenPixelsOutAndCentredOnTheTick)
+{
+    const TScaleLocation location = GetParam().location;
+    TRScale& scale = chart.Scale2X();
+    scale.SetScaleLocation(location);
+    scale.SetRangeHigh(10);
+    scale.SetFontColor(clRed);
+    scale.SetLabelType(ftNoFigs);
+    scale.SetVisible(true);
+    const QImage bare = render();
+    scale.SetLabelType(ftNum);
+    const QImage with = render();
+    const bool horizontal = location == slBottom || location == slTop;
+    const QStringList texts = scale.TickLabels();
+    ASSERT_EQ(texts, QStringList({"0", "2", "4", "6", "8", "10"}));
+    QImage expected = bare;
+    for (int i = 0; i < 6; ++i) {
+        const QSize size = chartpixels::textSize(texts[i], scale.Font());
+        const int tick = horizontal ? kLeft + 72 * i : kBottom - int(std::floor(35.8 * i + 0.5));
+        QPoint corner;
+        switch (location) {
+        case slBottom:
+            corner = {tick - size.width() / 2, kBottom + 7};
+            break;
+        case slTop:
+            corner = {tick - size.width() / 2, kTop - 7 - size.height()};
+            break;
+        case slLeft:
+            corner = {kLeft - 7 - size.width(), tick - size.height() / 2};
+            break;
+        case slRight:
+            corner = {kRight + 7, tick - size.height() / 2};
+            break;
+        }
+        // Labels that would stick out of the widget are moved back in.
+        corner.rx() = std::clamp(corner.x(), 0, 441 - size.width());
+        corner.ry() = std::clamp(corner.y(), 0, 240 - size.height());
+        expected = chartpixels::withText(expected, corner, texts[i], scale.Font(), Qt::red);
+    }
+    EXPECT_EQ(chartpixels::firstDifference(with, expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LabelPlace,
+                         testing::Values(LabelCase{"Bottom", slBottom}, LabelCase{"Top", slTop},
+                                         LabelCase{"Left", slLeft}, LabelCase{"Right", slRight}),
+                         testsupport::CaseName());
 
 TEST_F(ChartImage, HiddenScaleDrawsNoLabels)
 {
