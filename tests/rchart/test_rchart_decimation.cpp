@@ -3,6 +3,7 @@
 // Curves are drawn on a chart of 441 x 240 (361 plot columns) with and
 // without decimation and the grabs compared pixel for pixel.
 #include "rchart/rchart.h"
+#include "tests/rchart/chartpixels.h"
 #include "tests/support/namedcase.h"
 
 #include <QImage>
@@ -18,19 +19,6 @@
 namespace {
 
 using testsupport::PrintTo;
-
-std::string firstDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    return "";
-}
 
 // A reproducible noise in -1..1.
 double noise(std::uint32_t& state)
@@ -96,9 +84,9 @@ TEST_P(ChartDecimation, SetsExactlyThePixelsOfTheFullDrawing)
     EXPECT_TRUE(merged.Decimation());
     EXPECT_FALSE(full.Decimation());
     const QImage fullImage = full.grab().toImage();
-    EXPECT_EQ(firstDifference(merged.grab().toImage(), fullImage), "");
+    EXPECT_EQ(chartpixels::firstDifference(merged.grab().toImage(), fullImage), "");
     merged.SetDecimation(false);
-    EXPECT_EQ(firstDifference(merged.grab().toImage(), fullImage), "");
+    EXPECT_EQ(chartpixels::firstDifference(merged.grab().toImage(), fullImage), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 // end of Y.
 #include "rchart/chartexport.h"
 #include "rchart/rchart.h"
+#include "tests/rchart/chartpixels.h"
 #include "tests/support/namedcase.h"
 
 #include <QImage>
@@ -69,19 +70,6 @@ double valueAtRow(const Range& r, double py)
 double rowOfValue(const Range& r, double v)
 {
     return (tr(r.high, r.log) - tr(v, r.log)) / (tr(r.high, r.log) - tr(r.low, r.log)) * kHeightPx;
-}
-
-std::string firstDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    return "";
 }
 
 void setRange(TRScale& s, const Range& r)
@@ -373,7 +361,8 @@ TEST_P(ChartZoomRestore, GivesBackTheOwnersRangesAndPixels)
     EXPECT_EQ(chart->Scale1Y().RangeHigh(), c.y.high);
     TRChart never;
     configure(never, c.x, c.y);
-    EXPECT_EQ(firstDifference(grab(), never.grab().toImage().convertToFormat(QImage::Format_RGB32)),
+    EXPECT_EQ(chartpixels::firstDifference(
+                  grab(), never.grab().toImage().convertToFormat(QImage::Format_RGB32)),
               "");
     key(Qt::Key_Home);
     EXPECT_EQ(spy->count(), steps + 1) << "a restore at home changes nothing";
@@ -514,7 +503,7 @@ TEST_F(ChartZoom, MouseActionNoneIgnoresEverything)
     EXPECT_EQ(rangeOf(chart->Scale1Y()).low, kLinY.low);
     EXPECT_EQ(rangeOf(chart->Scale1Y()).high, kLinY.high);
     EXPECT_EQ(chart->focusPolicy(), policy);
-    EXPECT_EQ(firstDifference(grab(), before), "");
+    EXPECT_EQ(chartpixels::firstDifference(grab(), before), "");
 }
 
 TEST_F(ChartZoom, ZoomAddsClickFocusAndNoneTakesItBack)
@@ -599,8 +588,8 @@ TEST_F(ChartZoom, ReadoutAndExportsFollowTheZoom)
     ASSERT_LT(x.high - x.low, 100);
     const QImage shown = grab();
     EXPECT_EQ(
-        firstDifference(chartexport::renderImage(*chart, 1.0).convertToFormat(QImage::Format_RGB32),
-                        shown),
+        chartpixels::firstDifference(
+            chartexport::renderImage(*chart, 1.0).convertToFormat(QImage::Format_RGB32), shown),
         "");
     EXPECT_EQ(chart->ItemCount(), items);
     chart->SetCursorReadout(true);
