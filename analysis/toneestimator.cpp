@@ -8,6 +8,8 @@ namespace {
 // Table resolution: linear interpolation between entries 1/512 line apart
 // is off by under 2e-6 of the peak even on the rectangle's sharp lobe.
 constexpr int kEntriesPerLine = 512;
+// Each step halves the 1/2-line interval: 40 leave 2^-41 line, the
+// precision the header promises with room to spare.
 constexpr int kBisectionSteps = 40;
 
 } // namespace

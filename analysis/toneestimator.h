@@ -40,6 +40,11 @@ public:
     // neighbour by the offset at which the window's response gives the
     // observed ratio of the two, and its amplitude corrected by the coherent
     // gain and the response at that offset.
+    //
+    // Precision: the offset is bisected to 2^-41 line, far below the
+    // response table's interpolation error, so a tone alone in the spectrum
+    // is placed within 1e-5 line. Whatever else reaches the three lines read
+    // (noise, other components, a real tone's mirror image) adds its own error.
     Estimate estimate(const TFastFourier& fft, double nearLine) const;
 
     double coherentGain() const { return m_coherentGain; }

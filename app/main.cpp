@@ -4,9 +4,7 @@
 // a window (see commandline.h).
 #include "app/benchapplication.h"
 #include "app/commandline.h"
-#include "frmfft/frmfft.h"
-
-#include <memory>
+#include "app/startup.h"
 
 int main(int argc, char** argv)
 {
@@ -15,12 +13,7 @@ int main(int argc, char** argv)
     int toolkitArgc = 1;
     char* programOnly[] = {argv[0], nullptr};
     BenchApplication app(toolkitArgc, programOnly);
-    const auto form = std::make_unique<TForm1>();
-    Form1 = form.get();
-    Form1->show();
-    // Without a window manager a window is not activated by being shown, and
-    // the first cycle runs at the first activation.
-    Form1->activateWindow();
+    const auto form = startMainWindow();
     const int result = app.exec();
     Form1 = nullptr;
     return result;

@@ -99,27 +99,66 @@ INSTANTIATE_TEST_SUITE_P(Windows, EstimatorGoal,
                              return name;
                          });
 
-// A lone cosine placed by formula at a fractional line, amplitude 3: the
-// estimate recovers both for every window, on either side of a line.
-TEST(ToneEstimator, FindsALoneToneBetweenLines)
+// What the estimator promises for a tone alone in the spectrum: the line to
+// within the response table's interpolation error (see toneestimator.h).
+constexpr double kPromisedLine = 1e-5;
+
+// A lone cosine also leaks its mirror image, 600 lines away at line 300, into
+// the three lines the estimate reads; windows whose far side lobes fall
+// slowly (the rectangle, Hamming, Gauss, Blackman) move off-line estimates
+// by that much more. A tone on a line meets the promise with every window.
+struct LoneTone
 {
-    for (int window = 0; window <= 7; ++window) {
-        TFastFourier fft;
-        fft.SetSpectrumSize(kSize);
-        fft.SetWeightingWindow(TFastFourierWgtWin(window));
-        const ToneEstimator estimator(fft.WindowWeights(fft.WeightingWindow()));
-        for (double line : {300.0, 300.25, 300.5, 300.8, 301.37}) {
-            for (int i = 1; i <= kSize; ++i)
-                fft.SetSampleReal(i, 3 * std::cos(2 * std::numbers::pi * line * (i - 1) / kSize));
-            fft.ClearImaginaryParts();
-            fft.RunForward();
-            const auto estimate = estimator.estimate(fft, line);
-            ASSERT_TRUE(estimate.valid);
-            EXPECT_NEAR(estimate.line, line, 1e-3) << "window " << window << ", line " << line;
-            EXPECT_NEAR(estimate.amplitude, 3.0, 3e-3) << "window " << window << ", line " << line;
-        }
+    TFastFourierWgtWin window;
+    double mirrorAllowance;
+};
+
+void PrintTo(const LoneTone& tone, std::ostream* os)
+{
+    *os << fourier::windowName(tone.window);
+}
+
+class LoneToneEstimate : public ::testing::TestWithParam<LoneTone>
+{
+};
+
+// A lone cosine placed by formula at a fractional line, amplitude 3: the
+// estimate recovers both, on either side of a line.
+TEST_P(LoneToneEstimate, FindsTheToneBetweenLinesAsPromised)
+{
+    const LoneTone tone = GetParam();
+    TFastFourier fft;
+    fft.SetSpectrumSize(kSize);
+    fft.SetWeightingWindow(tone.window);
+    const ToneEstimator estimator(fft.WindowWeights(tone.window));
+    for (double line : {300.0, 300.25, 300.5, 300.8, 301.37}) {
+        for (int i = 1; i <= kSize; ++i)
+            fft.SetSampleReal(i, 3 * std::cos(2 * std::numbers::pi * line * (i - 1) / kSize));
+        fft.ClearImaginaryParts();
+        fft.RunForward();
+        const auto estimate = estimator.estimate(fft, line);
+        ASSERT_TRUE(estimate.valid);
+        const bool onLine = line == std::floor(line);
+        EXPECT_NEAR(estimate.line, line, kPromisedLine + (onLine ? 0 : tone.mirrorAllowance))
+            << "line " << line;
+        EXPECT_NEAR(estimate.amplitude, 3.0, 3e-3) << "line " << line;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, LoneToneEstimate,
+                         ::testing::Values(LoneTone{TFastFourierWgtWin::fwRectangle, 4e-4},
+                                           LoneTone{TFastFourierWgtWin::fwTriangle, 0},
+                                           LoneTone{TFastFourierWgtWin::fwCos2, 0},
+                                           LoneTone{TFastFourierWgtWin::fwGauss, 4e-5},
+                                           LoneTone{TFastFourierWgtWin::fwHamming, 1.5e-4},
+                                           LoneTone{TFastFourierWgtWin::fwBlackman, 3e-5},
+                                           LoneTone{TFastFourierWgtWin::fwBlkmHarris, 0},
+                                           LoneTone{TFastFourierWgtWin::fwBlkmNuttall, 0}),
+                         [](const auto& row) {
+                             std::string name(fourier::windowName(row.param.window));
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 TEST(ToneEstimator, NothingToMeasureGivesNoEstimate)
 {

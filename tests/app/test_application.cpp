@@ -4,54 +4,57 @@
 // the identity and icon of the desktop entry it installs.
 #include "app/benchapplication.h"
 #include "frmfft/frmfft.h"
+#include "tests/support/modalwatcher.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-// Closes every message box as soon as it is open and keeps the last text.
+// Expects one message box: keeps its text once it is up, then closes it.
+// The watcher also fails and closes any further modal window.
 class MessageBoxCloser
 {
 public:
     MessageBoxCloser()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { closeOpenBox(); });
-        m_timer.start(20);
+        m_watcher.then(
+            QStringLiteral("message box"),
+            [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+            [this](QWidget* modal) {
+                m_text = static_cast<QMessageBox*>(modal)->text();
+                ++m_seen;
+                modal->close();
+            });
     }
     QString text() const { return m_text; }
     int seen() const { return m_seen; }
-
-    // Lets events run until a box has been closed or the time is up.
-    void waitForBox(int timeoutMs = 5000)
+    // Runs events until the box has come and gone; false, with the reason
+    // in report(), when it did not come.
+    bool waitForBox()
     {
-        for (int waited = 0; m_seen == 0 && waited < timeoutMs; waited += 10)
-            QTest::qWait(10);
+        return m_watcher.waitForSteps() &&
+               QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
     }
+    QString report() const { return m_watcher.report(); }
 
 private:
-    void closeOpenBox()
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            m_text = box->text();
-            ++m_seen;
-            box->close();
-        }
-    }
-
-    QTimer m_timer;
+    ModalWatcher m_watcher{std::chrono::seconds(30)};
     QString m_text;
     int m_seen = 0;
 };
+
+// Fails and closes any modal window that opens while it lives.
+using NoModalWindow = ModalWatcher;
 
 // Weights that turn every zero imaginary part into NaN: the transform
 // meets an invalid operation in every cycle.
@@ -93,6 +96,7 @@ TEST_F(ExceptionReportTest, FaultInASliderHandlerIsShownAndTheWindowKeepsItsDraw
     poisonWindow(*form().FFT1);
     MessageBoxCloser closer;
     QTest::keyClick(form().ScrollBar1, Qt::Key_Up);
+    ASSERT_TRUE(closer.waitForBox()) << closer.report().toStdString();
     EXPECT_EQ(closer.seen(), 1);
     EXPECT_TRUE(closer.text().contains("invalid operation")) << closer.text().toStdString();
     EXPECT_TRUE(form().isVisible());
@@ -103,10 +107,10 @@ TEST_F(ExceptionReportTest, FaultInASliderHandlerIsShownAndTheWindowKeepsItsDraw
     EXPECT_EQ(form().RChart2->ItemCount(), 1025);
     // The program goes on: the next step with sound weights works again.
     form().FFT1->SetWeightingWindow(TFastFourierWgtWin::fwRectangle);
-    MessageBoxCloser none;
+    NoModalWindow none;
     QTest::keyClick(form().ScrollBar1, Qt::Key_Up);
-    QTest::qWait(100);
-    EXPECT_EQ(none.seen(), 0);
+    // The handler runs within the key click; a box would have opened there.
+    EXPECT_TRUE(none.problems().isEmpty()) << none.report().toStdString();
     EXPECT_EQ(form().ScrollBar1->value(), 98);
 }
 
@@ -116,7 +120,7 @@ TEST_F(ExceptionReportTest, FaultInTheActivationHandlerIsShownByTheApplication)
     MessageBoxCloser closer;
     form().show();
     form().activateWindow();
-    closer.waitForBox();
+    ASSERT_TRUE(closer.waitForBox()) << closer.report().toStdString();
     EXPECT_EQ(closer.seen(), 1);
     EXPECT_TRUE(closer.text().contains("invalid operation")) << closer.text().toStdString();
     EXPECT_TRUE(form().isVisible());
@@ -140,6 +144,7 @@ TEST_F(ExceptionReportTest, ApplicationShowsTheMessageOfAnyEscapingException)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     MessageBoxCloser closer;
     QTest::mouseClick(&widget, Qt::LeftButton);
+    ASSERT_TRUE(closer.waitForBox()) << closer.report().toStdString();
     EXPECT_EQ(closer.text(), "Component \"W\": test failure");
     EXPECT_TRUE(widget.isVisible());
 }

@@ -2,6 +2,7 @@
 // through their menus and Ctrl+C, the suggested file names, and safe saving.
 // None of it may run a cycle or draw noise.
 #include "tests/frmfft/formfixture.h"
+#include "tests/support/modalwatcher.h"
 #include "tests/support/namedcase.h"
 
 #include "analysis/spectypes.h"
@@ -19,17 +20,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <bit>
 #include <charconv>
 #include <clocale>
 #include <cstdint>
-#include <functional>
 #include <locale>
 #include <memory>
 #include <ostream>
@@ -668,68 +668,102 @@ TEST_F(ExportTest, MenuByMouseAndKeyboardRunsNoCycle)
         ASSERT_EQ(bits(after[i].y), bits(before[i].y)) << i;
 }
 
-// Qt's own dialogs, driven as a user would.
-void whenModal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start(10);
-}
-
+// Qt's own dialogs, driven as a user would: each step waits for the state
+// the dialog has reached, never for a time.
 class RealDialogs : public FormFixture
 {
 protected:
+    static bool isExportDialog(QWidget* modal)
+    {
+        return modal->objectName() == QStringLiteral("ExportFileDialog") &&
+               qobject_cast<QFileDialog*>(modal);
+    }
+
+    static QLineEdit* fileNameEdit(QWidget* modal)
+    {
+        return modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    }
+
+    // Types target into the focused name field once the dialog is up and
+    // active, then accepts once the dialog itself says it would save there:
+    // QFileDialog::selectFile leaves a focused name field alone, an unfocused
+    // one keeps a matching file selected beside the typed name, and an accept
+    // before the name has arrived saves to the suggestion.
+    void chooseFile(const QString& target)
+    {
+        watcher.then(
+            QStringLiteral("active export file dialog"),
+            [](QWidget* modal) {
+                return isExportDialog(modal) && modal->isActiveWindow() && fileNameEdit(modal);
+            },
+            [this, target](QWidget* modal) {
+                auto* dialog = static_cast<QFileDialog*>(modal);
+                nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+                suggested = dialog->selectedFiles().value(0);
+                fileNameEdit(modal)->setFocus();
+                fileNameEdit(modal)->setText(target);
+            });
+        watcher.then(
+            QStringLiteral("file dialog selecting ") + target,
+            [target](QWidget* modal) {
+                return isExportDialog(modal) &&
+                       static_cast<QFileDialog*>(modal)->selectedFiles() == QStringList(target);
+            },
+            // QFileDialog::accept is protected; through QDialog it is the same.
+            [](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    }
+
+    // Every modal window closed and nothing left over or unexpected.
+    void expectDialogsDone()
+    {
+        EXPECT_TRUE(watcher.waitForSteps()) << watcher.report().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_TRUE(watcher.problems().isEmpty()) << watcher.report().toStdString();
+    }
+
     QTemporaryDir dir;
+    ModalWatcher watcher;
+    QString suggested;
+    bool nonNative = false;
 };
 
 TEST_F(RealDialogs, FileDialogSavesWhereTheUserSays)
 {
+    ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("picked.csv"));
-    QString suggested;
-    bool nonNative = false;
-    whenModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
-        suggested = dialog->selectedFiles().value(0);
-        dialog->selectFile(target);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    chooseFile(target);
     form().exportActions().exportData(*form().RChart1);
+    expectDialogsDone();
     EXPECT_TRUE(nonNative);
     EXPECT_TRUE(suggested.endsWith(QStringLiteral("/input-noise0-freq0.csv")))
         << suggested.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }));
     EXPECT_EQ(contents(target).toStdString(), form().exportActions().csv(*form().RChart1));
     EXPECT_EQ(cycles(), 0);
 }
 
 TEST_F(RealDialogs, MessageBoxNamesTheFailedPath)
 {
+    ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("full.csv"));
     QString message;
-    whenModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        whenModal([&](QWidget* box) {
-            auto* messageBox = qobject_cast<QMessageBox*>(box);
-            ASSERT_NE(messageBox, nullptr);
-            message = messageBox->text();
-            messageBox->accept();
+    chooseFile(target);
+    watcher.then(
+        QStringLiteral("export error box"),
+        [](QWidget* modal) {
+            return modal->objectName() == QStringLiteral("ExportErrorBox") &&
+                   qobject_cast<QMessageBox*>(modal);
+        },
+        [&message](QWidget* modal) {
+            auto* box = static_cast<QMessageBox*>(modal);
+            message = box->text();
+            box->accept();
         });
-        dialog->selectFile(target);
-        static_cast<QDialog*>(dialog)->accept();
-    });
     {
         const FileSizeLimit full;
         form().exportActions().exportData(*form().RChart2);
     }
+    expectDialogsDone();
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(cycles(), 0);

@@ -1,0 +1,13 @@
+#include "app/startup.h"
+
+std::unique_ptr<TForm1> startMainWindow()
+{
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    // Without a window manager a window is not activated by being shown, and
+    // the first cycle runs at the first activation. No cycle is run on show
+    // instead: where activation comes late, that cycle would come before it.
+    form->activateWindow();
+    return form;
+}

@@ -1,0 +1,12 @@
+// The program's start: the main window created, shown and activated, so that
+// the first activation, and with it the first cycle, comes on every platform.
+#pragma once
+
+#include "frmfft/frmfft.h"
+
+#include <memory>
+
+// Creates the main window, makes it Form1, shows it and asks for its
+// activation; the first cycle runs when the activation arrives, once the
+// caller's event loop runs. The caller clears Form1 before the window goes.
+std::unique_ptr<TForm1> startMainWindow();
