@@ -6,6 +6,7 @@
 #include "analysis/measurement.h"
 
 #include "tests/support/namedcase.h"
+#include "tests/support/threadcount.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -415,16 +415,6 @@ TEST(AccuracyStudy, RefusesBadInputNamingTheAcceptedRange)
     }
 }
 
-// Threads of this process, from the kernel's list of them.
-int threadsRunning()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
-}
-
 // The cancel flag is read before every draw and a draw takes a few
 // milliseconds, so cancel() and wait() return within 100 ms. The test allows
 // 400 ms on top for a machine busy with other builds, where a worker may wait
@@ -432,7 +422,7 @@ int threadsRunning()
 // thread of the study is left, and the result covers whole chunks from draw 0.
 TEST(AccuracyStudy, CancellingStopsPromptlyAndLeavesNoThread)
 {
-    const int before = threadsRunning();
+    const int before = testsupport::threadsRunning();
     AccuracyStudy study(settings(50, 30, study::kMaxDraws, 1, 2));
     int finishedCalls = 0;
     study.start([&] { ++finishedCalls; });
@@ -443,7 +433,7 @@ TEST(AccuracyStudy, CancellingStopsPromptlyAndLeavesNoThread)
     const StudyResult& r = study.wait();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::milliseconds(100 + 400));
-    EXPECT_EQ(threadsRunning(), before);
+    EXPECT_EQ(testsupport::threadsRunning(), before);
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_TRUE(study.finished());
     EXPECT_TRUE(r.cancelled);
@@ -455,7 +445,7 @@ TEST(AccuracyStudy, CancellingStopsPromptlyAndLeavesNoThread)
 
 TEST(AccuracyStudy, DestroyingARunningStudyStopsIt)
 {
-    const int before = threadsRunning();
+    const int before = testsupport::threadsRunning();
     const auto start = std::chrono::steady_clock::now();
     {
         AccuracyStudy study(settings(50, 30, study::kMaxDraws, 1, 8));
@@ -464,7 +454,7 @@ TEST(AccuracyStudy, DestroyingARunningStudyStopsIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(threadsRunning(), before);
+    EXPECT_EQ(testsupport::threadsRunning(), before);
 }
 
 TEST(AccuracyStudy, RunsOnceAndIsWaitedForOnlyAfterStarting)

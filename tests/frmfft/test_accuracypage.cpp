@@ -14,6 +14,7 @@
 #include "rchart/rchart.h"
 #include "tests/frmfft/formfixture.h"
 #include "tests/support/namedcase.h"
+#include "tests/support/threadcount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,15 +43,6 @@ using testsupport::PrintTo;
 
 // Generous: a study stops within a draw, but the machine may be busy.
 constexpr int kRunMs = 60000;
-
-int threadsRunning()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
-}
 
 std::vector<ChartItem> itemsOf(const TRChart& chart)
 {
@@ -333,17 +324,17 @@ TEST_P(AccuracyClose, ClosingTheViewLeavesNoThread)
     AccuracyPage& p = page();
     setUpRun(study::kMaxDraws, 1);
     p.sweepButton()->setChecked(GetParam().sweep);
-    const int before = threadsRunning();
+    const int before = testsupport::threadsRunning();
     QTest::mouseClick(p.startButton(), Qt::LeftButton);
     ASSERT_TRUE(p.running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.progressBar()->value() > 0; }, kRunMs));
-    EXPECT_GT(threadsRunning(), before);
+    EXPECT_GT(testsupport::threadsRunning(), before);
     ComparisonView& view = *form().comparisonView();
     view.tabs()->setCurrentIndex(0);
     EXPECT_TRUE(p.running());
     view.close();
     EXPECT_FALSE(p.running());
-    EXPECT_LE(threadsRunning(), before);
+    EXPECT_LE(testsupport::threadsRunning(), before);
     EXPECT_TRUE(p.startButton()->isEnabled());
 }
 

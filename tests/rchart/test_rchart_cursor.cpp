@@ -41,24 +41,6 @@ int rowOf(double y)
 }
 
 // "" for equal images, else the first differing pixel and both colours.
-std::string firstDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("pixel %1,%2: %3 vs %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y), 8, 16)
-                    .arg(b.pixel(x, y), 8, 16)
-                    .toStdString();
-        }
-    }
-    return "";
-}
-
 // Records what each paint covered.
 class RecordingChart : public TRChart
 {
@@ -138,7 +120,7 @@ TEST_F(ChartCursor, OffByDefault)
     hover({columnOf(100), 100});
     EXPECT_EQ(chart->CursorIndex(), -1);
     EXPECT_EQ(formatted, 0);
-    EXPECT_EQ(firstDifference(render(), idle), "");
+    EXPECT_EQ(chartpixels::firstDifference(render(), idle), "");
 }
 
 // Item 101 is the line to (100, 120): cross-hair at column 160 and row 79,
@@ -177,7 +159,7 @@ TEST_F(ChartCursor, LeavingRestoresTheIdlePixels)
     const QImage idle = render();
     hover({columnOf(200), 100});
     ASSERT_EQ(chart->CursorIndex(), 201);
-    EXPECT_NE(firstDifference(render(), idle), "");
+    EXPECT_NE(chartpixels::firstDifference(render(), idle), "");
     const QRect label = chart->CursorLabelRect();
     chart->painted = QRegion();
     leave();
@@ -186,7 +168,7 @@ TEST_F(ChartCursor, LeavingRestoresTheIdlePixels)
     EXPECT_EQ(chart->CursorIndex(), -1);
     EXPECT_TRUE(chart->CursorText().isEmpty());
     EXPECT_TRUE(chart->CursorLabelRect().isEmpty());
-    EXPECT_EQ(firstDifference(render(), idle), "");
+    EXPECT_EQ(chartpixels::firstDifference(render(), idle), "");
 }
 
 TEST_F(ChartCursor, OutsideThePlotAreaNothingIsMarked)
@@ -196,7 +178,7 @@ TEST_F(ChartCursor, OutsideThePlotAreaNothingIsMarked)
     hover({columnOf(200), 100});
     hover({30, 100});
     EXPECT_EQ(chart->CursorIndex(), -1);
-    EXPECT_EQ(firstDifference(render(), idle), "");
+    EXPECT_EQ(chartpixels::firstDifference(render(), idle), "");
 }
 
 TEST_F(ChartCursor, SwitchingOffRemovesTheOverlay)
@@ -206,7 +188,7 @@ TEST_F(ChartCursor, SwitchingOffRemovesTheOverlay)
     hover({columnOf(200), 100});
     chart->SetCursorReadout(false);
     EXPECT_EQ(chart->CursorIndex(), -1);
-    EXPECT_EQ(firstDifference(render(), idle), "");
+    EXPECT_EQ(chartpixels::firstDifference(render(), idle), "");
 }
 
 // A move repaints the old and the new overlay and nothing outside the plot
@@ -501,7 +483,7 @@ TEST_F(ChartCursor, EmptyListMarksNothing)
     const QImage idle = render();
     hover({columnOf(100), 100});
     EXPECT_EQ(chart->CursorIndex(), -1);
-    EXPECT_EQ(firstDifference(render(), idle), "");
+    EXPECT_EQ(chartpixels::firstDifference(render(), idle), "");
 }
 
 } // namespace
