@@ -4,7 +4,7 @@
 // cycle runs. So a run is reproducible, and with no noise exact.
 #pragma once
 
-#include "fourier/windowspec.h"
+#include "frmfft/benchlink.h"
 
 #include <QString>
 
@@ -12,17 +12,11 @@
 
 class TForm1;
 
-struct RunSettings
+// The command line's settings: what the bench is asked to show, and the
+// window as the user named it (the records repeat the name as given).
+struct RunSettings : BenchRequest
 {
-    // The window as the user named it, and what that names.
     QString windowText = QStringLiteral("None");
-    fourier::WindowSpec window;
-    // Noise range n and harmonic m, in the sliders' meaning.
-    int noise = 0;
-    int harmonic = 0;
-    // Row of the spectrum-type table.
-    int specType = 0;
-    bool logY = false;
 };
 
 class BenchRun
@@ -31,11 +25,8 @@ public:
     explicit BenchRun(const RunSettings& settings);
     ~BenchRun();
 
-    TForm1& form() const { return *m_form; }
+    BenchLink& bench() const;
 
 private:
-    void apply(const RunSettings& settings);
-    void applyWindow(const RunSettings& settings);
-
     std::unique_ptr<TForm1> m_form;
 };

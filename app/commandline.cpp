@@ -10,9 +10,7 @@
 #include "app/benchrun.h"
 #include "app/progressline.h"
 #include "app/recordwriter.h"
-#include "frmfft/chartfiles.h"
-#include "frmfft/exportactions.h"
-#include "frmfft/frmfft.h"
+#include "rchart/chartfiles.h"
 
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
@@ -270,14 +268,14 @@ int exportCommand(const QStringList& args)
     const double scale = imageScale(parser.value(scaleOption));
 
     const BenchRun run(settings);
-    TForm1& form = run.form();
-    TRChart& chart = input ? *form.RChart1 : *form.RChart2;
+    BenchLink& bench = run.bench();
+    TRChart& chart = input ? bench.inputChart() : bench.spectrumChart();
     if (size)
         chart.resize(*size);
     std::vector<ExportTarget> targets;
     if (parser.isSet(csvOption))
         targets.push_back(
-            {parser.value(csvOption), QByteArray::fromStdString(form.exportActions().csv(chart))});
+            {parser.value(csvOption), QByteArray::fromStdString(bench.chartData(chart))});
     if (parser.isSet(pngOption))
         targets.push_back({parser.value(pngOption),
                            chartfiles::pngBytes(chartexport::renderImage(chart, scale))});
@@ -319,9 +317,9 @@ int measureCommand(const QStringList& args)
     const bool json = choice(parser, formatOption, {"table", "json"}) == "json";
 
     const BenchRun run(settings);
-    const TFastFourier& fft = *run.form().FFT1;
+    const TFastFourier& fft = run.bench().engine();
     Measurement measurement;
-    measurement.update(fft, settings.harmonic, run.form().CBoxWind->ItemIndex());
+    measurement.update(fft, settings.harmonic, run.bench().settings().windowItem);
     const int N = fft.SpectrumSize();
     if (!json) {
         writeOut(panelText(measurement, settings, N));

@@ -1,6 +1,6 @@
 #include "app/recordwriter.h"
 
-#include "frmfft/recordcsv.h"
+#include "compare/recordcsv.h"
 
 #include <algorithm>
 #include <charconv>

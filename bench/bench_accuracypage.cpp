@@ -3,10 +3,12 @@
 // page's progress poll) while the comparison's Accuracy page runs a long
 // study on its own threads, against the same step with the page idle. Each
 // step is timed on the GUI thread; median_us is the median step.
-#include "frmfft/accuracypage.h"
-#include "frmfft/comparisonview.h"
+#include "compare/accuracypage.h"
+#include "compare/comparisonopener.h"
+#include "compare/comparisonview.h"
+#include "frmfft/benchlink.h"
 #include "frmfft/frmfft.h"
-#include "frmfft/rangefield.h"
+#include "compare/rangefield.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,8 +38,9 @@ void BM_SliderStepDuringStudy(benchmark::State& state)
     form.show();
     form.activateWindow();
     waitExposed(form);
-    form.openComparison();
-    ComparisonView& view = *form.comparisonView();
+    auto* opener = new ComparisonOpener(form.link(), form);
+    opener->open();
+    ComparisonView& view = *opener->view();
     AccuracyPage& page = *view.accuracyPage();
     view.tabs()->setCurrentWidget(&page);
     waitExposed(view);

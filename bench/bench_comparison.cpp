@@ -3,7 +3,9 @@
 // cycle, then the event loop's turn, which runs the one coalesced "on this
 // signal" update of the eight bench windows and repaints). BM_SliderStep is
 // the same step with the comparison closed, for the ratio.
-#include "frmfft/comparisonview.h"
+#include "compare/comparisonopener.h"
+#include "compare/comparisonview.h"
+#include "frmfft/benchlink.h"
 #include "frmfft/frmfft.h"
 
 #include <QApplication>
@@ -77,8 +79,9 @@ BENCHMARK(BM_SliderStep)->Unit(benchmark::kMicrosecond);
 void BM_SliderStepWithComparisonOpen(benchmark::State& state)
 {
     ShownForm shown;
-    shown.form.openComparison();
-    ComparisonView& view = *shown.form.comparisonView();
+    auto* opener = new ComparisonOpener(shown.form.link(), shown.form);
+    opener->open();
+    ComparisonView& view = *opener->view();
     waitExposed(view);
     QApplication::processEvents();
     const int before = view.signalUpdates();

@@ -1,13 +1,15 @@
 #include "frmfft/exportactions.h"
 
 #include "analysis/testsignal.h"
-#include "frmfft/chartfiles.h"
+#include "analysis/spectypes.h"
 #include "frmfft/dataexport.h"
-#include "frmfft/frmfft.h"
 
 #include "fourier/windownames.h"
+#include "fourier/fastfourier.h"
 #include "rchart/chartexport.h"
+#include "rchart/chartfiles.h"
 #include "rchart/chartmenu.h"
+#include "rchart/rchart.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -62,12 +64,13 @@ bool isSvgName(const QString& path)
 
 } // namespace
 
-ExportActions::ExportActions(TForm1& form)
-    : QObject(&form), m_form(form), m_dialogs(std::make_unique<QtExportDialogs>())
+ExportActions::ExportActions(QWidget& owner, Sources sources)
+    : QObject(&owner), m_owner(owner), m_sources(std::move(sources)),
+      m_dialogs(std::make_unique<QtExportDialogs>())
 {
-    connectChart(*form.RChart1);
-    connectChart(*form.RChart2);
-    auto* copy = new QShortcut(QKeySequence::Copy, &form);
+    connectChart(m_sources.input);
+    connectChart(m_sources.spectrum);
+    auto* copy = new QShortcut(QKeySequence::Copy, &owner);
     connect(copy, &QShortcut::activated, this, [this] { copyImage(chartUnderMouse()); });
 }
 
@@ -125,30 +128,30 @@ void ExportActions::exportData(TRChart& chart)
 TRChart& ExportActions::chartUnderMouse() const
 {
     const QPoint pointer = QCursor::pos();
-    for (TRChart* chart : {m_form.RChart1, m_form.RChart2}) {
+    for (TRChart* chart : {&m_sources.input, &m_sources.spectrum}) {
         if (chart->isVisible() && chart->rect().contains(chart->mapFromGlobal(pointer)))
             return *chart;
     }
-    return *m_form.RChart2;
+    return m_sources.spectrum;
 }
 
 QString ExportActions::suggestedName(const TRChart& chart, const QString& suffix) const
 {
-    const BenchSettings now = m_form.settings();
+    const BenchSettings now = m_sources.settings();
     const QString signal =
         QStringLiteral("noise%1-freq%2.%3").arg(now.noise).arg(now.harmonic).arg(suffix);
-    if (&chart == m_form.RChart1)
+    if (&chart == &m_sources.input)
         return QStringLiteral("input-") + signal;
     return QStringLiteral("spectrum-%1-%2-")
-               .arg(quantity(), fileWord(fourier::windowName(m_form.FFT1->WeightingWindow()))) +
+               .arg(quantity(), fileWord(fourier::windowName(m_sources.engine.WeightingWindow()))) +
            signal;
 }
 
 std::string ExportActions::csv(const TRChart& chart) const
 {
-    if (&chart == m_form.RChart1)
+    if (&chart == &m_sources.input)
         return dataexport::signalCsv(chart.Items());
-    return dataexport::spectrumCsv(chart.Items(), quantity().toStdString(), *m_form.FFT1,
+    return dataexport::spectrumCsv(chart.Items(), quantity().toStdString(), m_sources.engine,
                                    testsignal::kSamplingInterval);
 }
 
@@ -156,7 +159,7 @@ std::string ExportActions::csv(const TRChart& chart) const
 // drawn at 0 and the column is a plain "value".
 QString ExportActions::quantity() const
 {
-    const int t = m_form.settings().specType;
+    const int t = m_sources.settings().specType;
     return QString::fromLatin1(isSpecType(t) ? SpecTypes[t].Quantity : "value");
 }
 
@@ -172,7 +175,7 @@ QString ExportActions::askPath(const TRChart& chart, const QString& title, const
                                const QString& filter)
 {
     const QString suggestion = QDir(folder()).filePath(suggestedName(chart, suffix));
-    const QString path = m_dialogs->saveFileName(&m_form, title, suggestion, filter);
+    const QString path = m_dialogs->saveFileName(&m_owner, title, suggestion, filter);
     if (!path.isEmpty())
         m_lastFolder = QFileInfo(path).absolutePath();
     return path;
@@ -183,7 +186,7 @@ void ExportActions::reportFailure(const QString& path, const QString& title,
 {
     if (!reason)
         return;
-    m_dialogs->showError(&m_form, title,
+    m_dialogs->showError(&m_owner, title,
                          QStringLiteral("Could not save \u201c%1\u201d:\n%2")
                              .arg(QDir::toNativeSeparators(path), *reason));
 }

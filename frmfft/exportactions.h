@@ -7,37 +7,39 @@
 // an existing file as it was.
 #pragma once
 
+#include "analysis/benchsettings.h"
+#include "frmfft/exportdialogs.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 class QIODevice;
 class QWidget;
-class TForm1;
+class TFastFourier;
 class TRChart;
-
-// How the export asks the user. The form uses Qt's own (non-native) file
-// dialog and a message box; tests put in their own answers.
-class ExportDialogs
-{
-public:
-    virtual ~ExportDialogs() = default;
-    // The path chosen to save to, suggestion (a full path) preselected; an
-    // empty string when the user cancels.
-    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& suggestion,
-                                 const QString& filter) = 0;
-    virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
-};
 
 class ExportActions : public QObject
 {
     Q_OBJECT
 public:
-    // Connects to both charts' menus and puts Ctrl+C on the form.
-    explicit ExportActions(TForm1& form);
+    // What the export reads: the charts, the engine (the spectrum's window
+    // and line frequencies) and what the controls mean at the moment it runs.
+    struct Sources
+    {
+        TRChart& input;
+        TRChart& spectrum;
+        const TFastFourier& engine;
+        std::function<BenchSettings()> settings;
+    };
+
+    // Connects to both charts' menus and puts Ctrl+C on owner, which also
+    // parents the dialogs.
+    ExportActions(QWidget& owner, Sources sources);
     ~ExportActions() override;
 
     // Replaces the dialogs; null keeps the current ones.
@@ -69,7 +71,8 @@ private:
                        const std::optional<QString>& reason);
     QString quantity() const;
 
-    TForm1& m_form;
+    QWidget& m_owner;
+    Sources m_sources;
     std::unique_ptr<ExportDialogs> m_dialogs;
     QString m_lastFolder;
 };

@@ -6,9 +6,9 @@
 #include "frmfft/chartreadouts.h"
 #include "frmfft/chartsummary.h"
 #include "frmfft/comboaccessible.h"
-#include "frmfft/comparisonview.h"
 #include "frmfft/exceptionreport.h"
 #include "frmfft/exportactions.h"
+#include "frmfft/formlink.h"
 #include "frmfft/measurementpanel.h"
 #include "frmfft/slideraccessible.h"
 
@@ -80,9 +80,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     createEngine();
     enableChartReadouts(*RChart1, *RChart2, *FFT1);
     connectHandlers();
-    m_exportActions = new ExportActions(*this);
+    m_exportActions =
+        new ExportActions(*this, {*RChart1, *RChart2, *FFT1, [this] { return settings(); }});
     m_panel = new MeasurementPanel(MeasurementFigures, MeasurementTable, this);
-    connectComparison();
+    m_link = new FormLink(*this);
+    offerComparison();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -162,27 +164,26 @@ void TForm1::connectHandlers()
     connect(CBLogY, &QCheckBox::clicked, this, guarded([this] { CBLogYClick(CBLogY); }));
 }
 
-void TForm1::connectComparison()
+BenchLink& TForm1::link() const
 {
+    return *m_link;
+}
+
+// F3 and the last entry of both charts' menus ask for the comparison; the
+// form does not know the view, so it only passes the request on.
+void TForm1::offerComparison()
+{
+    const auto request = [this] { emit m_link->comparisonRequested(); };
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     f3->setContext(Qt::WindowShortcut);
-    connect(f3, &QShortcut::activated, this, guarded([this] { openComparison(); }));
+    connect(f3, &QShortcut::activated, this, guarded(request));
     for (TRChart* chart : {RChart1, RChart2}) {
         ChartMenu* menu = chart->contextMenu();
         menu->addSeparator();
         QAction* compare = menu->addAction(QStringLiteral("Compare Windows\u2026"));
         compare->setObjectName(QStringLiteral("CompareWindowsAction"));
-        connect(compare, &QAction::triggered, this, guarded([this] { openComparison(); }));
+        connect(compare, &QAction::triggered, this, guarded(request));
     }
-}
-
-void TForm1::openComparison()
-{
-    if (!m_comparison)
-        m_comparison = new ComparisonView(*this);
-    m_comparison->show();
-    m_comparison->raise();
-    m_comparison->activateWindow();
 }
 
 void TForm1::centreOnScreen()
@@ -235,6 +236,7 @@ void TForm1::CalcAndDisplay()
     drawSpectrum(now);
     runChecked([&] { m_panel->refresh(*FFT1, now); });
     emit cycleFinished();
+    emit m_link->cycleFinished();
 }
 
 void TForm1::synthesizeSignal(const BenchSettings& now)

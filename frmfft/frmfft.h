@@ -1,7 +1,12 @@
-// TForm1: the program's only window. Its controls come from the Designer
+// TForm1: the program's main window. Its controls come from the Designer
 // description frmfft.ui (members of Ui_TForm1, named as in the description);
 // the form adds the engine FFT1, the analysis cycle CalcAndDisplay and the
 // event handlers. The form owns its controls and FFT1.
+//
+// The views beside it and the command line see the form only through
+// link() (frmfft/benchlink.h). The form knows none of them: it only says,
+// through the link, that a cycle ended or that the comparison was asked for,
+// and whoever builds the program opens it.
 //
 // Every handler makes its one change and ends with CalcAndDisplay, which
 // synthesises the test signal, transforms it and redraws both charts before
@@ -19,8 +24,9 @@
 #include <span>
 #include <vector>
 
-class ComparisonView;
+class BenchLink;
 class ExportActions;
+class FormLink;
 class MeasurementPanel;
 
 class TForm1 : public QWidget, public Ui_TForm1
@@ -55,11 +61,8 @@ public:
     // weighting; empty before the first cycle. Valid until the next cycle.
     std::span<const double> lastSamples() const { return m_lastSamples; }
 
-    // Shows the window comparison, creating it the first time, and raises it
-    // when it is open already (F3 and the charts' menus). Runs no cycle.
-    void openComparison();
-    // The comparison window; null until it is first opened.
-    ComparisonView* comparisonView() const { return m_comparison; }
+    // What the views beside the form and the command line may use.
+    BenchLink& link() const;
 
 signals:
     // At the end of every CalcAndDisplay, once the panel shows the cycle.
@@ -79,12 +82,12 @@ private:
     void synthesizeSignal(const BenchSettings& settings);
     void drawSpectrum(const BenchSettings& settings);
     void switchToLogAxis();
-    void connectComparison();
+    void offerComparison();
 
     bool m_activated = false;
     ExportActions* m_exportActions = nullptr;
     MeasurementPanel* m_panel = nullptr;
-    ComparisonView* m_comparison = nullptr;
+    FormLink* m_link = nullptr;
     std::vector<double> m_lastSamples;
 };
 

@@ -5,7 +5,6 @@
 #include "analysis/benchsettings.h"
 #include "analysis/testsignal.h"
 #include "frmfft/chartsummary.h"
-#include "frmfft/comparisonview.h"
 #include "frmfft/textgrid.h"
 #include "tests/frmfft/formfixture.h"
 #include "tests/support/accessibleevents.h"
@@ -238,61 +237,6 @@ TEST_F(AccessibilityTest, ChartsTakeClickFocusOutsideTheTabChain)
                                          form().CBoxWind,   form().RGSpecType->button(0),
                                          form().CBLogY,     form().ScrollBar1};
     EXPECT_EQ(visited, expected);
-    EXPECT_EQ(cycles(), 0);
-}
-
-TEST_F(AccessibilityTest, ComparisonViewControlsAreNamed)
-{
-    form().openComparison();
-    ComparisonView* view = form().comparisonView();
-    for (const char* name : {"ShapeChart", "ResponseChart", "RangeBox", "WindowList",
-                             "RemoveButton", "FiguresTable"}) {
-        auto* widget = view->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(widget, nullptr) << name;
-        EXPECT_FALSE(iface(widget)->text(QAccessible::Name).isEmpty()) << name;
-    }
-    EXPECT_EQ(cycles(), 0);
-}
-
-} // namespace
-
-namespace {
-
-// A combo box's line edit and pop-up list, a table's or a list's scroll
-// bars: parts that the control they belong to speaks for.
-bool isPartOfAControl(const QWidget* w)
-{
-    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
-        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractScrollArea*>(up) ||
-            up->inherits("QComboBoxPrivateContainer"))
-            return true;
-    }
-    return false;
-}
-
-// Every control a user works in either window, the comparison's tabs
-// included, has a name a screen reader can say.
-TEST_F(AccessibilityTest, EveryControlOfBothWindowsIsNamed)
-{
-    form().openComparison();
-    ComparisonView* view = form().comparisonView();
-    ASSERT_NE(view, nullptr);
-    int controls = 0;
-    for (QWidget* root : std::initializer_list<QWidget*>{&form(), view}) {
-        for (QWidget* w : root->findChildren<QWidget*>()) {
-            const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                                 qobject_cast<QAbstractButton*>(w) ||
-                                 qobject_cast<QAbstractSlider*>(w) ||
-                                 qobject_cast<QAbstractItemView*>(w) ||
-                                 qobject_cast<QProgressBar*>(w) || qobject_cast<TRChart*>(w);
-            if (!control || isPartOfAControl(w))
-                continue;
-            ++controls;
-            EXPECT_FALSE(iface(w)->text(QAccessible::Name).trimmed().isEmpty())
-                << w->metaObject()->className() << " " << w->objectName().toStdString();
-        }
-    }
-    EXPECT_GT(controls, 30);
     EXPECT_EQ(cycles(), 0);
 }
 

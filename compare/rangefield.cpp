@@ -1,4 +1,4 @@
-#include "frmfft/rangefield.h"
+#include "compare/rangefield.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "frmfft/accuracymodel.h"
+#include "compare/accuracymodel.h"
 
 #include "analysis/panelformat.h"
 

@@ -5,10 +5,11 @@
 // signal. All of this is the "Windows" tab; the "Accuracy" tab is the Monte
 // Carlo study of the windows' estimates (AccuracyPage).
 //
-// A top-level window of its own (Qt::Window) owned by the form, resizable
-// and laid out by Qt. Closing it hides it; it keeps its list and settings
-// for the next time the form opens it. It only reads the form (its samples,
-// settings and engine) and never runs a cycle or draws noise.
+// A top-level window of its own (Qt::Window) owned by the widget it is
+// opened from, resizable and laid out by Qt. Closing it hides it; it keeps
+// its list and settings for the next time it is opened. It only reads the
+// bench (its samples, settings and engine, through BenchLink) and never runs
+// a cycle or draws noise.
 //
 // The "on this signal" columns follow every cycle while the window is
 // shown, coalesced: a cycle only marks them stale and starts a zero-timer,
@@ -18,7 +19,7 @@
 
 #include "analysis/signalcomparison.h"
 #include "fourier/windowspec.h"
-#include "frmfft/comparisonmodel.h"
+#include "compare/comparisonmodel.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -34,7 +35,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
-class TForm1;
+class BenchLink;
 class TRChart;
 class WindowAdder;
 
@@ -45,7 +46,8 @@ public:
     // Windows shown in the charts at once.
     static constexpr int kMaxShown = 4;
 
-    explicit ComparisonView(TForm1& form);
+    // bench and owner must outlive the view; owner parents it.
+    ComparisonView(BenchLink& bench, QWidget* owner);
     ~ComparisonView() override;
 
     TRChart* shapeChart() const { return m_shapeChart; }
@@ -103,7 +105,7 @@ private:
     int mainWindowEntry() const;
     int freeColour() const;
 
-    TForm1& m_form;
+    BenchLink& m_bench;
     int m_size;
     std::vector<Entry> m_entries;
     SignalComparison m_comparison;

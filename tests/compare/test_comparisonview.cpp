@@ -7,11 +7,11 @@
 #include "analysis/signalcomparison.h"
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
-#include "frmfft/comparisonview.h"
+#include "compare/comparisonview.h"
 #include "frmfft/textgrid.h"
-#include "frmfft/windowadder.h"
+#include "compare/windowadder.h"
 #include "rchart/chartmenu.h"
-#include "tests/frmfft/formfixture.h"
+#include "tests/compare/comparefixture.h"
 #include "tests/support/namedcase.h"
 
 #include <QAction>
@@ -51,15 +51,15 @@ bool sameItems(const std::vector<ChartItem>& a, const std::vector<ChartItem>& b)
     });
 }
 
-class ComparisonTest : public FormFixture
+class ComparisonTest : public CompareFixture
 {
 protected:
-    ComparisonView* view() { return form().comparisonView(); }
+    ComparisonView* view() { return comparisonView(); }
 
     // Opens the view and lets its first update run.
     ComparisonView& opened()
     {
-        form().openComparison();
+        openComparison();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view()->signalStale(); }));
         return *view();
@@ -394,7 +394,7 @@ TEST_F(ComparisonTest, AHiddenViewCatchesUpOnceWhenShown)
         form().ScrollBar1->setValue(20 + k);
     QApplication::processEvents();
     EXPECT_EQ(v.signalUpdates(), before);
-    form().openComparison();
+    openComparison();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !v.signalStale(); }));
     QApplication::processEvents();
     EXPECT_EQ(v.signalUpdates(), before + 1);

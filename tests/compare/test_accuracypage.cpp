@@ -5,14 +5,14 @@
 #include "analysis/accuracystudy.h"
 #include "analysis/randomstate.h"
 #include "analysis/records.h"
-#include "frmfft/accuracymodel.h"
-#include "frmfft/accuracypage.h"
-#include "frmfft/comparisonview.h"
+#include "compare/accuracymodel.h"
+#include "compare/accuracypage.h"
+#include "compare/comparisonview.h"
 #include "frmfft/exportactions.h"
-#include "frmfft/rangefield.h"
-#include "frmfft/recordcsv.h"
+#include "compare/rangefield.h"
+#include "compare/recordcsv.h"
 #include "rchart/rchart.h"
-#include "tests/frmfft/formfixture.h"
+#include "tests/compare/comparefixture.h"
 #include "tests/support/namedcase.h"
 #include "tests/support/threadcount.h"
 
@@ -84,19 +84,19 @@ private:
     std::shared_ptr<DialogLog> m_log;
 };
 
-class AccuracyPageTest : public FormFixture
+class AccuracyPageTest : public CompareFixture
 {
 protected:
     // Opens the comparison on its Accuracy tab.
     AccuracyPage& page()
     {
-        if (!form().comparisonView()) {
-            form().openComparison();
-            ComparisonView& view = *form().comparisonView();
+        if (!comparisonView()) {
+            openComparison();
+            ComparisonView& view = *comparisonView();
             view.tabs()->setCurrentWidget(view.accuracyPage());
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
         }
-        return *form().comparisonView()->accuracyPage();
+        return *comparisonView()->accuracyPage();
     }
 
     // Keeps only the bench windows listed, by their box's text.
@@ -329,7 +329,7 @@ TEST_P(AccuracyClose, ClosingTheViewLeavesNoThread)
     ASSERT_TRUE(p.running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.progressBar()->value() > 0; }, kRunMs));
     EXPECT_GT(testsupport::threadsRunning(), before);
-    ComparisonView& view = *form().comparisonView();
+    ComparisonView& view = *comparisonView();
     view.tabs()->setCurrentIndex(0);
     EXPECT_TRUE(p.running());
     view.close();

@@ -1,4 +1,4 @@
-#include "frmfft/comparisonmodel.h"
+#include "compare/comparisonmodel.h"
 
 #include <QFont>
 

@@ -5,8 +5,8 @@
 // copies it as tab-separated text, "Export CSV…" saves its records) and the
 // sweep as a chart of frequency RMSE against noise range, beside the bound.
 //
-// The page reads the form's settings() once, at Start, and never changes
-// the form: it runs no cycle and draws no noise of the main window's
+// The page reads the bench's settings() once, at Start, and never changes
+// the main window: it runs no cycle and draws no noise of the main window's
 // generator. The work runs on the study's own threads, all cores but one,
 // so the main window keeps a core; the GUI thread only polls progress() on a
 // timer and takes the results the workers post to it.
@@ -37,7 +37,7 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class RangeField;
-class TForm1;
+class BenchLink;
 class TRChart;
 
 class AccuracyPage : public QWidget
@@ -47,7 +47,8 @@ public:
     // Progress polls per second at least: the timer's interval in ms.
     static constexpr int kPollMs = 100;
 
-    AccuracyPage(TForm1& form, QWidget* parent);
+    // bench must outlive the page.
+    AccuracyPage(BenchLink& bench, QWidget* parent);
     ~AccuracyPage() override;
 
     // One box per bench window, in list order, all checked at first.
@@ -121,7 +122,7 @@ private:
     void fitChart(double low, double high);
     QString suggestedPath() const;
 
-    TForm1& m_form;
+    BenchLink& m_bench;
     std::vector<QCheckBox*> m_windowBoxes;
     QLineEdit* m_moreWindows = nullptr;
     RangeField* m_draws = nullptr;

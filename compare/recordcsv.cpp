@@ -1,4 +1,4 @@
-#include "frmfft/recordcsv.h"
+#include "compare/recordcsv.h"
 
 #include "rchart/chartexport.h"
 

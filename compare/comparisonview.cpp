@@ -1,11 +1,11 @@
-#include "frmfft/comparisonview.h"
+#include "compare/comparisonview.h"
 
 #include "analysis/fpfaults.h"
 #include "analysis/windowplot.h"
-#include "frmfft/accuracypage.h"
+#include "compare/accuracypage.h"
 #include "frmfft/exceptionreport.h"
-#include "frmfft/frmfft.h"
-#include "frmfft/windowadder.h"
+#include "frmfft/benchlink.h"
+#include "compare/windowadder.h"
 
 #include "rchart/rchart.h"
 
@@ -90,8 +90,8 @@ struct ComparisonView::Entry
     std::vector<double> response;
 };
 
-ComparisonView::ComparisonView(TForm1& form)
-    : QWidget(&form, Qt::Window), m_form(form), m_size(form.FFT1->SpectrumSize()),
+ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_bench(bench), m_size(bench.engine().SpectrumSize()),
       m_model(new ComparisonModel(this)), m_sorted(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("ComparisonView"));
@@ -113,7 +113,7 @@ ComparisonView::ComparisonView(TForm1& form)
     all->addLayout(lower, 2);
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(windowsPage, QStringLiteral("Windows"));
-    m_accuracyPage = new AccuracyPage(form, m_tabs);
+    m_accuracyPage = new AccuracyPage(bench, m_tabs);
     m_tabs->addTab(m_accuracyPage, QStringLiteral("Accuracy"));
     (new QVBoxLayout(this))->addWidget(m_tabs);
     resize(1100, 720);
@@ -122,7 +122,7 @@ ComparisonView::ComparisonView(TForm1& form)
     m_pending.setSingleShot(true);
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, guarded([this] { refreshSignal(); }));
-    connect(&form, &TForm1::cycleFinished, this, [this] { cycleFinished(); });
+    connect(&bench, &BenchLink::cycleFinished, this, [this] { cycleFinished(); });
     // On the tab's page: a shortcut of a hidden widget does not fire, so
     // each page's Ctrl+C copies its own table.
     auto* copy = new QShortcut(QKeySequence::Copy, windowsPage);
@@ -199,7 +199,7 @@ void ComparisonView::buildTable()
 
 void ComparisonView::listBenchWindows()
 {
-    const TFastFourierWgtWin selected = m_form.FFT1->WeightingWindow();
+    const TFastFourierWgtWin selected = m_bench.engine().WeightingWindow();
     for (const fourier::WindowSpec& spec : fourier::benchWindowSpecs()) {
         Entry entry;
         entry.spec = spec;
@@ -287,9 +287,9 @@ void ComparisonView::refreshSignal()
 {
     m_stale = false;
     ++m_signalUpdates;
-    const std::span<const double> samples = m_form.lastSamples();
+    const std::span<const double> samples = m_bench.lastSamples();
     if (!samples.empty())
-        m_comparison.update(samples, m_form.settings().harmonic);
+        m_comparison.update(samples, m_bench.settings().harmonic);
     refreshList();
 }
 
@@ -434,7 +434,7 @@ std::vector<AppliedWindow> ComparisonView::appliedWindows() const
 // applies none of the bench's eight (no weighting, or user-defined).
 int ComparisonView::mainWindowEntry() const
 {
-    const TFastFourierWgtWin ordinal = m_form.FFT1->WeightingWindow();
+    const TFastFourierWgtWin ordinal = m_bench.engine().WeightingWindow();
     const auto main = std::find_if(m_entries.begin(), m_entries.end(), [ordinal](const Entry& e) {
         return e.spec.family == fourier::WindowFamily::Bench && e.spec.bench == ordinal;
     });

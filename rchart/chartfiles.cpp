@@ -1,4 +1,4 @@
-#include "frmfft/chartfiles.h"
+#include "rchart/chartfiles.h"
 
 #include "rchart/chartexport.h"
 #include "rchart/rchart.h"

@@ -1,4 +1,4 @@
-#include "frmfft/windowadder.h"
+#include "compare/windowadder.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
-#include "frmfft/accuracypage.h"
+#include "compare/accuracypage.h"
 
 #include "analysis/panelformat.h"
 #include "analysis/records.h"
-#include "frmfft/accuracymodel.h"
-#include "frmfft/chartfiles.h"
+#include "compare/accuracymodel.h"
+#include "rchart/chartfiles.h"
 #include "frmfft/exceptionreport.h"
-#include "frmfft/exportactions.h"
-#include "frmfft/frmfft.h"
-#include "frmfft/rangefield.h"
-#include "frmfft/recordcsv.h"
+#include "frmfft/exportdialogs.h"
+#include "frmfft/benchlink.h"
+#include "compare/rangefield.h"
+#include "compare/recordcsv.h"
 
 #include "rchart/rchart.h"
 
@@ -71,8 +71,8 @@ const ComponentAccuracy* componentOf(const WindowAccuracy& window, int index)
 
 } // namespace
 
-AccuracyPage::AccuracyPage(TForm1& form, QWidget* parent)
-    : QWidget(parent), m_form(form), m_model(new AccuracyModel(this))
+AccuracyPage::AccuracyPage(BenchLink& bench, QWidget* parent)
+    : QWidget(parent), m_bench(bench), m_model(new AccuracyModel(this))
 {
     setObjectName(QStringLiteral("AccuracyPage"));
     auto* all = new QHBoxLayout(this);
@@ -267,7 +267,7 @@ void AccuracyPage::refreshInputs()
 
 StudySettings AccuracyPage::studySettings() const
 {
-    const BenchSettings bench = m_form.settings();
+    const BenchSettings bench = m_bench.settings();
     StudySettings settings;
     settings.noise = bench.noise;
     settings.harmonic = bench.harmonic;
@@ -536,13 +536,13 @@ QString AccuracyPage::suggestedPath() const
                                     .arg(last->harmonic)
                                     .arg(last->drawsUsed)
                               : QStringLiteral("accuracy.csv");
-    return QDir(m_form.exportActions().folder()).filePath(name);
+    return QDir(m_bench.exportFolder()).filePath(name);
 }
 
 void AccuracyPage::exportCsv()
 {
     const QString title = QStringLiteral("Export CSV");
-    ExportDialogs& dialogs = m_form.exportActions().dialogs();
+    ExportDialogs& dialogs = m_bench.dialogs();
     if (m_results.empty()) {
         dialogs.showError(this, title, QStringLiteral("No results yet: run a study first."));
         return;

@@ -1,0 +1,29 @@
+// ComparisonOpener: answers a bench's request for the window comparison
+// (BenchLink::comparisonRequested). The first request creates the view,
+// owned by owner; every request shows it and brings it to the front. The
+// request runs no cycle. The program makes one for its main window; so do
+// tests that open the view as a user does.
+#pragma once
+
+#include <QObject>
+
+class BenchLink;
+class ComparisonView;
+class QWidget;
+
+class ComparisonOpener : public QObject
+{
+    Q_OBJECT
+public:
+    // bench and owner must outlive the opener, which owner owns.
+    ComparisonOpener(BenchLink& bench, QWidget& owner);
+
+    void open();
+    // Null until the first request.
+    ComparisonView* view() const { return m_view; }
+
+private:
+    BenchLink& m_bench;
+    QWidget& m_owner;
+    ComparisonView* m_view = nullptr;
+};
