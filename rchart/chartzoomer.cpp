@@ -184,14 +184,20 @@ bool ChartZoomer::key(const QKeyEvent& event)
 }
 
 // The steps are worked out on the maps the painter uses; a plot less than two
-// pixels either way has no map to invert.
+// pixels either way has no map to invert. The home range sets how far an
+// axis may zoom out, as a span of the map's transformed values.
 std::optional<ChartZoomer::AxisZooms> ChartZoomer::axisZooms() const
 {
     const QRect plot = m_chart.PlotRect();
     if (plot.width() < 2 || plot.height() < 2)
         return std::nullopt;
     const TRChart::PlotMaps maps = m_chart.plotMaps(plot);
-    return AxisZooms{AxisZoom(scale(0), maps.x), AxisZoom(scale(1), maps.y)};
+    const auto widest = [this](int axis, const ScaleMap& map) {
+        const AxisRange h = home(axis);
+        return TRChart::kZoomOutLimit * (map.transform(h.high) - map.transform(h.low));
+    };
+    return AxisZooms{AxisZoom(scale(0), maps.x, widest(0, maps.x)),
+                     AxisZoom(scale(1), maps.y, widest(1, maps.y))};
 }
 
 TRScale& ChartZoomer::scale(int axis) const

@@ -85,9 +85,10 @@ public:
     //   of the plot, and Home or Escape restore the home ranges. The keys of
     //   the keyboard read-out (see SetCursorReadout) are not offered.
     // Steps work on the logarithms of a logarithmic axis and follow
-    // AxisZoom's rules: an axis stops at MinRange when zooming in, refuses a
-    // step to a non-positive end or beyond what doubles hold, and an axis
-    // whose step is refused keeps its range while the other moves.
+    // AxisZoom's rules: an axis stops at MinRange when zooming in and at
+    // kZoomOutLimit times its home span when zooming out, refuses a step to a
+    // non-positive end or beyond what doubles hold, and an axis whose step is
+    // refused keeps its range while the other moves.
     //
     // Home ranges: each axis remembers the range in force when a user step
     // first moves it. Restoring sets those ranges back bit for bit, and the
@@ -128,6 +129,12 @@ public:
     static constexpr double kZoomStep = 1.25;
     // A drag shorter than this, in pixels, is a click.
     static constexpr int kClickPx = 3;
+    // Zooming out stops when an axis spans this many times its home span,
+    // counted in decades on a logarithmic axis so that the same number of
+    // notches reaches it on either kind. There the home range fills a tenth
+    // of the plot, still in sight and found again; any further and the
+    // curves shrink to a few pixels over a range that holds nothing.
+    static constexpr double kZoomOutLimit = 10.0;
 
     explicit TRChart(QWidget* parent = nullptr);
 
