@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-AxisZoom::AxisZoom(const TRScale& scale, const ScaleMap& map)
+namespace {
+
+// The step that lands on the widest span may round to a hair below it; that
+// close counts as there, so no sliver of a step follows.
+constexpr double kWidestSlack = 1e-9;
+
+} // namespace
+
+AxisZoom::AxisZoom(const TRScale& scale, const ScaleMap& map, double widestSpan)
     : m_range{scale.RangeLow(), scale.RangeHigh()}, m_minRange(scale.MinRange()),
-      m_log(scale.Logarithmic()), m_map(map)
+      m_widestSpan(widestSpan), m_log(scale.Logarithmic()), m_map(map)
 {
 }
 
@@ -14,6 +22,11 @@ std::optional<AxisRange> AxisZoom::zoomedAbout(double px, double factor) const
     const double anchor = m_map.transformedAt(px);
     const double low = m_map.transform(m_range.low);
     const double high = m_map.transform(m_range.high);
+    if (factor < 1.0 && (high - low) / factor > m_widestSpan) {
+        if (high - low >= m_widestSpan * (1.0 - kWidestSlack))
+            return std::nullopt;
+        factor = (high - low) / m_widestSpan;
+    }
     const AxisRange r{m_map.untransform(anchor - (anchor - low) / factor),
                       m_map.untransform(anchor + (high - anchor) / factor)};
     if (r.high - r.low < m_minRange)

@@ -11,12 +11,15 @@
 //   axis never reaches a non-positive end;
 // - a span narrower than MinRange that cannot be widened to it (a zoom-in
 //   stops at MinRange: the step that would pass it lands on it);
+// - a zoom-out beyond the widest span given (in transformed values): the
+//   step that would pass it lands on it, and one from there is refused;
 // - the range in force itself (nothing to change).
 #pragma once
 
 #include "rchart/rscale.h"
 #include "rchart/scalemap.h"
 
+#include <cmath>
 #include <optional>
 
 struct AxisRange
@@ -29,12 +32,15 @@ struct AxisRange
 class AxisZoom
 {
 public:
-    // map: the plot's map of the scale's current range, in plot pixels.
-    AxisZoom(const TRScale& scale, const ScaleMap& map);
+    // map: the plot's map of the scale's current range, in plot pixels;
+    // widestSpan: how far zooming out may go, as a span of transformed values
+    // (decades on a logarithmic axis), unlimited by default.
+    AxisZoom(const TRScale& scale, const ScaleMap& map, double widestSpan = HUGE_VAL);
 
     AxisRange range() const { return m_range; }
     // Divides the transformed span by factor (above 1 zooms in) about the
-    // value at pixel px, which stays at px.
+    // value at pixel px, which stays at px; zooming out, at most up to the
+    // widest span.
     std::optional<AxisRange> zoomedAbout(double px, double factor) const;
     // Moves the range so that every value moves by px pixels.
     std::optional<AxisRange> pannedBy(double px) const;
@@ -48,6 +54,7 @@ private:
 
     AxisRange m_range;
     double m_minRange;
+    double m_widestSpan;
     bool m_log;
     ScaleMap m_map;
 };

@@ -2,6 +2,7 @@
 
 #include "rchart/chartaccessible.h"
 #include "rchart/chartmenu.h"
+#include "rchart/chartzoomer.h"
 #include "rchart/curveartist.h"
 #include "rchart/curvepaths.h"
 
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ TRChart::TRChart(QWidget* parent)
                                 TRScale(slTop, false),    TRScale(slRight, false),
                                 TRScale(slBottom, false), TRScale(slLeft, false),
                                 TRScale(slTop, false),    TRScale(slRight, false)},
-      m_menu(new ChartMenu(this))
+      m_menu(new ChartMenu(this)), m_zoomer(new ChartZoomer(*this))
 {
     // Every pixel is painted by paintEvent(), so Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,6 +58,7 @@ TRChart::TRChart(QWidget* parent)
         m_scales[i].setChangeHandler([this, i] { scaleChanged(i); });
     }
     m_legend.setFont(m_scales[0].Font());
+    connect(m_zoomer, &ChartZoomer::rangesChanged, this, &TRChart::RangesChanged);
     layoutChanged();
     static const bool accessible = (QAccessible::installFactory(chartAccessibleFactory), true);
     Q_UNUSED(accessible);
@@ -77,12 +78,9 @@ void TRChart::scaleChanged(int index)
     rebuildPlotBackground();
     if (index == 0)
         m_legend.setFont(m_scales[0].Font());
-    if (m_applyingView)
+    if (m_zoomer->isStepping())
         return;
-    const TRScale& scale = m_scales[index];
-    const AxisRange range{scale.RangeLow(), scale.RangeHigh()};
-    if (range != m_view[index] || scale.Logarithmic() != m_viewLog[index])
-        m_home[index].reset();
+    m_zoomer->axisChangedByOwner(index);
     settingChanged();
 }
 
@@ -218,7 +216,7 @@ void TRChart::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     paintChartAt(painter, event->rect(), RasterUse::FollowPainter);
-    paintBand(painter);
+    m_zoomer->drawBand(painter);
     paintCursor(painter);
 }
 
@@ -254,13 +252,14 @@ void TRChart::contextMenuEvent(QContextMenuEvent* event)
 }
 
 // The Menu key reaches contextMenuEvent() on some platforms only; Shift+F10
-// is the other usual key for a context menu.
+// is the other usual key for a context menu. The zoomer takes its keys
+// before they get here, and while it is on the read-out offers none.
 void TRChart::keyPressEvent(QKeyEvent* event)
 {
     const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
     const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
     if (!menuKey && !shiftF10) {
-        if (!(m_mouseAction == maZoom ? zoomKey(*event) : readoutKey(*event)))
+        if (m_mouseAction != maNone || !readoutKey(*event))
             QWidget::keyPressEvent(event);
         return;
     }
@@ -708,6 +707,12 @@ TRChart::PlotMaps TRChart::rasterMaps(const PlotRaster& raster) const
     return {m_scales[0].map(0.0, area.right()), m_scales[1].map(area.bottom(), 0.0)};
 }
 
+void TRChart::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    moveCursor(event->position().toPoint());
+}
+
 // The mouse can arrive without moving, e.g. when the chart appears under it.
 void TRChart::enterEvent(QEnterEvent* event)
 {
@@ -750,236 +755,11 @@ void TRChart::SetMouseAction(TMouseAction a)
     if (a == m_mouseAction)
         return;
     m_mouseAction = a;
-    m_drag = Drag::None;
-    const int policy = focusPolicy();
-    if (a == maZoom && !(policy & Qt::ClickFocus)) {
-        m_addedClickFocus = true;
-        setFocusPolicy(Qt::FocusPolicy(policy | Qt::ClickFocus));
-    } else if (a == maNone && m_addedClickFocus) {
-        m_addedClickFocus = false;
-        setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::ClickFocus));
-    }
+    m_zoomer->setEnabled(a == maZoom);
     update();
 }
 
-// The steps are worked out on the maps the painter uses; a plot less than two
-// pixels either way has no map to invert.
-std::optional<std::array<AxisZoom, 2>> TRChart::axisZooms() const
+bool TRChart::Zoomed() const
 {
-    const QRect plot = PlotRect();
-    if (plot.width() < 2 || plot.height() < 2)
-        return std::nullopt;
-    const PlotMaps maps = plotMaps(plot);
-    return std::array<AxisZoom, 2>{AxisZoom(m_scales[0], maps.x), AxisZoom(m_scales[1], maps.y)};
-}
-
-// A widget position in the maps' pixels: a mouse at column c is over the
-// raster's pixel c - plot.left().
-QPointF TRChart::plotPixel(QPointF widgetPos) const
-{
-    return widgetPos - QPointF(PlotRect().topLeft());
-}
-
-// Sets the ranges a user step asks for with one repaint and one signal; an
-// axis moved for the first time remembers where it was as its home.
-void TRChart::applyView(const AxisSteps& steps)
-{
-    bool moved = false;
-    m_applyingView = true;
-    for (int i = 0; i < 2; ++i) {
-        TRScale& scale = m_scales[i];
-        const AxisRange before{scale.RangeLow(), scale.RangeHigh()};
-        if (!steps[i] || *steps[i] == before || !scale.SetRange(steps[i]->low, steps[i]->high))
-            continue;
-        if (!m_home[i])
-            m_home[i] = before;
-        m_view[i] = *steps[i];
-        m_viewLog[i] = scale.Logarithmic();
-        moved = true;
-    }
-    m_applyingView = false;
-    if (!moved)
-        return;
-    update();
-    emit RangesChanged();
-}
-
-void TRChart::zoomAbout(QPointF px, double factor)
-{
-    const auto zooms = axisZooms();
-    if (zooms)
-        applyView(
-            {(*zooms)[0].zoomedAbout(px.x(), factor), (*zooms)[1].zoomedAbout(px.y(), factor)});
-}
-
-// Pans from the ranges in force at the press, so a long drag gathers no
-// rounding.
-void TRChart::panFromPress(QPoint pos)
-{
-    if (!m_pressZooms)
-        return;
-    const QPoint by = pos - m_pressPos;
-    applyView(AxisSteps{(*m_pressZooms)[0].pannedBy(by.x()), (*m_pressZooms)[1].pannedBy(by.y())});
-}
-
-void TRChart::zoomToBand()
-{
-    const auto zooms = axisZooms();
-    const QRect plot = PlotRect();
-    if (!zooms || plot.isEmpty())
-        return;
-    const QRect band = bandRect().translated(-plot.topLeft());
-    AxisSteps steps;
-    if (std::abs(m_dragPos.x() - m_pressPos.x()) >= kClickPx)
-        steps[0] = (*zooms)[0].between(band.left(), band.right());
-    if (std::abs(m_dragPos.y() - m_pressPos.y()) >= kClickPx)
-        steps[1] = (*zooms)[1].between(band.bottom(), band.top());
-    applyView(steps);
-}
-
-// Home is reached, so the axes are no longer zoomed.
-void TRChart::restoreHome()
-{
-    AxisSteps steps;
-    for (int i = 0; i < 2; ++i) {
-        if (m_home[i] && *m_home[i] != AxisRange{m_scales[i].RangeLow(), m_scales[i].RangeHigh()})
-            steps[i] = m_home[i];
-    }
-    applyView(steps);
-    m_home = {};
-}
-
-bool TRChart::zoomKey(const QKeyEvent& event)
-{
-    const QRect plot = PlotRect();
-    const QPointF centre((plot.width() - 1) / 2.0, (plot.height() - 1) / 2.0);
-    const double tenthX = (plot.width() - 1) / 10.0;
-    const double tenthY = (plot.height() - 1) / 10.0;
-    const auto zooms = axisZooms();
-    switch (event.key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        zoomAbout(centre, kZoomStep);
-        return true;
-    case Qt::Key_Minus:
-        zoomAbout(centre, 1.0 / kZoomStep);
-        return true;
-    case Qt::Key_Home:
-    case Qt::Key_Escape:
-        restoreHome();
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (zooms)
-            applyView(
-                AxisSteps{(*zooms)[0].pannedBy(event.key() == Qt::Key_Left ? tenthX : -tenthX),
-                          std::nullopt});
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (zooms)
-            applyView(AxisSteps{
-                std::nullopt, (*zooms)[1].pannedBy(event.key() == Qt::Key_Up ? tenthY : -tenthY)});
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TRChart::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (m_mouseAction != maZoom || !PlotRect().contains(pos)) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    const bool shiftLeft =
-        event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
-    if (event->button() == Qt::MiddleButton || shiftLeft)
-        m_drag = Drag::Pan;
-    else if (event->button() == Qt::LeftButton)
-        m_drag = Drag::Band;
-    else {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressPos = pos;
-    m_dragPos = pos;
-    m_pressZooms = axisZooms();
-}
-
-void TRChart::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget::mouseMoveEvent(event);
-    const QPoint pos = event->position().toPoint();
-    if (m_drag == Drag::Band) {
-        m_dragPos = pos;
-        update(PlotRect());
-    } else if (m_drag == Drag::Pan) {
-        m_dragPos = pos;
-        panFromPress(pos);
-    }
-    moveCursor(pos);
-}
-
-void TRChart::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_drag == Drag::None) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const Drag drag = m_drag;
-    m_drag = Drag::None;
-    m_dragPos = event->position().toPoint();
-    if (drag == Drag::Band) {
-        update(PlotRect());
-        zoomToBand();
-    } else {
-        panFromPress(m_dragPos);
-    }
-    m_pressZooms.reset();
-}
-
-void TRChart::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (m_mouseAction != maZoom || event->button() != Qt::LeftButton ||
-        !PlotRect().contains(event->position().toPoint())) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    m_drag = Drag::None;
-    restoreHome();
-}
-
-// One notch of 120 zooms by kZoomStep; finer wheels zoom by its fraction.
-void TRChart::wheelEvent(QWheelEvent* event)
-{
-    const QPointF pos = event->position();
-    const int delta = event->angleDelta().y();
-    if (m_mouseAction != maZoom || delta == 0 || !PlotRect().contains(pos.toPoint())) {
-        QWidget::wheelEvent(event);
-        return;
-    }
-    zoomAbout(plotPixel(pos), std::pow(kZoomStep, delta / 120.0));
-    event->accept();
-}
-
-// The band from the press to the pointer, kept within the plot area.
-QRect TRChart::bandRect() const
-{
-    const QPoint topLeft(std::min(m_pressPos.x(), m_dragPos.x()),
-                         std::min(m_pressPos.y(), m_dragPos.y()));
-    const QPoint bottomRight(std::max(m_pressPos.x(), m_dragPos.x()),
-                             std::max(m_pressPos.y(), m_dragPos.y()));
-    return QRect(topLeft, bottomRight) & PlotRect();
-}
-
-// Over the plot, never into its kept raster.
-void TRChart::paintBand(QPainter& painter) const
-{
-    if (m_drag != Drag::Band)
-        return;
-    painter.setPen(QPen(toQColor(m_frameColor), 1, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(bandRect().adjusted(0, 0, -1, -1));
+    return m_zoomer->isZoomed();
 }

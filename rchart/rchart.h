@@ -28,12 +28,12 @@
 //
 // Zoom and pan (MouseAction maZoom; off by default) change the ranges of
 // Scale1X and Scale1Y as a user asks, in place of the owner; see
-// TMouseAction. An optional legend and a per-column decimation of dense
+// TMouseAction. They are the work of the chart's ChartZoomer, attached to it
+// and switched on and off with MouseAction. An optional legend and a per-column decimation of dense
 // curves are part of the chart's own rendering, both off by default.
 #pragma once
 
 #include "rchart/axisartist.h"
-#include "rchart/axiszoom.h"
 #include "rchart/chartitem.h"
 #include "rchart/chartlegend.h"
 #include "rchart/cursoroverlay.h"
@@ -54,6 +54,7 @@
 #include <vector>
 
 class ChartMenu;
+class ChartZoomer;
 class QPainter;
 
 class TRChart : public QWidget
@@ -84,9 +85,10 @@ public:
     //   of the plot, and Home or Escape restore the home ranges. The keys of
     //   the keyboard read-out (see SetCursorReadout) are not offered.
     // Steps work on the logarithms of a logarithmic axis and follow
-    // AxisZoom's rules: an axis stops at MinRange when zooming in, refuses a
-    // step to a non-positive end or beyond what doubles hold, and an axis
-    // whose step is refused keeps its range while the other moves.
+    // AxisZoom's rules: an axis stops at MinRange when zooming in and at
+    // kZoomOutLimit times its home span when zooming out, refuses a step to a
+    // non-positive end or beyond what doubles hold, and an axis whose step is
+    // refused keeps its range while the other moves.
     //
     // Home ranges: each axis remembers the range in force when a user step
     // first moves it. Restoring sets those ranges back bit for bit, and the
@@ -127,6 +129,12 @@ public:
     static constexpr double kZoomStep = 1.25;
     // A drag shorter than this, in pixels, is a click.
     static constexpr int kClickPx = 3;
+    // Zooming out stops when an axis spans this many times its home span,
+    // counted in decades on a logarithmic axis so that the same number of
+    // notches reaches it on either kind. There the home range fills a tenth
+    // of the plot, still in sight and found again; any further and the
+    // curves shrink to a few pixels over a range that holds nothing.
+    static constexpr double kZoomOutLimit = 10.0;
 
     explicit TRChart(QWidget* parent = nullptr);
 
@@ -196,7 +204,7 @@ public:
     // back takes away only what was added. Ranges stay as they are.
     void SetMouseAction(TMouseAction a);
     // Whether an axis shows a range a user step put there (see TMouseAction).
-    bool Zoomed() const { return m_home[0] || m_home[1]; }
+    bool Zoomed() const;
 
     // Legend, none by default: a framed box inside the plot area, one row
     // per entry (a short line in its colour and its name) in Scale1X's font.
@@ -225,6 +233,16 @@ public:
     void SetShadowWidth(int px);
     TColor ShadowColor() const { return m_shadowColor; }
     void SetShadowColor(TColor c);
+
+    // Where the items are drawn: Scale1X and Scale1Y mapped to the pixels of
+    // plot (PlotRect()), counted from its top-left pixel with Y growing
+    // downwards. Raster, SVG, cursor read-out and zoom agree on this to the bit.
+    struct PlotMaps
+    {
+        ScaleMap x;
+        ScaleMap y;
+    };
+    PlotMaps plotMaps(const QRect& plot) const;
 
     // The chart's own rendering in widget coordinates, overlays excluded.
     // When area lies within the plot area only the plot area is painted. The
@@ -279,10 +297,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -312,12 +326,6 @@ private:
     void paintPlotBackground(QPainter& painter) const;
     PlotStamp plotStamp() const { return {m_plotVersion, m_items.size()}; }
     CursorScene cursorScene() const;
-    struct PlotMaps
-    {
-        ScaleMap x;
-        ScaleMap y;
-    };
-    PlotMaps plotMaps(const QRect& plot) const;
     PlotMaps rasterMaps(const PlotRaster& raster) const;
     void moveCursor(std::optional<QPoint> pos);
     void paintCursor(QPainter& painter);
@@ -325,23 +333,10 @@ private:
     void relayoutLegend();
     void paintLegend(QPainter& painter, const QRect& box) const;
 
-    // Zoom and pan.
-    enum class Drag { None, Band, Pan };
-    using AxisSteps = std::array<std::optional<AxisRange>, 2>;
-    std::optional<std::array<AxisZoom, 2>> axisZooms() const;
-    QPointF plotPixel(QPointF widgetPos) const;
-    void applyView(const AxisSteps& steps);
-    void zoomAbout(QPointF px, double factor);
-    void panFromPress(QPoint pos);
-    void zoomToBand();
-    void restoreHome();
-    bool zoomKey(const QKeyEvent& event);
     bool readoutKey(const QKeyEvent& event);
     void placeCursor();
     void announceValue();
     void announceDescription();
-    QRect bandRect() const;
-    void paintBand(QPainter& painter) const;
 
     std::array<TRScale, 8> m_scales;
     std::array<AxisArtist, 8> m_axes;
@@ -350,24 +345,13 @@ private:
     QStaticText m_captionText;
     QPoint m_captionPos;
     ChartMenu* m_menu;
+    ChartZoomer* m_zoomer;
     std::uint64_t m_plotVersion = 0;
     std::optional<PlotStamp> m_renderedStamp;
     CursorOverlay m_cursor;
     ChartLegend m_legend;
     QRect m_legendBox;
     bool m_decimation = false;
-
-    // Per axis (Scale1X, Scale1Y): the home range while zoomed, and the range
-    // the chart itself last set, which tells the owner's changes from its own.
-    std::array<std::optional<AxisRange>, 2> m_home;
-    std::array<AxisRange, 2> m_view{};
-    std::array<bool, 2> m_viewLog{};
-    bool m_applyingView = false;
-    bool m_addedClickFocus = false;
-    Drag m_drag = Drag::None;
-    QPoint m_pressPos;
-    QPoint m_dragPos;
-    std::optional<std::array<AxisZoom, 2>> m_pressZooms;
 
     std::function<QString()> m_summary;
     // As clients were last told; compared only while accessibility is active.

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +86,49 @@ TEST_F(ChartAccessibility, DescriptionGivesTheRangesThenTheOwnersSummary)
     EXPECT_EQ(chart->AccessibleDescription(),
               QStringLiteral("X from 0 to 100, Y from 0.01 to 2 (logarithmic). Three bumps."));
 }
+
+struct DescriptionCase
+{
+    const char* name;
+    const char* owners;  // setAccessibleDescription(), or none
+    const char* summary; // SetAccessibleSummary(), or none
+    const char* reported;
+};
+
+class ChartOwnersDescription : public ChartAccessibility,
+                               public ::testing::WithParamInterface<DescriptionCase>
+{
+};
+
+// What the owner says of its chart is what a screen reader hears, and taking
+// it back brings the chart's own description back.
+TEST_P(ChartOwnersDescription, IsWhatTheInterfaceReports)
+{
+    const DescriptionCase& c = GetParam();
+    const auto reported = [this] { return iface()->text(QAccessible::Description).toStdString(); };
+    if (c.summary)
+        chart->SetAccessibleSummary([text = QString::fromUtf8(c.summary)] { return text; });
+    if (c.owners)
+        chart->setAccessibleDescription(QString::fromUtf8(c.owners));
+    EXPECT_EQ(reported(), c.reported);
+    chart->setAccessibleDescription(QString());
+    const std::string own = "X from 0 to 100, Y from -2 to 2.";
+    EXPECT_EQ(reported(), c.summary && *c.summary ? own + ' ' + c.summary : own);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChartOwnersDescription,
+    testing::Values(
+        DescriptionCase{"NothingSet", nullptr, nullptr, "X from 0 to 100, Y from -2 to 2."},
+        DescriptionCase{"SummaryFollowsTheRanges", nullptr, "Two sines and noise.",
+                        "X from 0 to 100, Y from -2 to 2. Two sines and noise."},
+        DescriptionCase{"OwnersDescription", "Hamming window, 2048 samples.", nullptr,
+                        "Hamming window, 2048 samples."},
+        DescriptionCase{"OwnersDescriptionOverTheSummary", "Hamming window, 2048 samples.",
+                        "Two sines and noise.", "Hamming window, 2048 samples."},
+        DescriptionCase{"EmptySummaryAddsNothing", nullptr, "",
+                        "X from 0 to 100, Y from -2 to 2."}),
+    testsupport::CaseName());
 
 struct KeyCase
 {

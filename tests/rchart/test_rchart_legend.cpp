@@ -6,11 +6,14 @@
 #include "rchart/rchart.h"
 #include "tests/support/namedcase.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -117,6 +120,79 @@ TEST_P(ChartLegendCorner, GoesToTheEmptiestCorner)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChartLegendCorner,
+                         testing::Values(CornerCase{"TopRight", TopRight},
+                                         CornerCase{"TopLeft", TopLeft},
+                                         CornerCase{"BottomRight", BottomRight},
+                                         CornerCase{"BottomLeft", BottomLeft}),
+                         testsupport::CaseName());
+
+// The box's place and size as a user measures them: kInsetPx inside the
+// plot frame in its corner, 4 pixels of padding around the rows, a 20-pixel
+// sample line and a 6-pixel gap before the widest name, one font height per
+// row.
+QRect expectedBox(Corner c, const QFont& font, const QStringList& names)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& name : names)
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    const QSize size(4 + 20 + 6 + widest + 4, 4 + int(names.size()) * metrics.height() + 4);
+    const int inset = ChartLegend::kInsetPx;
+    const int left =
+        c == TopLeft || c == BottomLeft ? kLeft + inset : kRight - inset - size.width() + 1;
+    const int top =
+        c == TopLeft || c == TopRight ? kTop + inset : kBottom - inset - size.height() + 1;
+    return QRect(QPoint(left, top), size);
+}
+
+// Every pixel on the rectangle's outline that is not of the colour, or "".
+std::string outlineOffColour(const QImage& img, const QRect& r, QColor colour)
+{
+    std::string wrong;
+    const auto check = [&](int x, int y) {
+        if (img.pixel(x, y) != colour.rgb() && wrong.size() < 200)
+            wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        check(x, r.top());
+        check(x, r.bottom());
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        check(r.left(), y);
+        check(r.right(), y);
+    }
+    return wrong;
+}
+
+class ChartLegendBox : public ChartLegendTest, public testing::WithParamInterface<CornerCase>
+{
+};
+
+// A frame one pixel wide in the frame colour on the box's outermost pixels,
+// the chart colour both just outside it and just inside it, wherever the
+// legend goes.
+TEST_P(ChartLegendBox, FramesItsBoxExactlyInsideThePlot)
+{
+    const TColor frame = 0x3060A0;
+    const TColor fill = 0xE0F0F8;
+    chart.SetChartFrameColor(frame);
+    chart.SetChartColor(fill);
+    for (Corner c : {TopRight, TopLeft, BottomRight, BottomLeft}) {
+        if (c != GetParam().empty)
+            crowd(c);
+    }
+    chart.SetLegend({{"first", kFirst}, {"second entry", kSecond}});
+    const QRect box = expectedBox(GetParam().empty, chart.Scale1X().Font(),
+                                  {QStringLiteral("first"), QStringLiteral("second entry")});
+    const QImage img = render();
+    EXPECT_EQ(outlineOffColour(img, box, toQColor(frame)), "") << "the frame";
+    EXPECT_EQ(outlineOffColour(img, box.adjusted(-1, -1, 1, 1), toQColor(fill)), "")
+        << "just outside the frame";
+    EXPECT_EQ(outlineOffColour(img, box.adjusted(1, 1, -1, -1), toQColor(fill)), "")
+        << "just inside the frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChartLegendBox,
                          testing::Values(CornerCase{"TopRight", TopRight},
                                          CornerCase{"TopLeft", TopLeft},
                                          CornerCase{"BottomRight", BottomRight},

@@ -446,17 +446,135 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtremeCase{"KeysOut", Push::KeyOut, 3000}),
     testsupport::CaseName());
 
+// A home range so wide that kZoomOutLimit times its span is more than
+// doubles hold: then overflow, not the limit, is what stops zooming out.
 TEST_F(ChartZoom, LinearZoomOutStopsBeforeOverflow)
 {
-    show();
+    show({-1e307, 1e307, false}, {-1e307, 1e307, false});
     for (int i = 0; i < 400; ++i)
-        wheel(at(0, 179), -12000);
+        wheel(at(0, 179), -120);
+    EXPECT_GT(spy->count(), 0) << "it should have zoomed out some way first";
     for (TRScale* s : {&chart->Scale1X(), &chart->Scale1Y()}) {
         EXPECT_TRUE(std::isfinite(s->RangeLow()));
         EXPECT_TRUE(std::isfinite(s->RangeHigh()));
         EXPECT_TRUE(std::isfinite(s->RangeHigh() - s->RangeLow()));
         EXPECT_GT(s->RangeHigh() - s->RangeLow(), 1e300);
     }
+}
+
+enum class Out { Notches, OneBigTurn, MinusKey };
+
+struct LimitCase
+{
+    const char* name;
+    Range x;
+    Range y;
+    Out how;
+    QPoint pointer; // plot pixels, for the wheel
+};
+
+class ChartZoomOutLimit : public ChartZoom, public testing::WithParamInterface<LimitCase>
+{
+protected:
+    void zoomOut()
+    {
+        const LimitCase& c = GetParam();
+        switch (c.how) {
+        case Out::Notches:
+            wheel(at(c.pointer.x(), c.pointer.y()), -120);
+            break;
+        case Out::OneBigTurn:
+            wheel(at(c.pointer.x(), c.pointer.y()), -12000);
+            break;
+        case Out::MinusKey:
+            key(Qt::Key_Minus);
+            break;
+        }
+    }
+
+    // How much one push widens the span, short of the limit.
+    double pushFactor() const
+    {
+        return GetParam().how == Out::OneBigTurn ? std::pow(TRChart::kZoomStep, 100)
+                                                 : TRChart::kZoomStep;
+    }
+
+    // The pixel the zoom keeps in place: the pointer's, or the plot's centre.
+    QPointF anchor() const
+    {
+        const LimitCase& c = GetParam();
+        return c.how == Out::MinusKey ? QPointF(kWidthPx / 2.0, kHeightPx / 2.0)
+                                      : QPointF(c.pointer);
+    }
+};
+
+double span(const Range& r)
+{
+    return tr(r.high, r.log) - tr(r.low, r.log);
+}
+
+// Zoomed in first, so that the limit is seen to count from the home range
+// and not from where zooming out starts; the value at the anchor stays put
+// through every step, the last one that lands on the limit included, and
+// no step follows that one.
+TEST_P(ChartZoomOutLimit, StopsAtTheLimitTimesTheHomeSpan)
+{
+    const LimitCase& c = GetParam();
+    show(c.x, c.y);
+    focusByClick();
+    key(Qt::Key_Plus);
+    key(Qt::Key_Plus);
+    const double vx = valueAtColumn(rangeOf(chart->Scale1X()), anchor().x());
+    const double vy = valueAtRow(rangeOf(chart->Scale1Y()), anchor().y());
+    spy->clear();
+    for (int i = 0; i < 40; ++i)
+        zoomOut();
+    const double toTheLimit = TRChart::kZoomOutLimit * TRChart::kZoomStep * TRChart::kZoomStep;
+    EXPECT_EQ(spy->count(), int(std::ceil(std::log(toTheLimit) / std::log(pushFactor()))));
+    const Range x = rangeOf(chart->Scale1X());
+    const Range y = rangeOf(chart->Scale1Y());
+    EXPECT_NEAR(span(x) / span(c.x), TRChart::kZoomOutLimit, 1e-9);
+    EXPECT_NEAR(span(y) / span(c.y), TRChart::kZoomOutLimit, 1e-9);
+    EXPECT_NEAR(columnOfValue(x, vx), anchor().x(), 1e-6);
+    EXPECT_NEAR(rowOfValue(y, vy), anchor().y(), 1e-6);
+    EXPECT_TRUE(chart->Zoomed());
+    const int before = spy->count();
+    zoomOut();
+    EXPECT_EQ(spy->count(), before) << "a step beyond the limit should change nothing";
+    EXPECT_EQ(chart->Scale1X().RangeLow(), x.low);
+    EXPECT_EQ(chart->Scale1Y().RangeHigh(), y.high);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChartZoomOutLimit,
+    testing::Values(LimitCase{"LinearByNotches", kLinX, kLinY, Out::Notches, {100, 50}},
+                    LimitCase{"LinearInOneTurn", kLinX, kLinY, Out::OneBigTurn, {300, 170}},
+                    LimitCase{"LinearByKeys", kLinX, kLinY, Out::MinusKey, {}},
+                    LimitCase{"LogXInDecades", kLogX, kLinY, Out::Notches, {250, 40}},
+                    LimitCase{"LogYAtTheTopEdge", kLinX, kLogY, Out::OneBigTurn, {20, 0}},
+                    LimitCase{"BothLogByKeys", kLogX, kLogY, Out::MinusKey, {}},
+                    // Pointers where the step onto the limit rounds to a hair
+                    // short of it, on both axes.
+                    LimitCase{"LinearLandingRoundsShort", kLinX, kLinY, Out::Notches, {57, 31}},
+                    LimitCase{"BothLogLandingRoundsShort", kLogX, kLogY, Out::Notches, {57, 31}}),
+    testsupport::CaseName());
+
+// An owner's range makes a new home, and the limit follows it: the axis
+// already at its limit stays there while the other zooms out to its own.
+TEST_F(ChartZoom, OwnersNewHomeMovesTheLimit)
+{
+    show();
+    for (int i = 0; i < 20; ++i)
+        wheel(at(180, 90), -120);
+    const Range x = rangeOf(chart->Scale1X());
+    ASSERT_NEAR(span(x) / span(kLinX), TRChart::kZoomOutLimit, 1e-9);
+    const Range home{-10, 30, false};
+    setRange(chart->Scale1Y(), home);
+    for (int i = 0; i < 20; ++i)
+        wheel(at(180, 90), -120);
+    EXPECT_EQ(chart->Scale1X().RangeLow(), x.low);
+    EXPECT_EQ(chart->Scale1X().RangeHigh(), x.high);
+    EXPECT_NEAR(span(rangeOf(chart->Scale1Y())) / span(home), TRChart::kZoomOutLimit, 1e-9);
 }
 
 // Zooming in lands on MinRange and stops there, the value under the pointer
