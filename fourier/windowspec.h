@@ -3,8 +3,12 @@
 // designwindows.h with their parameter. Lists of windows typed by a user or
 // stored in a file go through it, so every such list accepts the same names.
 //
-// Names are case-insensitive and surrounding spaces are ignored; a parameter
-// follows its family's name after a colon and is read in the C locale.
+// Names are case-insensitive (in their ASCII letters) and surrounding spaces
+// are ignored; a parameter follows its family's name after a colon and is
+// read in the C locale. A designed family is written by its lower-case name
+// ("chebyshev:100"), by the name lists display ("Dolph–Chebyshev:100",
+// UTF-8) or, where that is not ASCII, by an ASCII spelling of it
+// ("dolph-chebyshev:100").
 #pragma once
 
 #include "fourier/fastfourier.h"
@@ -54,8 +58,14 @@ struct ParameterRange
 // below 1e-86 at the ends).
 std::optional<ParameterRange> parameterRange(WindowFamily family);
 
+// The name a list shows for a designed family: "Kaiser", "Dolph–Chebyshev"
+// (UTF-8), "Tukey", "Gaussian", "HFT70", "HFT90D", "HFT95"; parseWindowSpec
+// accepts it. Empty for None and Bench, whose windows have names of their own.
+std::string_view windowFamilyName(WindowFamily family);
+
 // Throws std::invalid_argument whose what() names the bad text and lists every
-// accepted form with its range ("kaiser:BETA (BETA 0..100)", ...).
+// accepted form with its range ("kaiser:BETA (BETA 0..100)", "chebyshev:DB,
+// Dolph–Chebyshev:DB or dolph-chebyshev:DB (DB 20..200)", ...).
 WindowSpec parseWindowSpec(std::string_view text);
 
 // Canonical text: the engine's window names as in kWindowNames, "None", and
