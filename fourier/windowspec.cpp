@@ -254,7 +254,8 @@ std::string windowSpecText(const WindowSpec& spec)
 std::vector<long double> windowSpecWeights(const WindowSpec& spec, std::size_t n)
 {
     if (n < 2 || n > kMaxWindowSpecWeights)
-        throw std::invalid_argument("window weights need 2 to 1048576 points, not " +
+        throw std::invalid_argument("window weights need 2 to " +
+                                    std::to_string(kMaxWindowSpecWeights) + " points, not " +
                                     std::to_string(n));
     if (!inRange(spec.family, spec.parameter))
         throw std::invalid_argument("window parameter " + shortest(spec.parameter) +

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "fourier/fastfourier.h"
+#include "fourier/windowfigures.h"
 
 #include <array>
 #include <cstddef>
@@ -78,7 +79,9 @@ std::string windowSpecText(const WindowSpec& spec);
 // for that ordinal (None: all 1); for the rest the designs of designwindows.h.
 // Throws std::invalid_argument for n outside 2 .. kMaxWindowSpecWeights, a
 // parameter outside its range, or a Bench ordinal that is not one of the eight.
-inline constexpr std::size_t kMaxWindowSpecWeights = std::size_t(1) << 20;
+// The most weights windowFigures measures, so that every window made here has
+// its figures.
+inline constexpr std::size_t kMaxWindowSpecWeights = kMaxFigureWeights;
 std::vector<long double> windowSpecWeights(const WindowSpec& spec, std::size_t n);
 
 // The engine's eight windows in list order, as specs (for default lists).
