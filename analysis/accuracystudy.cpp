@@ -3,6 +3,7 @@
 #include "analysis/cramerrao.h"
 #include "analysis/fpfaults.h"
 #include "analysis/studydrawer.h"
+#include "analysis/windowedtransform.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,14 +22,14 @@ void requireRange(const char* what, int value, int low, int high)
 void validate(const StudySettings& s)
 {
     requireRange("The number of draws", s.draws, study::kMinDraws, study::kMaxDraws);
-    requireRange("The noise range", s.noise, 0, testsignal::kMaxRange);
+    requireRange("The noise level", s.noise, 0, testsignal::kMaxRange);
     requireRange("The harmonic", s.harmonic, 0, testsignal::kMaxRange);
     if (s.threads < 0)
         throw std::invalid_argument("The number of threads " + std::to_string(s.threads) +
                                     " is negative; 0 asks for one per core");
     if (s.windows.empty())
         throw std::invalid_argument("The study needs at least one window");
-    for (const study::Window& window : s.windows)
+    for (const fourier::WindowSpec& window : s.windows)
         if (window.family == fourier::WindowFamily::Bench &&
             window.bench >= TFastFourierWgtWin::fwUserDef)
             throw std::invalid_argument("A bench window of the study is one of the eight "
@@ -44,18 +45,6 @@ std::string rowReason(int index, const ComponentRow& row)
     if (row.overlapsWith < 0)
         return reason + " overlaps its own mirror";
     return reason + " overlaps component " + std::to_string(row.overlapsWith + 1);
-}
-
-// The UserWindow a designed window goes in as; throws std::invalid_argument
-// for a parameter outside its family's range.
-std::vector<double> userWindow(const study::Window& window)
-{
-    if (window.family == fourier::WindowFamily::None ||
-        window.family == fourier::WindowFamily::Bench)
-        return {};
-    const std::vector<long double> weights =
-        fourier::windowSpecWeights(window, std::size_t(study::kSamples));
-    return {weights.begin(), weights.end()};
 }
 
 } // namespace
@@ -111,9 +100,10 @@ void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measure
     m_plan.harmonic = m_settings.harmonic;
     m_plan.seed = m_settings.seed;
     m_plan.windows = m_settings.windows;
-    for (const study::Window& window : m_plan.windows)
-        m_plan.userWindows.push_back(userWindow(window));
-    m_plan.waves.resize(study::kSamples);
+    for (const fourier::WindowSpec& window : m_plan.windows)
+        m_plan.applied.push_back(
+            windowedtransform::appliedWindow(window, std::size_t(testsignal::kSamples)));
+    m_plan.waves.resize(testsignal::kSamples);
     runChecked([&] {
         testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves);
         StudyPlan noiseFree = m_plan;
@@ -130,8 +120,8 @@ void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measure
             const ComponentRow& row = rows[std::size_t(c)];
             m_plan.components.push_back(
                 {c, row.truth, row.trueLine,
-                 cramerrao::lineBound(row.truth, m_plan.noise, study::kSamples),
-                 cramerrao::amplitudeBound(row.truth, m_plan.noise, study::kSamples)});
+                 cramerrao::lineBound(row.truth, m_plan.noise, testsignal::kSamples),
+                 cramerrao::amplitudeBound(row.truth, m_plan.noise, testsignal::kSamples)});
         }
     });
 }
@@ -270,7 +260,7 @@ void AccuracyStudy::finish()
 
 WindowAccuracy AccuracyStudy::summarise(std::size_t w) const
 {
-    WindowAccuracy window{m_plan.windows[w], study::windowName(m_plan.windows[w]), {}};
+    WindowAccuracy window{m_plan.windows[w], fourier::windowSpecText(m_plan.windows[w]), {}};
     for (std::size_t c = 0; c < m_plan.components.size(); ++c) {
         const StudyComponent& component = m_plan.components[c];
         window.components.push_back({component.index, component.truth, component.trueLine,

@@ -1,6 +1,6 @@
 // A Monte Carlo study of how accurately the measurement panel's estimates
 // find the test signal's components in noise: K independent draws of the
-// bench's noise at range n, each synthesised once and measured under every
+// bench's noise at level n, each synthesised once and measured under every
 // window of the settings, summarised per window and component as bias and
 // RMSE (with standard errors) beside the Cramér–Rao bound.
 //

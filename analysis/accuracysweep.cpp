@@ -3,13 +3,24 @@
 #include <stdexcept>
 #include <string>
 
+bool AccuracySweep::validNoiseLevels(int from, int to, int step)
+{
+    return kMinNoiseLevel <= from && from <= to && to <= kMaxNoiseLevel && step >= kMinNoiseStep;
+}
+
+std::string AccuracySweep::noiseLevelsRule()
+{
+    return "FROM:TO:STEP with " + std::to_string(kMinNoiseLevel) +
+           " <= FROM <= TO <= " + std::to_string(kMaxNoiseLevel) +
+           " and STEP >= " + std::to_string(kMinNoiseStep);
+}
+
 std::vector<int> AccuracySweep::noiseLevels(int from, int to, int step)
 {
-    if (from < 0 || to > testsignal::kMaxRange || from > to || step < 1)
+    if (!validNoiseLevels(from, to, step))
         throw std::invalid_argument("The noise levels " + std::to_string(from) + ":" +
-                                    std::to_string(to) + ":" + std::to_string(step) +
-                                    " are not FROM:TO:STEP with 0 <= FROM <= TO <= " +
-                                    std::to_string(testsignal::kMaxRange) + " and STEP >= 1");
+                                    std::to_string(to) + ":" + std::to_string(step) + " are not " +
+                                    noiseLevelsRule());
     std::vector<int> levels;
     for (int n = from; n <= to; n += step)
         levels.push_back(n);

@@ -1,6 +1,6 @@
 // Accuracy studies over a range of noise levels: the RMSE against the noise
 // slider's values from, from+step, ... up to to, every level a study with the
-// same settings and seed but its own noise range, each level's result
+// same settings and seed but its own noise level, each level's result
 // delivered as it finishes. Each result's summaries carry that level's
 // Cramér–Rao bounds; cramerrao::snrDb gives the same axis in dB.
 //
@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,14 +33,24 @@ struct SweepProgress
 class AccuracySweep
 {
 public:
-    // The noise ranges from, from + step, ... not beyond to. Throws
-    // std::invalid_argument unless 0 <= from <= to <= 100 and step >= 1.
+    // The rule for a sweep's noise levels FROM:TO:STEP, owned here:
+    // kMinNoiseLevel <= from <= to <= kMaxNoiseLevel and step >= kMinNoiseStep.
+    static constexpr int kMinNoiseLevel = 0;
+    static constexpr int kMaxNoiseLevel = testsignal::kMaxRange;
+    static constexpr int kMinNoiseStep = 1;
+    static bool validNoiseLevels(int from, int to, int step);
+    // The rule as one line, "FROM:TO:STEP with 0 <= FROM <= TO <= 100 and
+    // STEP >= 1", for messages that quote it.
+    static std::string noiseLevelsRule();
+
+    // The noise levels from, from + step, ... not beyond to. Throws
+    // std::invalid_argument, quoting the rule, unless validNoiseLevels.
     static std::vector<int> noiseLevels(int from, int to, int step);
 
     // base.noise is replaced by each level. Checks the settings as
     // AccuracyStudy does, throwing the same std::invalid_argument, and works
     // out the first level's plan; the later levels (whose settings differ
-    // only in the noise range) are planned on the sweep's thread, sharing
+    // only in the noise level) are planned on the sweep's thread, sharing
     // the first level's window measurements.
     AccuracySweep(const StudySettings& base, int from, int to, int step);
     ~AccuracySweep();

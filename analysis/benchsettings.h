@@ -7,7 +7,7 @@
 
 struct BenchSettings
 {
-    // Noise range n and harmonic m of the test signal, 0 .. kMaxRange.
+    // Noise level n and harmonic m of the test signal, 0 .. kMaxRange.
     int noise = 0;
     int harmonic = 0;
     // The window list's item index; -1 when nothing is selected.

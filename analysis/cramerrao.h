@@ -1,5 +1,5 @@
 // Cramér–Rao lower bounds for the study's estimates of one component of the
-// test signal, and its signal-to-noise ratio, at noise range n.
+// test signal, and its signal-to-noise ratio, at noise level n.
 //
 // A real tone of amplitude A in white noise of variance s^2 over N samples
 // (Rife and Boorstyn 1974; Kay 1993, ch. 3), with eta = A^2 / (2 s^2):
@@ -19,7 +19,7 @@
 
 namespace cramerrao {
 
-// Variance of the noise term of a sample at noise range n (0 .. 100).
+// Variance of the noise term of a sample at noise level n (0 .. 100).
 double noiseVariance(int n);
 
 // Bound on the variance of the frequency, in spectral lines squared of an

@@ -1,5 +1,6 @@
 #include "analysis/panelformat.h"
 
+#include "analysis/estimateerror.h"
 #include "analysis/testsignal.h"
 #include "fourier/windownames.h"
 
@@ -62,12 +63,13 @@ QStringList componentRow(const ComponentRow& row, const std::array<ComponentRow,
     case ComponentRow::State::Unmeasured:
         cells << QStringLiteral("no peak to measure");
         break;
-    default:
+    default: {
+        const EstimateError error = estimateError(row);
         cells << fixed(row.estimatedLine * hertzPerLine, 3) << fixed(row.estimatedLine, 3)
-              << fixed(row.estimatedAmplitude, 3)
-              << signedFixed(row.estimatedLine - row.trueLine, 3)
-              << signedFixed((row.estimatedAmplitude / row.truth.amplitude - 1) * 100, 2);
+              << fixed(row.estimatedAmplitude, 3) << signedFixed(error.lines, 3)
+              << signedFixed(error.percent, 2);
         break;
+    }
     }
     return cells;
 }

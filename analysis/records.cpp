@@ -1,5 +1,6 @@
 #include "analysis/records.h"
 
+#include "analysis/estimateerror.h"
 #include "analysis/panelformat.h"
 #include "analysis/testsignal.h"
 
@@ -64,6 +65,7 @@ Record componentFields(const ComponentRow& row, int N)
     const bool present = row.state != ComponentRow::State::Absent;
     const bool estimated = row.state == ComponentRow::State::Estimated;
     const auto ifTrue = [](bool has, double value) { return has ? number(value) : Value{}; };
+    const EstimateError error = estimateError(row);
     return {
         {"component", panelformat::componentName(row.truth).toStdString()},
         {"status", statusText(row.state)},
@@ -73,9 +75,8 @@ Record componentFields(const ComponentRow& row, int N)
         {"estimated_hz", ifTrue(estimated, row.estimatedLine * hertzPerLine)},
         {"estimated_line", ifTrue(estimated, row.estimatedLine)},
         {"estimated_amplitude", ifTrue(estimated, row.estimatedAmplitude)},
-        {"error_lines", ifTrue(estimated, row.estimatedLine - row.trueLine)},
-        {"error_percent",
-         ifTrue(estimated, (row.estimatedAmplitude / row.truth.amplitude - 1) * 100)},
+        {"error_lines", ifTrue(estimated, error.lines)},
+        {"error_percent", ifTrue(estimated, error.percent)},
     };
 }
 

@@ -1,10 +1,13 @@
 #include "analysis/signalcomparison.h"
 
+#include "analysis/estimateerror.h"
+#include "analysis/testsignal.h"
+
 #include <algorithm>
 
 SignalComparison::SignalComparison()
 {
-    m_fft.SetSpectrumSize(2048);
+    m_fft.SetSpectrumSize(testsignal::kSamples);
 }
 
 void SignalComparison::setWindows(std::vector<AppliedWindow> windows)
@@ -32,23 +35,11 @@ void SignalComparison::update(std::span<const double> samples, int m)
             slot.errors = WindowErrors{};
             continue;
         }
-        transform(samples, slot.window);
-        slot.measurement.update(m_fft, m, int(slot.window.ordinal));
+        windowedtransform::applyWindow(m_fft, slot.window);
+        windowedtransform::transformSamples(m_fft, samples);
+        slot.measurement.update(m_fft, m, windowedtransform::listItem(slot.window));
         slot.errors = errorsOf(slot.measurement);
     }
-}
-
-// The cycle's own steps, in its order, so the spectrum is the cycle's bit
-// for bit: imaginary parts cleared, real parts set, weighted and transformed.
-void SignalComparison::transform(std::span<const double> samples, const AppliedWindow& window)
-{
-    m_fft.ClearImaginaryParts();
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        m_fft.SetSampleReal(int(i) + 1, samples[i]);
-    if (window.ordinal == TFastFourierWgtWin::fwUserDef)
-        std::copy(window.userWeights.begin(), window.userWeights.end(), m_fft.UserWindow().begin());
-    m_fft.SetWeightingWindow(window.ordinal);
-    m_fft.RunForward();
 }
 
 WindowErrors SignalComparison::errorsOf(const Measurement& measurement)
@@ -59,8 +50,9 @@ WindowErrors SignalComparison::errorsOf(const Measurement& measurement)
         errors[c].state = row.state;
         if (row.state != ComponentRow::State::Estimated)
             continue;
-        errors[c].lineError = row.estimatedLine - row.trueLine;
-        errors[c].amplitudeError = (row.estimatedAmplitude / row.truth.amplitude - 1) * 100;
+        const EstimateError error = estimateError(row);
+        errors[c].lineError = error.lines;
+        errors[c].amplitudeError = error.percent;
     }
     return errors;
 }

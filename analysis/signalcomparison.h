@@ -10,6 +10,7 @@
 #pragma once
 
 #include "analysis/measurement.h"
+#include "analysis/windowedtransform.h"
 #include "fourier/fastfourier.h"
 
 #include <array>
@@ -17,17 +18,8 @@
 #include <span>
 #include <vector>
 
-// A window as the engine applies it: a bench ordinal, or fwUserDef with its
-// weights (one per sample; a count other than N leaves the window unmeasured).
-struct AppliedWindow
-{
-    TFastFourierWgtWin ordinal = TFastFourierWgtWin::fwRectangle;
-    std::vector<double> userWeights;
-
-    friend bool operator==(const AppliedWindow&, const AppliedWindow&) = default;
-};
-
-// One component's estimate under one window, against the signal's truth.
+// One component's estimate under one window, against the signal's truth:
+// estimateError's two errors, 0 unless the state is Estimated.
 struct ComponentError
 {
     ComponentRow::State state = ComponentRow::State::Unmeasured;
@@ -43,8 +35,10 @@ class SignalComparison
 public:
     SignalComparison();
 
-    // The windows compared, in order. A window already listed keeps its
-    // cached figures, wherever it moves to.
+    // The windows compared, in order (see windowedtransform::appliedWindow).
+    // A user-defined window whose weight count is not the samples' leaves
+    // that window unmeasured. A window already listed keeps its cached
+    // figures, wherever it moves to.
     void setWindows(std::vector<AppliedWindow> windows);
     std::size_t windowCount() const { return m_slots.size(); }
 
@@ -70,7 +64,6 @@ private:
         WindowErrors errors{};
     };
 
-    void transform(std::span<const double> samples, const AppliedWindow& window);
     static WindowErrors errorsOf(const Measurement& measurement);
 
     TFastFourier m_fft;

@@ -1,9 +1,9 @@
 #include "analysis/studydrawer.h"
 
+#include "analysis/estimateerror.h"
 #include "analysis/fpfaults.h"
 #include "analysis/studynoise.h"
-
-#include <algorithm>
+#include "analysis/windowedtransform.h"
 
 StudyDrawer::StudyDrawer(const StudyPlan& plan)
     : m_plan(plan),
@@ -35,32 +35,11 @@ void StudyDrawer::synthesise(std::uint64_t d)
 
 const Measurement& StudyDrawer::measure(std::size_t w)
 {
-    const int item = applyWindow(w);
-    m_fft.ClearImaginaryParts();
-    for (std::size_t i = 0; i < m_samples.size(); ++i)
-        m_fft.SetSampleReal(int(i) + 1, m_samples[i]);
-    m_fft.RunForward();
-    m_measurements[w].update(m_fft, m_plan.harmonic, item);
+    const AppliedWindow& window = m_plan.applied[w];
+    windowedtransform::applyWindow(m_fft, window);
+    windowedtransform::transformSamples(m_fft, m_samples);
+    m_measurements[w].update(m_fft, m_plan.harmonic, windowedtransform::listItem(window));
     return m_measurements[w];
-}
-
-// Sets the engine's window and answers the window list's item for it, which
-// names the window in the Measurement.
-int StudyDrawer::applyWindow(std::size_t w)
-{
-    const study::Window& window = m_plan.windows[w];
-    switch (window.family) {
-    case fourier::WindowFamily::Bench:
-        m_fft.SetWeightingWindow(window.bench);
-        return int(window.bench);
-    case fourier::WindowFamily::None:
-        m_fft.SetWeightingWindow(kNoWeighting);
-        return -1;
-    default:
-        m_fft.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
-        std::ranges::copy(m_plan.userWindows[w], m_fft.UserWindow().begin());
-        return int(TFastFourierWgtWin::fwUserDef);
-    }
 }
 
 void StudyDrawer::tally(std::size_t w, StudyTally& tally) const
@@ -73,9 +52,7 @@ void StudyDrawer::tally(std::size_t w, StudyTally& tally) const
             tally.miss(w, c);
             continue;
         }
-        const long double amplitude = component.truth.amplitude;
-        const double amplitudeError =
-            double(100 * (row.estimatedAmplitude - amplitude) / amplitude);
-        tally.add(w, c, row.estimatedLine - row.trueLine, amplitudeError);
+        const EstimateError error = estimateError(row);
+        tally.add(w, c, error.lines, error.percent);
     }
 }

@@ -33,10 +33,6 @@ public:
     const std::vector<double>& samples() const { return m_samples; }
 
 private:
-    // The ordinal the main window applies when no window is selected.
-    static constexpr auto kNoWeighting = static_cast<TFastFourierWgtWin>(255);
-
-    int applyWindow(std::size_t w);
     void tally(std::size_t w, StudyTally& tally) const;
 
     const StudyPlan& m_plan;

@@ -6,6 +6,7 @@
 
 #include "analysis/measurement.h"
 #include "analysis/studyresult.h"
+#include "analysis/windowedtransform.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ struct StudyComponent
     int index;
     testsignal::Component truth;
     double trueLine;
-    // Cramér–Rao bounds (lines^2, percent^2) at the study's noise range.
+    // Cramér–Rao bounds (lines^2, percent^2) at the study's noise level.
     double lineBound;
     double amplitudeBound;
 };
@@ -27,9 +28,9 @@ struct StudyPlan
     int noise = 0;
     int harmonic = 0;
     std::uint64_t seed = 0;
-    std::vector<study::Window> windows;
-    // Per window: the UserWindow of a designed window, empty for the others.
-    std::vector<std::vector<double>> userWindows;
+    std::vector<fourier::WindowSpec> windows;
+    // Per window: what the engine applies for it at kSamples points.
+    std::vector<AppliedWindow> applied;
     // testsignal::fillWaves for samples 1 .. kSamples.
     std::vector<long double> waves;
     std::vector<StudyComponent> components;

@@ -16,26 +16,20 @@
 
 namespace study {
 
-// Samples per draw: the bench's signal length.
-inline constexpr int kSamples = 2048;
 inline constexpr int kMinDraws = 10;
 inline constexpr int kMaxDraws = 100000;
 inline constexpr int kDefaultDraws = 1000;
 
-// A window of the study. The bench's windows are applied by the engine's
-// ordinal, exactly as the main window applies them; None weights nothing;
-// the designed windows go in as fwUserDef with their weights rounded to
-// double as UserWindow.
+// Deprecated: the old names of testsignal::kSamples, fourier::WindowSpec,
+// fourier::benchWindowSpecs and fourier::windowSpecText, kept only until
+// the folders above analysis use those.
+inline constexpr int kSamples = testsignal::kSamples;
 using Window = fourier::WindowSpec;
-
-// The bench's eight windows in list order.
 inline std::vector<Window> benchWindows()
 {
     const auto specs = fourier::benchWindowSpecs();
     return {specs.begin(), specs.end()};
 }
-
-// The window's canonical text (fourier::windowSpecText).
 inline std::string windowName(const Window& window)
 {
     return fourier::windowSpecText(window);
@@ -45,10 +39,17 @@ inline std::string windowName(const Window& window)
 
 struct StudySettings
 {
-    // Noise range n and harmonic m of the test signal, 0 .. 100.
+    // Noise level n and harmonic m of the test signal, 0 .. 100.
     int noise = 0;
     int harmonic = 0;
-    std::vector<study::Window> windows = study::benchWindows();
+    // The bench's windows are applied by the engine's ordinal, exactly as the
+    // main window applies them; None weights nothing; the designed windows go
+    // in as fwUserDef with their weights rounded to double
+    // (windowedtransform::appliedWindow). By default the bench's eight.
+    std::vector<fourier::WindowSpec> windows = [] {
+        const auto bench = fourier::benchWindowSpecs();
+        return std::vector<fourier::WindowSpec>(bench.begin(), bench.end());
+    }();
     // Independent noise draws K, kMinDraws .. kMaxDraws.
     int draws = study::kDefaultDraws;
     // With the draw number, all the noise depends on.
@@ -72,7 +73,7 @@ struct ComponentAccuracy
 
 struct WindowAccuracy
 {
-    study::Window window{};
+    fourier::WindowSpec window{};
     std::string name;
     // The study's components (present and not overlapping), in index order.
     std::vector<ComponentAccuracy> components;

@@ -3,7 +3,7 @@
 // cycle synthesises its samples here, and whatever compares the spectrum with
 // the truth reads the components from here, so both always agree.
 //
-// Sample i (1 .. N) for noise range n (0 .. 100), harmonic m (0 .. 100) and a
+// Sample i (1 .. N) for noise level n (0 .. 100), harmonic m (0 .. 100) and a
 // noise draw R in 0 .. n-1:
 //     x_i = 10 (cos(0.5 i) + sin(0.075 i) + sin(0.01 i m) + 0.06 (R - n/2))
 // evaluated in x87 extended precision, the sums grouped as
@@ -20,7 +20,9 @@ namespace testsignal {
 
 // Seconds between two samples.
 inline constexpr double kSamplingInterval = 0.001;
-// Highest noise range and harmonic the sliders give.
+// Samples the bench synthesises and transforms per cycle: its N.
+inline constexpr int kSamples = 2048;
+// Highest noise level and harmonic the sliders give.
 inline constexpr int kMaxRange = 100;
 
 enum class Waveform { Cosine, Sine };
@@ -53,7 +55,7 @@ struct NoiseStatistics
 };
 NoiseStatistics noise(int n);
 
-// Sample i for noise range n, harmonic m and the cycle's draw R for it.
+// Sample i for noise level n, harmonic m and the cycle's draw R for it.
 double sample(int i, int m, std::int32_t R, int n);
 
 // A noise generator: a draw R in 0 .. range-1.

@@ -19,8 +19,13 @@ namespace {
 // least kGridPerLine points per line, which places every lobe; the figures
 // are then refined on the exact response.
 constexpr std::size_t kGridPerLine = 8;
-// Points per line of the scan for a first null the grid stepped over.
+// Points per line of the scan for a first null the grid stepped over, and
+// the work (weights times points per line) that short windows may spend on
+// a finer one: their lobes next to the main lobe are the narrowest (a
+// Dolph-Chebyshev window's at 200 dB is 0.025 line wide at N = 8, 0.001 at
+// N = 5), and each point costs only N operations.
 constexpr std::size_t kScanPerLine = 32;
+constexpr std::size_t kScanWork = std::size_t(1) << 14;
 // Side-lobe peaks on the grid that are refined; the grid value of the
 // highest lobe is within a few hundredths of a dB of its peak, so the true
 // highest is among the first few.
@@ -139,6 +144,12 @@ ResponseGrid responseGrid(std::span<const long double> weights)
     return grid;
 }
 
+// The offset tolerance brentMinimum stops at, near offset.
+double brentTolerance(double offset)
+{
+    return std::sqrt(std::numeric_limits<double>::epsilon()) * std::abs(offset) + kOffsetTolerance;
+}
+
 // The offset in [low, high] where f is least, f being unimodal there: Brent's
 // method, parabolic steps with golden-section steps as the fallback.
 template <typename F> double brentMinimum(const F& f, double low, double high)
@@ -154,8 +165,7 @@ template <typename F> double brentMinimum(const F& f, double low, double high)
     double previousStep = 0.0;
     for (int i = 0; i < kMaxRefineSteps; ++i) {
         const double middle = (low + high) / 2;
-        const double tolerance =
-            std::sqrt(std::numeric_limits<double>::epsilon()) * std::abs(x) + kOffsetTolerance;
+        const double tolerance = brentTolerance(x);
         if (std::abs(x - middle) <= 2 * tolerance - (high - low) / 2)
             break;
         bool parabolic = false;
@@ -284,10 +294,18 @@ std::vector<std::size_t> gridPeaks(const ResponseGrid& grid, std::size_t from)
     return peaks;
 }
 
-double highestSideLobe(const Response& response, const ResponseGrid& grid, std::size_t null)
+// The highest lobe beyond the first null. When the grid shows no minimum,
+// a null firstNull found in its last interval leaves one lobe, up to N/2.
+double highestSideLobe(const Response& response, const ResponseGrid& grid, std::size_t null,
+                       double firstNull)
 {
-    if (null == 0)
-        return -std::numeric_limits<double>::infinity();
+    if (null == 0) {
+        if (std::isnan(firstNull))
+            return -std::numeric_limits<double>::infinity();
+        const double half = grid.offset(grid.last());
+        const double peak = brentMinimum([&](double f) { return -response(f); }, firstNull, half);
+        return decibels(std::max(response(peak), response(half)));
+    }
     std::vector<std::size_t> peaks = gridPeaks(grid, null);
     const std::size_t count = std::min(peaks.size(), kSideLobeCandidates);
     std::partial_sort(
@@ -305,24 +323,46 @@ double highestSideLobe(const Response& response, const ResponseGrid& grid, std::
     return decibels(highest);
 }
 
-// Offsets that bracket the main lobe's first minimum. The grid can step over
-// a side lobe narrower than its spacing (a Dolph-Chebyshev window's lobes
-// next to the main lobe are a fraction of a line wide at high attenuation),
-// so its first minimum may be a later one: the exact response is scanned at
-// kScanPerLine points per line from where the main lobe is still above half
-// amplitude (no null lies nearer) to the grid's minimum.
-std::pair<double, double> firstNullBracket(const Response& response, const ResponseGrid& grid,
-                                           std::size_t null, double halfAmplitudeOffset)
+double scanStep(std::size_t n)
 {
-    const double gridLow = grid.offset(null - 1);
-    const double gridHigh = grid.offset(null + 1);
-    const double step = 1.0 / double(kScanPerLine);
-    double previous = halfAmplitudeOffset;
-    double at = previous + step;
+    return std::min(1.0 / double(kScanPerLine), double(n) / double(kScanWork));
+}
+
+// Where the main lobe's first minimum is looked for: from a point of the
+// main lobe (no null lies nearer) to end. The grid can step over a side
+// lobe narrower than its spacing, so its first minimum may be a later one;
+// a minimum lies at or before the grid index after it, which is end. When
+// the grid shows no minimum, end is N/2, where the response of real weights
+// is mirror-symmetric and so stationary: a null just below N/2 whose lobe
+// peaks at N/2 must not pass for a response falling all the way, so the
+// last grid interval is scanned.
+struct NullSearch
+{
+    double start;
+    double end;
+    bool toHalf;
+};
+
+NullSearch nullSearch(const ResponseGrid& grid, std::size_t null, double halfAmplitudeOffset)
+{
+    if (null == 0)
+        return {std::max(halfAmplitudeOffset, grid.offset(grid.last() - 1)),
+                grid.offset(grid.last()), true};
+    return {halfAmplitudeOffset, grid.offset(null + 1), false};
+}
+
+// Offsets that bracket the first minimum of the exact response on the
+// search, scanned at scanStep(N). At N/2 the mirror image of the point before
+// stands for the point after.
+std::pair<double, double> firstNullBracket(const Response& response, const NullSearch& search,
+                                           double step)
+{
+    double previous = search.start;
     double rPrevious = response(previous);
+    double at = std::min(previous + step, search.end);
     double rAt = response(at);
-    while (at < gridLow) {
-        const double next = at + step;
+    while (at < search.end) {
+        const double next = std::min(at + step, search.end);
         const double rNext = response(next);
         if (rAt <= rPrevious && rAt <= rNext)
             return {previous, next};
@@ -331,22 +371,25 @@ std::pair<double, double> firstNullBracket(const Response& response, const Respo
         at = next;
         rAt = rNext;
     }
-    return {gridLow, gridHigh};
+    return {previous, search.end};
 }
 
 double firstNull(const Response& response, const ResponseGrid& grid, std::size_t null,
-                 double bandwidth6dB)
+                 double bandwidth6dB, std::size_t n)
 {
-    if (null == 0)
-        return kNaN;
     const double halfAmplitude = std::isfinite(bandwidth6dB) ? bandwidth6dB / 2 : 0.0;
-    const auto [low, high] = firstNullBracket(response, grid, null, halfAmplitude);
-    return brentMinimum(
+    const NullSearch search = nullSearch(grid, null, halfAmplitude);
+    const auto [low, high] = firstNullBracket(response, search, scanStep(n));
+    const double at = brentMinimum(
         [&](double f) {
             const double r = response(f);
             return r * r;
         },
         low, high);
+    // A minimum at N/2 itself is the response falling all the way.
+    const bool belowHalf =
+        search.end - at > 2 * brentTolerance(search.end) && response(at) < response(search.end);
+    return !search.toHalf || belowHalf ? at : kNaN;
 }
 
 // A side-lobe peak refined by the parabola through its three samples in dB.
@@ -443,13 +486,13 @@ WindowFigures windowFigures(std::span<const long double> weights)
     figures.coherentGain = double(sum / n);
     figures.noiseBandwidth = double(n * sumOfSquares / (sum * sum));
     figures.scallopingLoss = -decibels(response(0.5));
-    figures.highestSideLobe = highestSideLobe(response, grid, null);
     figures.bandwidth3dB = fullWidth(response, grid, mainLobeEnd, std::sqrt(0.5));
     figures.bandwidth6dB = fullWidth(response, grid, mainLobeEnd, 0.5);
+    figures.firstNull = firstNull(response, grid, null, figures.bandwidth6dB, weights.size());
+    figures.highestSideLobe = highestSideLobe(response, grid, null, figures.firstNull);
     figures.processingLoss = 10.0 * std::log10(figures.noiseBandwidth);
     figures.worstCaseLoss = figures.scallopingLoss + figures.processingLoss;
     figures.sideLobeFallOff = sideLobeFallOff(grid, null);
-    figures.firstNull = firstNull(response, grid, null, figures.bandwidth6dB);
     figures.overlapCorrelation50 = overlapCorrelation(weights, sumOfSquares, weights.size() / 2);
     figures.overlapCorrelation75 = overlapCorrelation(weights, sumOfSquares, weights.size() / 4);
     return figures;

@@ -25,7 +25,7 @@ struct WindowFigures
     // Loss of a tone half a line off a line, in dB (positive).
     double scallopingLoss;
     // Highest response beyond the main lobe's first minimum, in dB (negative);
-    // -infinity when no minimum lies within 0 .. N/2.
+    // -infinity when no minimum lies within 0 .. N/2 (firstNull is NaN).
     double highestSideLobe;
     // Full widths of the main lobe where it falls to half power and to half
     // amplitude, in lines; NaN when it does not fall that far by N/2.
@@ -48,11 +48,13 @@ struct WindowFigures
     // floor of the response (about -300 dB) give a meaningless slope.
     double sideLobeFallOff = kUnmeasured;
     // Offset of the main lobe's first minimum, in lines; NaN when the response
-    // falls all the way to N/2. Found on the exact response scanned at 32
-    // points per line beyond the half-amplitude point, so a side lobe
-    // narrower than the sampled response's spacing (a Dolph-Chebyshev
-    // window's at 100 dB or more) does not hide its null; a lobe narrower
-    // than 1/16 line still could.
+    // falls all the way to N/2 (a minimum at N/2 itself). Found on the exact
+    // response, scanned beyond the half-amplitude point at 32 points per line
+    // (N >= 512) or N/16384 line (shorter windows), up to the sampled
+    // response's first minimum or, when it shows none, over its last
+    // interval before N/2. So a side lobe narrower than the sampled
+    // response's spacing (a Dolph-Chebyshev window's at 100 dB or more) does
+    // not hide its null; a lobe narrower than two scan steps still could.
     double firstNull = kUnmeasured;
     // sum w[n] w[n + D] / sum w^2 over the pairs inside the window (no wrap),
     // for D = N/2 and D = N/4 (integer halves): the correlation of successive

@@ -15,20 +15,24 @@
 namespace fourier {
 namespace {
 
-// The families written as a lower-case name, with or without a parameter.
+// The families written as a lower-case name, with or without a parameter;
+// each is also accepted under the name lists display (in UTF-8) and, where
+// that is not plain ASCII, under an ASCII spelling of it.
 struct NamedFamily
 {
     WindowFamily family;
     std::string_view name;
+    std::string_view displayName;
+    std::string_view asciiName;
 };
 constexpr std::array<NamedFamily, 7> kNamedFamilies{{
-    {WindowFamily::Kaiser, "kaiser"},
-    {WindowFamily::Chebyshev, "chebyshev"},
-    {WindowFamily::Tukey, "tukey"},
-    {WindowFamily::Gaussian, "gaussian"},
-    {WindowFamily::Hft70, "hft70"},
-    {WindowFamily::Hft90d, "hft90d"},
-    {WindowFamily::Hft95, "hft95"},
+    {WindowFamily::Kaiser, "kaiser", "Kaiser", ""},
+    {WindowFamily::Chebyshev, "chebyshev", "Dolph\u2013Chebyshev", "dolph-chebyshev"},
+    {WindowFamily::Tukey, "tukey", "Tukey", ""},
+    {WindowFamily::Gaussian, "gaussian", "Gaussian", ""},
+    {WindowFamily::Hft70, "hft70", "HFT70", ""},
+    {WindowFamily::Hft90d, "hft90d", "HFT90D", ""},
+    {WindowFamily::Hft95, "hft95", "HFT95", ""},
 }};
 
 constexpr std::size_t kBenchWindows = std::size_t(TFastFourierWgtWin::fwUserDef);
@@ -58,24 +62,49 @@ std::string shortest(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
+// The names a family is accepted under, the canonical one first.
+std::vector<std::string_view> familyNames(const NamedFamily& f)
+{
+    std::vector<std::string_view> names{f.name};
+    if (!sameLetters(f.displayName, f.name))
+        names.push_back(f.displayName);
+    if (!f.asciiName.empty())
+        names.push_back(f.asciiName);
+    return names;
+}
+
+// "kaiser:BETA (BETA 0..100)", "chebyshev:DB, Dolph–Chebyshev:DB or
+// dolph-chebyshev:DB (DB 20..200)", "hft70".
+std::string familyForms(const NamedFamily& f)
+{
+    const auto range = parameterRange(f.family);
+    const std::vector<std::string_view> names = familyNames(f);
+    std::string forms;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            forms.append(i + 1 == names.size() ? " or " : ", ");
+        forms.append(names[i]);
+        if (range)
+            forms.append(":").append(range->name);
+    }
+    if (range)
+        forms.append(" (")
+            .append(range->name)
+            .append(" ")
+            .append(shortest(range->low))
+            .append("..")
+            .append(shortest(range->high))
+            .append(")");
+    return forms;
+}
+
 std::string acceptedForms()
 {
     std::string forms(kNoWindowName);
     for (std::size_t i = 0; i < kBenchWindows; ++i)
         forms.append(", ").append(kWindowNames[i]);
-    for (const NamedFamily& f : kNamedFamilies) {
-        forms.append(", ").append(f.name);
-        if (const auto range = parameterRange(f.family))
-            forms.append(":")
-                .append(range->name)
-                .append(" (")
-                .append(range->name)
-                .append(" ")
-                .append(shortest(range->low))
-                .append("..")
-                .append(shortest(range->high))
-                .append(")");
-    }
+    for (const NamedFamily& f : kNamedFamilies)
+        forms.append(", ").append(familyForms(f));
     return forms;
 }
 
@@ -118,7 +147,8 @@ WindowSpec namedFamily(std::string_view text, std::string_view name,
                        std::optional<std::string_view> parameter)
 {
     for (const NamedFamily& f : kNamedFamilies) {
-        if (!sameLetters(name, f.name))
+        const std::vector<std::string_view> names = familyNames(f);
+        if (std::ranges::none_of(names, [&](std::string_view n) { return sameLetters(name, n); }))
             continue;
         const bool wantsParameter = parameterRange(f.family).has_value();
         if (wantsParameter != parameter.has_value())
@@ -178,6 +208,14 @@ std::optional<ParameterRange> parameterRange(WindowFamily family)
     }
 }
 
+std::string_view windowFamilyName(WindowFamily family)
+{
+    for (const NamedFamily& f : kNamedFamilies)
+        if (f.family == family)
+            return f.displayName;
+    return {};
+}
+
 WindowSpec parseWindowSpec(std::string_view text)
 {
     const std::string_view body = trimmed(text);
@@ -216,7 +254,8 @@ std::string windowSpecText(const WindowSpec& spec)
 std::vector<long double> windowSpecWeights(const WindowSpec& spec, std::size_t n)
 {
     if (n < 2 || n > kMaxWindowSpecWeights)
-        throw std::invalid_argument("window weights need 2 to 1048576 points, not " +
+        throw std::invalid_argument("window weights need 2 to " +
+                                    std::to_string(kMaxWindowSpecWeights) + " points, not " +
                                     std::to_string(n));
     if (!inRange(spec.family, spec.parameter))
         throw std::invalid_argument("window parameter " + shortest(spec.parameter) +

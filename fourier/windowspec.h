@@ -3,11 +3,16 @@
 // designwindows.h with their parameter. Lists of windows typed by a user or
 // stored in a file go through it, so every such list accepts the same names.
 //
-// Names are case-insensitive and surrounding spaces are ignored; a parameter
-// follows its family's name after a colon and is read in the C locale.
+// Names are case-insensitive (in their ASCII letters) and surrounding spaces
+// are ignored; a parameter follows its family's name after a colon and is
+// read in the C locale. A designed family is written by its lower-case name
+// ("chebyshev:100"), by the name lists display ("Dolph–Chebyshev:100",
+// UTF-8) or, where that is not ASCII, by an ASCII spelling of it
+// ("dolph-chebyshev:100").
 #pragma once
 
 #include "fourier/fastfourier.h"
+#include "fourier/windowfigures.h"
 
 #include <array>
 #include <cstddef>
@@ -54,8 +59,14 @@ struct ParameterRange
 // below 1e-86 at the ends).
 std::optional<ParameterRange> parameterRange(WindowFamily family);
 
+// The name a list shows for a designed family: "Kaiser", "Dolph–Chebyshev"
+// (UTF-8), "Tukey", "Gaussian", "HFT70", "HFT90D", "HFT95"; parseWindowSpec
+// accepts it. Empty for None and Bench, whose windows have names of their own.
+std::string_view windowFamilyName(WindowFamily family);
+
 // Throws std::invalid_argument whose what() names the bad text and lists every
-// accepted form with its range ("kaiser:BETA (BETA 0..100)", ...).
+// accepted form with its range ("kaiser:BETA (BETA 0..100)", "chebyshev:DB,
+// Dolph–Chebyshev:DB or dolph-chebyshev:DB (DB 20..200)", ...).
 WindowSpec parseWindowSpec(std::string_view text);
 
 // Canonical text: the engine's window names as in kWindowNames, "None", and
@@ -68,7 +79,9 @@ std::string windowSpecText(const WindowSpec& spec);
 // for that ordinal (None: all 1); for the rest the designs of designwindows.h.
 // Throws std::invalid_argument for n outside 2 .. kMaxWindowSpecWeights, a
 // parameter outside its range, or a Bench ordinal that is not one of the eight.
-inline constexpr std::size_t kMaxWindowSpecWeights = std::size_t(1) << 20;
+// The most weights windowFigures measures, so that every window made here has
+// its figures.
+inline constexpr std::size_t kMaxWindowSpecWeights = kMaxFigureWeights;
 std::vector<long double> windowSpecWeights(const WindowSpec& spec, std::size_t n);
 
 // The engine's eight windows in list order, as specs (for default lists).

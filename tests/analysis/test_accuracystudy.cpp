@@ -253,18 +253,18 @@ std::vector<PanelErrors> panelErrors(const fourier::WindowSpec& window, int m,
                                      const std::vector<StudyComponent>& components)
 {
     TFastFourier fft;
-    fft.SetSpectrumSize(study::kSamples);
+    fft.SetSpectrumSize(testsignal::kSamples);
     if (window.family == fourier::WindowFamily::Bench) {
         fft.SetWeightingWindow(window.bench);
     } else if (window.family == fourier::WindowFamily::None) {
         fft.SetWeightingWindow(static_cast<TFastFourierWgtWin>(255));
     } else {
         fft.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
-        const auto weights = fourier::windowSpecWeights(window, std::size_t(study::kSamples));
+        const auto weights = fourier::windowSpecWeights(window, std::size_t(testsignal::kSamples));
         for (std::size_t i = 0; i < weights.size(); ++i)
             fft.UserWindow()[i] = double(weights[i]);
     }
-    for (int i = 1; i <= study::kSamples; ++i)
+    for (int i = 1; i <= testsignal::kSamples; ++i)
         fft.SetSampleReal(i, testsignal::sample(i, m, 0, 0));
     fft.RunForward();
     Measurement panel;
@@ -273,9 +273,9 @@ std::vector<PanelErrors> panelErrors(const fourier::WindowSpec& window, int m,
     for (const StudyComponent& c : components) {
         const ComponentRow& row = panel.rows()[std::size_t(c.index)];
         EXPECT_EQ(row.state, ComponentRow::State::Estimated);
-        errors.push_back(
-            {row.estimatedLine - row.trueLine,
-             100 * (row.estimatedAmplitude - row.truth.amplitude) / row.truth.amplitude});
+        // The panel's own formula, as panelformat prints it.
+        errors.push_back({row.estimatedLine - row.trueLine,
+                          (row.estimatedAmplitude / row.truth.amplitude - 1) * 100});
     }
     return errors;
 }

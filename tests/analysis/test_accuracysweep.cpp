@@ -38,12 +38,46 @@ TEST(AccuracySweep, LevelsRunFromToByStep)
     }
 }
 
+// The rule's edges, each just inside and just outside: the validator, the
+// levels and the quoted rule agree.
+TEST(AccuracySweep, NoiseLevelRuleHasOneHome)
+{
+    struct Row
+    {
+        int from, to, step;
+        bool valid;
+    };
+    const Row rows[] = {{0, 0, 1, true},      {-1, 0, 1, false},   {100, 100, 1, true},
+                        {100, 101, 1, false}, {5, 4, 1, false},    {5, 5, 1, true},
+                        {0, 100, 100, true},  {0, 100, 0, false},  {0, 100, -3, false},
+                        {0, 100, 1000, true}, {101, 101, 1, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.from) + ":" + std::to_string(r.to) + ":" +
+                     std::to_string(r.step));
+        EXPECT_EQ(AccuracySweep::validNoiseLevels(r.from, r.to, r.step), r.valid);
+        if (r.valid) {
+            EXPECT_EQ(AccuracySweep::noiseLevels(r.from, r.to, r.step).front(), r.from);
+            continue;
+        }
+        try {
+            AccuracySweep::noiseLevels(r.from, r.to, r.step);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(AccuracySweep::noiseLevelsRule()),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(AccuracySweep::noiseLevelsRule(),
+              "FROM:TO:STEP with 0 <= FROM <= TO <= 100 and STEP >= 1");
+}
+
 TEST(AccuracySweep, RefusesSettingsAStudyRefuses)
 {
     EXPECT_THROW(AccuracySweep(base(5), 0, 10, 5), std::invalid_argument);
 }
 
-// Each level arrives once, in order, as the study with that noise range and
+// Each level arrives once, in order, as the study with that noise level and
 // the same seed would give it alone; the RMSE grows with the noise and so
 // does the bound.
 TEST(AccuracySweep, DeliversEachLevelAsItsOwnStudyWouldGiveIt)

@@ -290,19 +290,52 @@ TEST(DesignFigures, FirstNullsWhereTheyAreKnown)
 // M = N - 2 (a zero weight appended changes no response), so its first null
 // lies where x0 cos(w / 2) = cos(pi / (2 M)), w = 2 pi f / N. At high
 // attenuation the first side lobe is narrower than the figures' sampling
-// grid, which must not mistake the second null for the first.
-TEST(DesignFigures, ChebyshevFirstNullIsTheAnalyticOne)
+// grid (0.025 line at N = 8 and 200 dB), which must not mistake the second
+// null for the first; at N = 4 the first null lies within 1.3e-5 line of
+// N/2, where its side lobe peaks.
+struct ChebyshevNullCase
 {
-    const int N = 2048;
-    const double M = N - 2;
-    for (const double level : {40.0, 100.0, 150.0, 200.0}) {
-        SCOPED_TRACE(level);
-        const double x0 = std::cosh(std::acosh(std::pow(10.0, level / 20)) / M);
-        const double w = 2 * std::acos(std::cos(std::numbers::pi / (2 * M)) / x0);
-        const double expected = w * N / (2 * std::numbers::pi);
-        const std::string name = "chebyshev:" + std::to_string(int(level));
-        EXPECT_NEAR(windowFigures(weightsOf(name.c_str())).firstNull, expected, 1e-6);
-    }
+    const char* name;
+    std::size_t size;
+    double level;
+};
+
+class ChebyshevFirstNull : public ::testing::TestWithParam<ChebyshevNullCase>
+{
+};
+
+// x0 = cosh(acosh(10^(level/20)) / M), as the design chooses it.
+long double analyticFirstNull(std::size_t n, double level)
+{
+    const long double m = static_cast<long double>(n - 2);
+    const long double x0 = std::cosh(std::acosh(std::pow(10.0L, level / 20.0L)) / m);
+    const long double pi = std::numbers::pi_v<long double>;
+    const long double w = 2 * std::acos(std::cos(pi / (2 * m)) / x0);
+    return w * static_cast<long double>(n) / (2 * pi);
 }
+
+TEST_P(ChebyshevFirstNull, IsTheAnalyticOne)
+{
+    const ChebyshevNullCase& c = GetParam();
+    const std::string text = "chebyshev:" + std::to_string(int(c.level));
+    const WindowFigures f = windowFigures(weightsOf(text.c_str(), c.size));
+    EXPECT_NEAR(f.firstNull, double(analyticFirstNull(c.size, c.level)), 1e-6);
+    // Beyond the null every lobe is at the design level.
+    EXPECT_NEAR(f.highestSideLobe, -c.level, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndLevels, ChebyshevFirstNull,
+    ::testing::Values(
+        ChebyshevNullCase{"N4at20", 4, 20}, ChebyshevNullCase{"N4at50", 4, 50},
+        ChebyshevNullCase{"N4at120", 4, 120}, ChebyshevNullCase{"N4at200", 4, 200},
+        ChebyshevNullCase{"N8at60", 8, 60}, ChebyshevNullCase{"N8at120", 8, 120},
+        ChebyshevNullCase{"N8at150", 8, 150}, ChebyshevNullCase{"N8at180", 8, 180},
+        ChebyshevNullCase{"N8at200", 8, 200}, ChebyshevNullCase{"N16at100", 16, 100},
+        ChebyshevNullCase{"N16at200", 16, 200}, ChebyshevNullCase{"N128at150", 128, 150},
+        ChebyshevNullCase{"N128at200", 128, 200}, ChebyshevNullCase{"N2048at40", 2048, 40},
+        ChebyshevNullCase{"N2048at100", 2048, 100}, ChebyshevNullCase{"N2048at150", 2048, 150},
+        ChebyshevNullCase{"N2048at160", 2048, 160}, ChebyshevNullCase{"N2048at200", 2048, 200}),
+    testsupport::CaseName());
 
 } // namespace

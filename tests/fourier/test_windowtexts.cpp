@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,22 @@ const GoodText kGoodTexts[] = {
      "Chebyshev:20",
      {WindowFamily::Chebyshev, Wgt::fwRectangle, 20},
      "chebyshev:20"},
+    {"DolphChebyshevAsListed",
+     "Dolph\u2013Chebyshev:100",
+     {WindowFamily::Chebyshev, Wgt::fwRectangle, 100},
+     "chebyshev:100"},
+    {"DolphChebyshevEnDashLower",
+     " dolph\u2013CHEBYSHEV : 200",
+     {WindowFamily::Chebyshev, Wgt::fwRectangle, 200},
+     "chebyshev:200"},
+    {"DolphChebyshevAscii",
+     "dolph-chebyshev:60",
+     {WindowFamily::Chebyshev, Wgt::fwRectangle, 60},
+     "chebyshev:60"},
+    {"DolphChebyshevAsciiUpper",
+     "DOLPH-Chebyshev:20",
+     {WindowFamily::Chebyshev, Wgt::fwRectangle, 20},
+     "chebyshev:20"},
     {"Tukey", "tukey:.5", {WindowFamily::Tukey, Wgt::fwRectangle, 0.5}, "tukey:0.5"},
     {"TukeyThird",
      "tukey:0.3333333333333333",
@@ -100,7 +117,8 @@ TEST_P(BadTexts, AreRefusedNamingTheTextAndEveryAcceptedForm)
         EXPECT_NE(message.find(std::string("\"") + row.text + "\""), std::string::npos) << message;
         for (const char* form :
              {"None", "Rectangle", "Blackman-Nuttall", "kaiser:BETA (BETA 0..100)",
-              "chebyshev:DB (DB 20..200)", "tukey:ALPHA (ALPHA 0..1)",
+              "chebyshev:DB (DB 20..200)", "dolph-chebyshev:DB (DB 20..200)",
+              "Dolph\u2013Chebyshev:DB", "tukey:ALPHA (ALPHA 0..1)",
               "gaussian:ALPHA (ALPHA 0.5..20)", "hft70", "hft90d", "hft95"})
             EXPECT_NE(message.find(form), std::string::npos) << form << " missing: " << message;
         const std::string accepted = message.substr(message.find("accepted:"));
@@ -113,6 +131,10 @@ const BadText kBadTexts[] = {
     {"Unknown", "hanning"},
     {"UserDefined", "User-defined"},
     {"KaiserBare", "kaiser"},
+    {"DolphChebyshevBare", "dolph-chebyshev"},
+    {"DolphChebyshevSpaced", "dolph chebyshev:100"},
+    {"DolphChebyshevBelow", "Dolph\u2013Chebyshev:19"},
+    {"DolphOnly", "dolph:100"},
     {"KaiserColonOnly", "kaiser:"},
     {"KaiserNegative", "kaiser:-1"},
     {"KaiserAbove", "kaiser:100.5"},
@@ -132,6 +154,26 @@ const BadText kBadTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadTexts, ::testing::ValuesIn(kBadTexts), testsupport::CaseName());
+
+// What a list shows for a family reads back as that family, with any case.
+TEST(WindowSpec, DisplayedFamilyNamesReadBackAsTheirFamily)
+{
+    const WindowFamily designed[] = {
+        WindowFamily::Kaiser, WindowFamily::Chebyshev, WindowFamily::Tukey, WindowFamily::Gaussian,
+        WindowFamily::Hft70,  WindowFamily::Hft90d,    WindowFamily::Hft95};
+    for (const WindowFamily family : designed) {
+        std::string text(fourier::windowFamilyName(family));
+        SCOPED_TRACE(text);
+        ASSERT_FALSE(text.empty());
+        if (const auto range = fourier::parameterRange(family))
+            text += ":" + std::to_string(range->high);
+        EXPECT_EQ(fourier::parseWindowSpec(text).family, family);
+        for (char& c : text)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(fourier::parseWindowSpec(text).family, family);
+    }
+    EXPECT_EQ(fourier::windowFamilyName(WindowFamily::Chebyshev), "Dolph\u2013Chebyshev");
+}
 
 TEST(WindowSpec, BenchSpecsAreTheEightWindowsInListOrder)
 {

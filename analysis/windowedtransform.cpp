@@ -1,0 +1,40 @@
+#include "analysis/windowedtransform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace windowedtransform {
+
+AppliedWindow appliedWindow(const fourier::WindowSpec& spec, std::size_t n)
+{
+    // Checked for every family, so a bad size or ordinal is refused alike.
+    const std::vector<long double> weights = fourier::windowSpecWeights(spec, n);
+    switch (spec.family) {
+    case fourier::WindowFamily::None:
+        return {kNoWeighting, {}};
+    case fourier::WindowFamily::Bench:
+        return {spec.bench, {}};
+    default:
+        return {TFastFourierWgtWin::fwUserDef, std::vector<double>(weights.begin(), weights.end())};
+    }
+}
+
+void applyWindow(TFastFourier& fft, const AppliedWindow& window)
+{
+    if (window.ordinal == TFastFourierWgtWin::fwUserDef) {
+        if (window.userWeights.size() != fft.UserWindow().size())
+            throw std::invalid_argument("a user-defined window needs one weight per point");
+        std::ranges::copy(window.userWeights, fft.UserWindow().begin());
+    }
+    fft.SetWeightingWindow(window.ordinal);
+}
+
+void transformSamples(TFastFourier& fft, std::span<const double> samples)
+{
+    fft.ClearImaginaryParts();
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        fft.SetSampleReal(int(i) + 1, samples[i]);
+    fft.RunForward();
+}
+
+} // namespace windowedtransform
