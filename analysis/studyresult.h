@@ -19,22 +19,6 @@ namespace study {
 inline constexpr int kMinDraws = 10;
 inline constexpr int kMaxDraws = 100000;
 inline constexpr int kDefaultDraws = 1000;
-
-// Deprecated: the old names of testsignal::kSamples, fourier::WindowSpec,
-// fourier::benchWindowSpecs and fourier::windowSpecText, kept only until
-// the folders above analysis use those.
-inline constexpr int kSamples = testsignal::kSamples;
-using Window = fourier::WindowSpec;
-inline std::vector<Window> benchWindows()
-{
-    const auto specs = fourier::benchWindowSpecs();
-    return {specs.begin(), specs.end()};
-}
-inline std::string windowName(const Window& window)
-{
-    return fourier::windowSpecText(window);
-}
-
 } // namespace study
 
 struct StudySettings

@@ -15,6 +15,7 @@
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
 #include "rchart/chartexport.h"
+#include "rchart/rchart.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

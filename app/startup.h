@@ -8,5 +8,6 @@
 
 // Creates the main window, makes it Form1, lets it open the comparison on
 // request, shows it and asks for its activation; the first cycle runs when
-// the activation arrives, once the caller's event loop runs. The caller clears Form1 before the window goes.
+// the activation arrives, once the caller's event loop runs. The caller clears Form1 before the
+// window goes.
 std::unique_ptr<TForm1> startMainWindow();

@@ -6,9 +6,9 @@
 #include "compare/accuracypage.h"
 #include "compare/comparisonopener.h"
 #include "compare/comparisonview.h"
+#include "compare/rangefield.h"
 #include "frmfft/benchlink.h"
 #include "frmfft/frmfft.h"
-#include "compare/rangefield.h"
 
 #include <QApplication>
 #include <QCheckBox>

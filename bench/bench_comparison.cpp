@@ -42,7 +42,7 @@ void BM_ComparisonViewOpen(benchmark::State& state)
 {
     ShownForm shown;
     for (auto _ : state) {
-        auto* view = new ComparisonView(shown.form);
+        auto* view = new ComparisonView(shown.form.link(), &shown.form);
         view->show();
         waitExposed(*view);
         while (view->signalStale())

@@ -3,12 +3,12 @@
 #include "analysis/panelformat.h"
 #include "analysis/records.h"
 #include "compare/accuracymodel.h"
-#include "rchart/chartfiles.h"
-#include "frmfft/exceptionreport.h"
-#include "frmfft/exportdialogs.h"
-#include "frmfft/benchlink.h"
 #include "compare/rangefield.h"
 #include "compare/recordcsv.h"
+#include "frmfft/benchlink.h"
+#include "frmfft/exceptionreport.h"
+#include "frmfft/exportdialogs.h"
+#include "rchart/chartfiles.h"
 
 #include "rchart/rchart.h"
 
@@ -116,9 +116,9 @@ QWidget* AccuracyPage::buildWindowBoxes()
 {
     auto* group = new QGroupBox(QStringLiteral("Windows"), this);
     auto* grid = new QGridLayout(group);
-    const std::vector<study::Window> bench = study::benchWindows();
+    const auto bench = fourier::benchWindowSpecs();
     for (std::size_t w = 0; w < bench.size(); ++w) {
-        auto* box = new QCheckBox(QString::fromStdString(study::windowName(bench[w])), group);
+        auto* box = new QCheckBox(QString::fromStdString(fourier::windowSpecText(bench[w])), group);
         box->setChecked(true);
         grid->addWidget(box, int(w / 2), int(w % 2));
         m_windowBoxes.push_back(box);
@@ -240,10 +240,10 @@ QString AccuracyPage::inputProblem() const
     return {};
 }
 
-std::vector<study::Window> AccuracyPage::windows() const
+std::vector<fourier::WindowSpec> AccuracyPage::windows() const
 {
-    std::vector<study::Window> chosen;
-    const std::vector<study::Window> bench = study::benchWindows();
+    std::vector<fourier::WindowSpec> chosen;
+    const auto bench = fourier::benchWindowSpecs();
     for (std::size_t w = 0; w < bench.size(); ++w) {
         if (m_windowBoxes[w]->isChecked())
             chosen.push_back(bench[w]);

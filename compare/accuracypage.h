@@ -83,7 +83,7 @@ public:
     QString inputProblem() const;
     // The chosen windows: the checked boxes, then the typed names. Throws
     // std::invalid_argument with the parser's message for an unknown name.
-    std::vector<study::Window> windows() const;
+    std::vector<fourier::WindowSpec> windows() const;
 
     void start();
     void cancel();

@@ -3,9 +3,9 @@
 #include "analysis/fpfaults.h"
 #include "analysis/windowplot.h"
 #include "compare/accuracypage.h"
-#include "frmfft/exceptionreport.h"
-#include "frmfft/benchlink.h"
 #include "compare/windowadder.h"
+#include "frmfft/benchlink.h"
+#include "frmfft/exceptionreport.h"
 
 #include "rchart/rchart.h"
 

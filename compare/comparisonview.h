@@ -18,8 +18,8 @@
 #pragma once
 
 #include "analysis/signalcomparison.h"
-#include "fourier/windowspec.h"
 #include "compare/comparisonmodel.h"
+#include "fourier/windowspec.h"
 
 #include <QTimer>
 #include <QWidget>

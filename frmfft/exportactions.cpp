@@ -1,11 +1,11 @@
 #include "frmfft/exportactions.h"
 
-#include "analysis/testsignal.h"
 #include "analysis/spectypes.h"
+#include "analysis/testsignal.h"
 #include "frmfft/dataexport.h"
 
-#include "fourier/windownames.h"
 #include "fourier/fastfourier.h"
+#include "fourier/windownames.h"
 #include "rchart/chartexport.h"
 #include "rchart/chartfiles.h"
 #include "rchart/chartmenu.h"

@@ -18,4 +18,3 @@ public:
                                  const QString& filter) = 0;
     virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
 };
-

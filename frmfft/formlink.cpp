@@ -1,10 +1,9 @@
 #include "frmfft/formlink.h"
 
 #include "analysis/randomstate.h"
+#include "analysis/windowedtransform.h"
 #include "frmfft/exportactions.h"
 #include "frmfft/frmfft.h"
-
-#include <algorithm>
 
 FormLink::FormLink(TForm1& form) : BenchLink(&form), m_form(form) {}
 
@@ -68,11 +67,9 @@ void FormLink::applyWindow(const fourier::WindowSpec& window)
     }
     // A window the list does not offer is applied as the engine's user window.
     m_form.FormActivate(nullptr);
-    const std::vector<long double> weights =
-        fourier::windowSpecWeights(window, std::size_t(m_form.FFT1->SpectrumSize()));
-    std::transform(weights.begin(), weights.end(), m_form.FFT1->UserWindow().begin(),
-                   [](long double w) { return double(w); });
-    m_form.FFT1->SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
+    windowedtransform::applyWindow(
+        *m_form.FFT1,
+        windowedtransform::appliedWindow(window, std::size_t(m_form.FFT1->SpectrumSize())));
 }
 
 void FormLink::runFirstCycle()

@@ -8,9 +8,9 @@
 #include "compare/accuracymodel.h"
 #include "compare/accuracypage.h"
 #include "compare/comparisonview.h"
-#include "frmfft/exportactions.h"
 #include "compare/rangefield.h"
 #include "compare/recordcsv.h"
+#include "frmfft/exportactions.h"
 #include "rchart/rchart.h"
 #include "tests/compare/comparefixture.h"
 #include "tests/support/namedcase.h"
@@ -271,17 +271,18 @@ TEST_F(AccuracyPageTest, StartsWithTheBenchWindowsAndDefaults)
 {
     AccuracyPage& p = page();
     ASSERT_EQ(p.windowBoxes().size(), 8u);
-    EXPECT_EQ(p.windows(), study::benchWindows());
+    const auto bench = fourier::benchWindowSpecs();
+    EXPECT_EQ(p.windows(), std::vector<fourier::WindowSpec>(bench.begin(), bench.end()));
     EXPECT_EQ(p.drawsField()->value(), std::optional<std::uint64_t>(1000));
     EXPECT_EQ(p.seedField()->value(), std::optional<std::uint64_t>(0));
     EXPECT_TRUE(p.singleButton()->isChecked());
     EXPECT_TRUE(p.startButton()->isEnabled());
     EXPECT_FALSE(p.cancelButton()->isEnabled());
     p.moreWindows()->setText(QStringLiteral(" kaiser:8.6 , hft95"));
-    const std::vector<study::Window> chosen = p.windows();
+    const std::vector<fourier::WindowSpec> chosen = p.windows();
     ASSERT_EQ(chosen.size(), 10u);
-    EXPECT_EQ(study::windowName(chosen[8]), "kaiser:8.6");
-    EXPECT_EQ(study::windowName(chosen[9]), "hft95");
+    EXPECT_EQ(fourier::windowSpecText(chosen[8]), "kaiser:8.6");
+    EXPECT_EQ(fourier::windowSpecText(chosen[9]), "hft95");
 }
 
 TEST_F(AccuracyPageTest, CancelStopsTheRunPromptly)

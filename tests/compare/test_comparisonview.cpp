@@ -5,11 +5,11 @@
 // designed windows a user adds and removes.
 #include "analysis/measurement.h"
 #include "analysis/signalcomparison.h"
+#include "compare/comparisonview.h"
+#include "compare/windowadder.h"
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
-#include "compare/comparisonview.h"
 #include "frmfft/textgrid.h"
-#include "compare/windowadder.h"
 #include "rchart/chartmenu.h"
 #include "tests/compare/comparefixture.h"
 #include "tests/support/namedcase.h"
