@@ -15,3 +15,39 @@ function(fftbench_library target)
     target_compile_options(${target} PUBLIC $<BUILD_INTERFACE:-ffp-contract=off -fno-fast-math>)
   endif()
 endfunction()
+
+# fftbench_precompile(<target> STD|CORE|WIDGETS|TEST)
+#   Most of a target's compile time is spent parsing the same Qt, standard
+#   library and GoogleTest headers in every source; a precompiled header per
+#   target parses them once. STD: the standard library; CORE: also Qt Core;
+#   WIDGETS: also Qt Gui and Widgets; TEST: also GoogleTest and QtTest. The
+#   headers are only parsed ahead: a source still includes what it uses.
+set(FFTBENCH_PCH_STD
+  <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <span> <string>
+  <string_view> <vector>)
+set(FFTBENCH_PCH_CORE ${FFTBENCH_PCH_STD} <QByteArray> <QList> <QObject> <QString> <QStringList>)
+set(FFTBENCH_PCH_WIDGETS ${FFTBENCH_PCH_CORE}
+  <QApplication> <QColor> <QFont> <QImage> <QPainter> <QPen> <QWidget>)
+set(FFTBENCH_PCH_TEST ${FFTBENCH_PCH_WIDGETS} <QtTest/QTest> <gtest/gtest.h>)
+function(fftbench_precompile target kind)
+  target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${kind}})
+endfunction()
+
+# fftbench_test(<target> [STD|CORE])
+#   A test program: precompiled headers (STD for one without Qt, CORE for one
+#   without widgets), and
+#   its own sources compiled at -O1. The code under test keeps its build's
+#   optimisation; the tests' own code is assertions and reference loops,
+#   whose compile time at -O3 far exceeds what -O3 saves when they run. The
+#   flags exact results need still come with the libraries (fftbench_library).
+function(fftbench_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "STD;CORE" "" "")
+  if(arg_STD)
+    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_STD} <gtest/gtest.h>)
+  elseif(arg_CORE)
+    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_CORE} <gtest/gtest.h>)
+  else()
+    fftbench_precompile(${target} TEST)
+  endif()
+  target_compile_options(${target} PRIVATE -O1)
+endfunction()
