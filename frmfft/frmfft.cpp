@@ -3,6 +3,7 @@
 #include "analysis/fpfaults.h"
 #include "analysis/randomstate.h"
 #include "analysis/testsignal.h"
+#include "analysis/windowedtransform.h"
 #include "frmfft/chartreadouts.h"
 #include "frmfft/chartsummary.h"
 #include "frmfft/comboaccessible.h"
@@ -149,7 +150,7 @@ void TForm1::createEngine()
 {
     FFT1 = new TFastFourier(this);
     FFT1->setObjectName(QStringLiteral("FFT1"));
-    FFT1->SetSpectrumSize(2048);
+    FFT1->SetSpectrumSize(testsignal::kSamples);
     FFT1->SetWeightingWindow(TFastFourierWgtWin::fwRectangle);
 }
 
@@ -229,10 +230,9 @@ void TForm1::CalcAndDisplay()
     RChart1->ClearPlot();
     RChart1->SetDataColor(clBlue);
     RChart1->PenMoveTo(0, 0);
-    FFT1->ClearImaginaryParts();
     runChecked([&] { synthesizeSignal(now); });
     RChart1->RefreshPlot();
-    runChecked([this] { FFT1->RunForward(); });
+    runChecked([this] { windowedtransform::transformSamples(*FFT1, m_lastSamples); });
     drawSpectrum(now);
     runChecked([&] { m_panel->refresh(*FFT1, now); });
     emit cycleFinished();
@@ -251,7 +251,6 @@ void TForm1::synthesizeSignal(const BenchSettings& now)
         const int count = std::min(int(block.size()), N - first + 1);
         testsignal::fillSamples(first, m, n, RandomBelow, std::span(block).first(count));
         for (int k = 0; k < count; ++k) {
-            FFT1->SetSampleReal(first + k, block[k]);
             m_lastSamples[std::size_t(first - 1 + k)] = block[k];
             RChart1->PenDrawTo(first + k, block[k]);
         }

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The include rule catches what it is there for: in a copy of the repository,
+# each planted include below must fail scripts/check-layout.sh with a line
+# naming the planted file, and the untouched copy must pass.
+#
+#     bash tests/layout/plantedincludes.sh REPOSITORY
+set -euo pipefail
+repo=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+copy() {
+    rm -rf "$work/repo"
+    mkdir -p "$work/repo"
+    git -C "$repo" ls-files -z --cached --others --exclude-standard -- '*.h' '*.cpp' include-rules.txt scripts/check-layout.sh |
+        (cd "$repo" && xargs -0 tar cf -) | tar xf - -C "$work/repo"
+    git -C "$work/repo" init -q
+}
+
+failures=0
+copy
+if ! bash "$work/repo/scripts/check-layout.sh" "$work/repo" >/dev/null 2>&1; then
+    echo "the untouched copy fails the include rule" >&2
+    failures=$((failures + 1))
+fi
+
+# file | include planted at its top | why it must fail
+while IFS='|' read -r file include why; do
+    [[ -z "$file" || "$file" == \#* ]] && continue
+    copy
+    sed -i "1i #include \"$include\"" "$work/repo/$file"
+    if out=$(bash "$work/repo/scripts/check-layout.sh" "$work/repo" 2>&1); then
+        echo "$file including $include passed ($why)" >&2
+        failures=$((failures + 1))
+    elif ! grep -q "^$file:1: " <<<"$out"; then
+        echo "$file including $include failed without naming it: $out" >&2
+        failures=$((failures + 1))
+    fi
+done <<'CASES'
+frmfft/frmfft.cpp|compare/comparisonview.h|the main window knows no view beside it
+frmfft/measurementpanel.cpp|app/benchrun.h|arrows point down
+analysis/measurement.cpp|frmfft/benchlink.h|analysis is below the windows
+analysis/records.cpp|compare/recordcsv.h|analysis is below the windows
+fourier/fastfourier.cpp|analysis/testsignal.h|the engine is below the analysis
+rchart/rchart.cpp|fourier/fastfourier.h|the chart never knows the engine
+compare/comparisonview.cpp|frmfft/formlink.h|the form's link is private to it
+compare/accuracypage.cpp|frmfft/chartreadouts.h|the form's widgets are private to it
+app/main.cpp|rchart/curveartist.h|the chart's painters are private to it
+CASES
+
+if ((failures)); then
+    echo "plantedincludes: $failures case(s) wrong" >&2
+    exit 1
+fi
+echo "plantedincludes: every planted include fails the rule, the untouched copy passes"
