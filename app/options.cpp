@@ -15,9 +15,42 @@ namespace {
 constexpr std::array<const char*, SpecTypes.size()> kTypeNames{
     "magnitude", "power", "phase", "cosine", "sine", "real", "imag"};
 
+// What a command asks for when an option is not given: the request's defaults.
+const BenchRequest kDefaults;
+
 QString sliderRange()
 {
     return QStringLiteral("0..%1").arg(testsignal::kMaxRange);
+}
+
+// "a, b and c" (conjunction "and") for people to read.
+QString spokenList(const QStringList& items, const QString& conjunction)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           conjunction + QLatin1Char(' ') + items.constLast();
+}
+
+// The types' names, the default one marked.
+QString typeChoices()
+{
+    QStringList names;
+    for (std::size_t t = 0; t < kTypeNames.size(); ++t)
+        names << QLatin1String(kTypeNames[t]) +
+                     (int(t) == kDefaults.specType ? QStringLiteral(" (default)") : QString());
+    return spokenList(names, QStringLiteral("or"));
+}
+
+// The types SpecTypes offers a logarithmic axis for.
+QString logAxisTypes()
+{
+    QStringList names;
+    for (std::size_t t = 0; t < kTypeNames.size(); ++t) {
+        if (SpecTypes[t].LogAxis)
+            names << QLatin1String(kTypeNames[t]);
+    }
+    return spokenList(names, QStringLiteral("and"));
 }
 
 const QCommandLineOption kWindow(QStringLiteral("window"),
@@ -25,19 +58,20 @@ const QCommandLineOption kWindow(QStringLiteral("window"),
                                  "window list, kaiser:BETA, chebyshev:DB, tukey:ALPHA, "
                                  "gaussian:ALPHA, hft70, hft90d or hft95.",
                                  "NAME", "None");
-const QCommandLineOption kNoise(QStringLiteral("noise"),
-                                QStringLiteral("Noise level n, %1 (default 0).").arg(sliderRange()),
-                                "N", "0");
-const QCommandLineOption
-    kFreq(QStringLiteral("freq"),
-          QStringLiteral("Harmonic m of the variable sine, %1 (default 0).").arg(sliderRange()),
-          "M", "0");
+const QCommandLineOption kNoise(
+    QStringLiteral("noise"),
+    QStringLiteral("Noise level n, %1 (default %2).").arg(sliderRange()).arg(kDefaults.noise), "N",
+    QString::number(kDefaults.noise));
+const QCommandLineOption kFreq(QStringLiteral("freq"),
+                               QStringLiteral("Harmonic m of the variable sine, %1 (default %2).")
+                                   .arg(sliderRange())
+                                   .arg(kDefaults.harmonic),
+                               "M", QString::number(kDefaults.harmonic));
 const QCommandLineOption kType(QStringLiteral("type"),
-                               "Spectrum type: magnitude (default), power, phase, cosine, sine, "
-                               "real or imag.",
-                               "TYPE", "magnitude");
+                               QStringLiteral("Spectrum type: %1.").arg(typeChoices()), "TYPE",
+                               QLatin1String(kTypeNames[std::size_t(kDefaults.specType)]));
 const QCommandLineOption kLogY(QStringLiteral("log-y"),
-                               "Logarithmic Y axis (magnitude and power only).");
+                               QStringLiteral("Logarithmic Y axis (%1 only).").arg(logAxisTypes()));
 
 int specTypeRow(const QString& text)
 {
@@ -101,9 +135,9 @@ RunSettings readSettings(const QCommandLineParser& parser)
     s.specType = specTypeRow(parser.value(kType));
     s.logY = parser.isSet(kLogY);
     if (s.logY && !SpecTypes[std::size_t(s.specType)].LogAxis)
-        throw UsageError{QStringLiteral("--log-y: the %1 spectrum has no logarithmic axis; only "
-                                        "magnitude and power have one")
-                             .arg(parser.value(kType))};
+        throw UsageError{
+            QStringLiteral("--log-y: the %1 spectrum has no logarithmic axis; only %2 have one")
+                .arg(parser.value(kType), logAxisTypes())};
     return s;
 }
 
