@@ -159,7 +159,7 @@ int accuracyCommand(const QStringList& args)
     StudySettings settings;
     settings.noise = run.noise;
     settings.harmonic = run.harmonic;
-    settings.windows = windows.specs;
+    settings.windows = windows.parsed;
     settings.draws = wholeNumber(parser, drawsOption, study::kMinDraws, study::kMaxDraws);
     settings.seed = seedValue(parser.value(seedOption));
     const std::optional<NoiseLevels> levels =

@@ -53,8 +53,8 @@ int figuresCommand(const QStringList& args)
                              .arg(kMaxWeights)};
     const WindowList windows = windowList(parser, windowsList);
     std::vector<records::Record> rows;
-    for (std::size_t i = 0; i < windows.specs.size(); ++i) {
-        const auto weights = fourier::windowSpecWeights(windows.specs[i], std::size_t(N));
+    for (std::size_t i = 0; i < windows.parsed.size(); ++i) {
+        const auto weights = fourier::windowSpecWeights(windows.parsed[i], std::size_t(N));
         rows.push_back(records::joined({{records::windowField(windows.names[int(i)].toStdString())},
                                         records::figureFields(fourier::windowFigures(weights))}));
     }

@@ -206,7 +206,7 @@ WindowList windowList(const QCommandLineParser& parser, const QCommandLineOption
     }
     const QString optionName = QStringLiteral("--") + option.names().constFirst();
     for (const QString& name : list.names)
-        list.specs.push_back(windowSpec(optionName, name));
+        list.parsed.push_back(windowSpec(optionName, name));
     return list;
 }
 

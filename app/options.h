@@ -53,7 +53,7 @@ struct WindowList
 {
     // As given, trimmed (the records repeat them), and as parsed.
     QStringList names;
-    std::vector<fourier::WindowSpec> specs;
+    std::vector<fourier::WindowSpec> parsed;
 };
 WindowList windowList(const QCommandLineParser& parser, const QCommandLineOption& option);
 

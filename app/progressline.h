@@ -1,5 +1,5 @@
-// A progress bar with the share done and the time left, worded as the
-// Accuracy page words them (analysis/studyprogress.h), redrawn in place on
+// A progress bar with the share done and the time left, in the one wording
+// studyprogress gives every display of a study's progress, redrawn in place on
 // standard error while that is a terminal; nothing at all otherwise, so a
 // script that collects standard error sees only messages.
 #pragma once
