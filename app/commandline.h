@@ -2,7 +2,8 @@
 // the window would show for the given settings and prints or saves it, then
 // exits. Data go to standard output, messages to standard error. Exit status
 // 0 on success, 2 on a usage error (one line naming the bad value and what is
-// accepted), 1 when the run itself fails (a file that cannot be written).
+// accepted), 1 when the run itself fails (a file that cannot be written),
+// 130 when Ctrl+C stopped a study (nothing is printed then).
 //
 // No display is needed: unless the user names a platform in QT_QPA_PLATFORM,
 // the offscreen one is used, and no window is ever shown on a screen.
@@ -13,6 +14,8 @@ namespace commandline {
 inline constexpr int kSuccess = 0;
 inline constexpr int kRunFailure = 1;
 inline constexpr int kUsageError = 2;
+// As a shell reports a program ended by SIGINT: 128 + 2.
+inline constexpr int kInterrupted = 130;
 
 // Whether the arguments ask for a command rather than the window.
 inline bool wantsCommand(int argc)

@@ -2,28 +2,8 @@
 
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
-#include <string>
-
-namespace {
-
-constexpr int kBarWidth = 30;
-
-std::string timeLeft(double seconds)
-{
-    if (!std::isfinite(seconds))
-        return "--";
-    const long long s = std::llround(seconds);
-    char text[32];
-    if (s >= 60)
-        std::snprintf(text, sizeof text, "%lld min %02lld s", s / 60, s % 60);
-    else
-        std::snprintf(text, sizeof text, "%lld s", s);
-    return text;
-}
-
-} // namespace
 
 ProgressLine::ProgressLine()
     : m_terminal(isatty(STDERR_FILENO) == 1), m_start(std::chrono::steady_clock::now())
@@ -35,28 +15,38 @@ ProgressLine::~ProgressLine()
     clear();
 }
 
-void ProgressLine::show(long long done, long long total)
+std::string ProgressLine::text(const studyprogress::Estimate& estimate)
 {
-    if (!m_terminal || total <= 0)
+    const int filled = std::clamp(int(estimate.fraction * kBarWidth), 0, kBarWidth);
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%%", estimate.percent);
+    std::string line(1, '[');
+    line.append(std::size_t(filled), '#');
+    line.append(std::size_t(kBarWidth - filled), ' ');
+    line.append("] ").append(percent).append("  ");
+    return line.append(studyprogress::timeLeftText(estimate));
+}
+
+void ProgressLine::show(studyprogress::Count count)
+{
+    if (!m_terminal)
         return;
-    const double share = double(done) / double(total);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    const double left = done > 0 ? elapsed * double(total - done) / double(done) : NAN;
-    const int filled = int(share * kBarWidth);
-    std::string bar(std::size_t(filled), '#');
-    bar.append(std::size_t(kBarWidth - filled), ' ');
-    std::fprintf(stderr, "\r[%s] %3d%%  %s left ", bar.c_str(), int(share * 100),
-                 timeLeft(left).c_str());
+    std::string line = text(studyprogress::estimate(count, elapsed));
+    // Blanks over whatever a longer line before left behind.
+    const std::size_t length = line.size();
+    line.resize(std::max(length, m_drawn), ' ');
+    std::fprintf(stderr, "\r%s", line.c_str());
     std::fflush(stderr);
-    m_drawn = true;
+    m_drawn = length;
 }
 
 void ProgressLine::clear()
 {
-    if (!m_drawn)
+    if (m_drawn == 0)
         return;
-    std::fprintf(stderr, "\r%*s\r", kBarWidth + 32, "");
+    std::fprintf(stderr, "\r%*s\r", int(m_drawn), "");
     std::fflush(stderr);
-    m_drawn = false;
+    m_drawn = 0;
 }

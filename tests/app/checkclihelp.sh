@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The help the commands install: the manual page renders without a warning,
 # and bash's completion file loads and completes commands, options and
-# window names. Installs the program's files into a scratch prefix.
+# window names; both know exactly the options each command's --help lists.
+# Installs the program's files into a scratch prefix.
 # Usage: checkclihelp.sh BUILD_DIR SCRATCH_DIR
 set -euo pipefail
 build=$1
@@ -41,4 +42,29 @@ expect "power phase" fftbench measure --type p
 expect "--log-y" fftbench export --lo
 expect "--noise-levels" fftbench accuracy --noise-
 expect "accuracy" fftbench ac
+
+# The options as the program lists them in COMMAND --help, one a line; the
+# toolkit's --help-all is not the commands' own and is documented nowhere.
+help_options() {
+  "$prefix/bin/fftbench" "$1" --help | grep -oE '^  (-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+$' |
+    grep -vx -- '--help-all'
+}
+wide=$(MANWIDTH=200 man -l "$page" 2>/dev/null)
+for command in export measure figures accuracy; do
+  listed=" $(help_options "$command" | tr '\n' ' ') "
+  completed=" $(complete_words fftbench "$command" --) "
+  for option in $listed; do
+    if ! grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$wide"; then
+      echo "the manual page lacks $option of fftbench $command"; exit 1
+    fi
+    if [[ $completed != *" $option "* ]]; then
+      echo "bash does not complete $option of fftbench $command"; exit 1
+    fi
+  done
+  for option in $completed; do
+    if [[ $listed != *" $option "* ]]; then
+      echo "bash completes $option, which fftbench $command --help does not list"; exit 1
+    fi
+  done
+done
 echo "manual page and completion are fine"

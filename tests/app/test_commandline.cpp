@@ -4,6 +4,7 @@
 // panel's numbers), and every bad invocation against its exit status, its
 // one-line message and the files it must leave alone.
 #include "analysis/accuracystudy.h"
+#include "analysis/accuracysweep.h"
 #include "analysis/measurement.h"
 #include "analysis/randomstate.h"
 #include "analysis/spectypes.h"
@@ -30,6 +31,7 @@
 #include <charconv>
 #include <csignal>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -399,21 +401,132 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInvocation, testing::ValuesIn(kBadCases),
                              return std::string(c.param.name);
                          });
 
-TEST(Help, ProgramAndEveryCommandHaveHelpAndTheVersionIsPrinted)
+TEST(Help, ProgramHelpAndTheVersionArePrinted)
 {
-    for (const QStringList& args :
-         {QStringList{"--help"}, QStringList{"export", "--help"}, QStringList{"measure", "--help"},
-          QStringList{"figures", "--help"}}) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const CliResult run = runCli(args);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(run.out.contains("Usage:")) << run.out.toStdString();
-        EXPECT_TRUE(run.err.isEmpty());
-    }
+    const CliResult help = runCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: fftbench [COMMAND [OPTIONS]]\n"))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.err.isEmpty());
     const CliResult version = runCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QByteArray("fftbench " FFTBENCH_VERSION "\n"));
 }
+
+struct CommandHelpCase
+{
+    const char* command;
+    const char* option; // one of the command's own options, which its help lists
+};
+
+void PrintTo(const CommandHelpCase& c, std::ostream* os)
+{
+    *os << c.command;
+}
+
+class CommandHelp : public testing::TestWithParam<CommandHelpCase>
+{
+};
+
+// Usage names the program as the user types it and the command, whatever
+// path the program was started by.
+TEST_P(CommandHelp, UsageNamesTheCommandAndItsOptionsFollow)
+{
+    const CommandHelpCase& c = GetParam();
+    const CliResult run = runCli({c.command, "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.split('\n');
+    EXPECT_EQ(lines.constFirst(), QByteArray("Usage: fftbench ") + c.command + " [options]");
+    EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + c.option + " ")) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, CommandHelp,
+                         testing::Values(CommandHelpCase{"export", "--chart"},
+                                         CommandHelpCase{"measure", "--format"},
+                                         CommandHelpCase{"figures", "--windows"},
+                                         CommandHelpCase{"accuracy", "--noise-levels"}),
+                         [](const testing::TestParamInfo<CommandHelpCase>& c) {
+                             return std::string(c.param.command);
+                         });
+
+// A limit checked on the wrong value or with the wrong bound lets a value
+// through that each side's own limit rejects: every bound of a value that has
+// several, each approached from both sides while the others stay valid.
+struct LimitCase
+{
+    const char* name;
+    QStringList args;
+    // Empty when the value is accepted; else the whole of standard error.
+    QString error;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.args.join(' ').toStdString();
+}
+
+class Limits : public testing::TestWithParam<LimitCase>
+{
+};
+
+TEST_P(Limits, EachBoundAcceptsItsValueAndRejectsTheNext)
+{
+    const LimitCase& c = GetParam();
+    const CliResult run = runCli(c.args);
+    if (c.error.isEmpty()) {
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_FALSE(run.out.isEmpty());
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(run.err), c.error);
+}
+
+LimitCase sizeCase(const char* name, const char* size, bool accepted)
+{
+    return {name,
+            {"export", "--size", size, "--csv", "-"},
+            accepted ? QString()
+                     : QStringLiteral("fftbench: --size: \u201c%1\u201d is not WIDTHxHEIGHT in "
+                                      "pixels, each 50..10000\n")
+                           .arg(QLatin1String(size))};
+}
+
+LimitCase levelsCase(const char* name, const char* levels, bool accepted)
+{
+    return {name,
+            {"accuracy", "--windows", "Hamming", "--freq", "37", "--draws", "10", "--noise-levels",
+             levels},
+            accepted ? QString()
+                     : QStringLiteral("fftbench: --noise-levels: \u201c%1\u201d is not %2\n")
+                           .arg(QLatin1String(levels),
+                                QString::fromStdString(AccuracySweep::noiseLevelsRule()))};
+}
+
+const LimitCase kLimitCases[] = {
+    sizeCase("WidthBelowLeast", "49x300", false),
+    sizeCase("WidthLeast", "50x300", true),
+    sizeCase("WidthMost", "10000x300", true),
+    sizeCase("WidthAboveMost", "10001x300", false),
+    sizeCase("HeightBelowLeast", "800x49", false),
+    sizeCase("HeightLeast", "800x50", true),
+    sizeCase("HeightMost", "800x10000", true),
+    sizeCase("HeightAboveMost", "800x10001", false),
+    levelsCase("FromBelowLeast", "-1:10:5", false),
+    levelsCase("FromLeastToMost", "0:100:100", true),
+    levelsCase("ToAboveMost", "0:101:100", false),
+    levelsCase("FromAboveTo", "11:10:1", false),
+    levelsCase("FromIsTo", "10:10:1", true),
+    levelsCase("StepBelowLeast", "0:10:0", false),
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Limits, testing::ValuesIn(kLimitCases),
+                         [](const testing::TestParamInfo<LimitCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 // Told to use the X platform with no display, the program must try it and
 // fail rather than quietly fall back to the offscreen one.
