@@ -20,6 +20,7 @@
 #include "analysis/signalcomparison.h"
 #include "compare/comparisonmodel.h"
 #include "fourier/windowspec.h"
+#include "rchart/rcolor.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -90,7 +91,7 @@ private:
     QWidget* buildListPanel();
     void buildTable();
     void listBenchWindows();
-    Entry designedEntry(const fourier::WindowSpec& spec) const;
+    Entry entryOf(const fourier::WindowSpec& spec) const;
     void addDesigned(const fourier::WindowSpec& spec);
     void addEntry(Entry entry, bool shown);
     void cycleFinished();
@@ -99,10 +100,14 @@ private:
     void itemChanged(QListWidgetItem* item);
     void removeSelected();
     void redrawCharts();
+    void showLegends();
+    static TColor colourOf(const Entry& entry);
     void drawShapes();
     void drawResponses();
     std::vector<AppliedWindow> appliedWindows() const;
-    int mainWindowEntry() const;
+    int benchWeightingEntry() const;
+    QString benchWeightingName() const;
+    QString shownName(std::size_t entry) const;
     int freeColour() const;
 
     BenchLink& m_bench;
@@ -125,4 +130,8 @@ private:
     bool m_stale = true;
     bool m_columnsFitted = false;
     int m_signalUpdates = 0;
+    // The entry applying the main window's weighting (-1: none) and the
+    // main window's name for it, as of the last update.
+    int m_benchEntry = -1;
+    QString m_benchName;
 };
