@@ -22,22 +22,11 @@ Field windowField(std::string text)
 
 Record figureFields(const std::optional<fourier::WindowFigures>& figures)
 {
-    using F = fourier::WindowFigures;
-    const auto of = [&](double F::*member) { return figures ? number(*figures.*member) : Value{}; };
-    return {
-        {"coherent_gain", of(&F::coherentGain)},
-        {"enbw_lines", of(&F::noiseBandwidth)},
-        {"processing_loss_db", of(&F::processingLoss)},
-        {"scalloping_loss_db", of(&F::scallopingLoss)},
-        {"worst_case_loss_db", of(&F::worstCaseLoss)},
-        {"highest_sidelobe_db", of(&F::highestSideLobe)},
-        {"sidelobe_falloff_db_per_octave", of(&F::sideLobeFallOff)},
-        {"bandwidth_3db_lines", of(&F::bandwidth3dB)},
-        {"bandwidth_6db_lines", of(&F::bandwidth6dB)},
-        {"first_null_lines", of(&F::firstNull)},
-        {"overlap_correlation_50", of(&F::overlapCorrelation50)},
-        {"overlap_correlation_75", of(&F::overlapCorrelation75)},
-    };
+    Record fields;
+    fields.reserve(kFigureFields.size());
+    for (const FigureField& figure : kFigureFields)
+        fields.push_back({figure.name, figures ? number(*figures.*figure.member) : Value{}});
+    return fields;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "analysis/studyresult.h"
 #include "fourier/windowfigures.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,8 +35,42 @@ Value number(double value);
 // "window" with the window's text as the user gave it.
 Field windowField(std::string text);
 
-// coherent_gain … overlap_correlation_75: the window's figures of merit, or
-// the same fields with no value for weights that have none.
+// One figure of merit of a window, as every output names and shows it: the
+// record field's name, the title a table shows over it, and how a table
+// prints it (value * shownScale with decimals places, then unit; sorted and
+// written unscaled).
+struct FigureField
+{
+    const char* name;
+    const char* title;
+    double fourier::WindowFigures::*member;
+    int decimals;
+    double shownScale = 1;
+    const char* unit = "";
+};
+
+// The twelve figures in the order every output lists them: coherent_gain …
+// overlap_correlation_75.
+inline constexpr std::array<FigureField, 12> kFigureFields{{
+    {"coherent_gain", "Coherent gain", &fourier::WindowFigures::coherentGain, 4},
+    {"enbw_lines", "ENBW (lines)", &fourier::WindowFigures::noiseBandwidth, 4},
+    {"processing_loss_db", "Processing loss (dB)", &fourier::WindowFigures::processingLoss, 3},
+    {"scalloping_loss_db", "Scalloping loss (dB)", &fourier::WindowFigures::scallopingLoss, 3},
+    {"worst_case_loss_db", "Worst-case loss (dB)", &fourier::WindowFigures::worstCaseLoss, 3},
+    {"highest_sidelobe_db", "Highest side lobe (dB)", &fourier::WindowFigures::highestSideLobe, 2},
+    {"sidelobe_falloff_db_per_octave", "Side-lobe fall-off (dB/octave)",
+     &fourier::WindowFigures::sideLobeFallOff, 1},
+    {"bandwidth_3db_lines", "3 dB bandwidth (lines)", &fourier::WindowFigures::bandwidth3dB, 4},
+    {"bandwidth_6db_lines", "6 dB bandwidth (lines)", &fourier::WindowFigures::bandwidth6dB, 4},
+    {"first_null_lines", "First null (lines)", &fourier::WindowFigures::firstNull, 3},
+    {"overlap_correlation_50", "Overlap correlation 50 %",
+     &fourier::WindowFigures::overlapCorrelation50, 1, 100, " %"},
+    {"overlap_correlation_75", "Overlap correlation 75 %",
+     &fourier::WindowFigures::overlapCorrelation75, 1, 100, " %"},
+}};
+
+// The fields of kFigureFields with the window's figures, or with no value
+// for weights that have none.
 Record figureFields(const std::optional<fourier::WindowFigures>& figures);
 
 // component … error_percent for one row of an N-point measurement; status is

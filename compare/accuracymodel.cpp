@@ -128,19 +128,3 @@ QVariant AccuracyModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("Component");
     return QString::fromUtf8(columns()[std::size_t(section - kLeadColumns)].header);
 }
-
-QString AccuracyModel::tsv() const
-{
-    QStringList lines;
-    QStringList header;
-    for (int c = 0; c < columnCount(); ++c)
-        header << headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    lines << header.join(QLatin1Char('\t'));
-    for (int r = 0; r < rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < columnCount(); ++c)
-            cells << cell(r, c).text;
-        lines << cells.join(QLatin1Char('\t'));
-    }
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}

@@ -30,9 +30,6 @@ public:
     void setResult(StudyResult result);
     const StudyResult& result() const { return m_result; }
 
-    // The table as tab-separated text: the header row, then one line per row.
-    QString tsv() const;
-
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -2,9 +2,14 @@
 
 #include "analysis/panelformat.h"
 #include "analysis/records.h"
+#include "analysis/studyprogress.h"
 #include "compare/accuracymodel.h"
+#include "compare/hidewatcher.h"
 #include "compare/rangefield.h"
-#include "compare/recordcsv.h"
+#include "compare/studyexport.h"
+#include "compare/studyrun.h"
+#include "compare/sweepchart.h"
+#include "compare/tabletext.h"
 #include "frmfft/benchlink.h"
 #include "frmfft/exceptionreport.h"
 #include "frmfft/exportdialogs.h"
@@ -41,38 +46,16 @@
 
 namespace {
 
-// Curve colours by window, in list order; the bound has its own.
-constexpr std::array<TColor, 10> kPalette{clBlue,   clRed,    0x008000, 0x0080FF, 0x800080,
-                                          0x808000, 0x000080, 0x008080, 0xFF00FF, 0x808080};
-constexpr TColor kBoundColour = clBlack;
-
 // All cores but one: the main window's cycle keeps a core of its own.
 int studyThreads()
 {
     return std::max(1, int(std::thread::hardware_concurrency()) - 1);
 }
 
-QString secondsText(double seconds)
-{
-    if (seconds < 60)
-        return QStringLiteral("about %1 s left").arg(std::ceil(seconds));
-    return QStringLiteral("about %1 min left").arg(std::ceil(seconds / 60));
-}
-
-// The component's summary in a window's result; null when it is not there.
-const ComponentAccuracy* componentOf(const WindowAccuracy& window, int index)
-{
-    for (const ComponentAccuracy& c : window.components) {
-        if (c.index == index)
-            return &c;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 AccuracyPage::AccuracyPage(BenchLink& bench, QWidget* parent)
-    : QWidget(parent), m_bench(bench), m_model(new AccuracyModel(this))
+    : QWidget(parent), m_bench(bench), m_model(new AccuracyModel(this)), m_run(new StudyRun(this))
 {
     setObjectName(QStringLiteral("AccuracyPage"));
     auto* all = new QHBoxLayout(this);
@@ -83,14 +66,26 @@ AccuracyPage::AccuracyPage(BenchLink& bench, QWidget* parent)
     connect(&m_poll, &QTimer::timeout, this, guarded([this] { pollProgress(); }));
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, guarded([this] { copyTable(); }));
+    connect(m_run, &StudyRun::resultAdded, this, [this] { showLastResult(); });
+    connect(m_run, &StudyRun::finished, this, [this](const QString& outcome) {
+        guarded([this, &outcome] { becomeIdle(outcome); })();
+    });
+    // Tab switches hide only the page and leave the run going.
+    connect(new HideWatcher(*this), &HideWatcher::viewClosed, m_run, &StudyRun::stop);
     refreshInputs();
 }
 
-// The workers only post to this page, and the study's destructor joins them
-// before the QObject goes: nothing runs on a page that is gone.
-AccuracyPage::~AccuracyPage()
+// The run, a child, joins its threads when it goes.
+AccuracyPage::~AccuracyPage() = default;
+
+bool AccuracyPage::running() const
 {
-    stop();
+    return m_run->running();
+}
+
+const std::vector<StudyResult>& AccuracyPage::results() const
+{
+    return m_run->results();
 }
 
 QWidget* AccuracyPage::buildSettings()
@@ -103,6 +98,7 @@ QWidget* AccuracyPage::buildSettings()
     m_draws = new RangeField(QStringLiteral("K draws"), study::kMinDraws, study::kMaxDraws,
                              study::kDefaultDraws, panel);
     m_seed = new RangeField(QStringLiteral("Seed"), 0, records::kMaxRecordSeed, 0, panel);
+    m_seed->setObjectName(QStringLiteral("SeedField"));
     fields->addRow(QStringLiteral("K draws"), m_draws);
     fields->addRow(QStringLiteral("Seed"), m_seed);
     column->addLayout(fields);
@@ -133,14 +129,17 @@ QWidget* AccuracyPage::buildWindowBoxes()
 
 QWidget* AccuracyPage::buildRunControls()
 {
-    auto* group = new QGroupBox(QStringLiteral("Noise range"), this);
+    auto* group = new QGroupBox(QStringLiteral("Noise level"), this);
     auto* grid = new QGridLayout(group);
     m_single = new QRadioButton(QStringLiteral("The main window's"), group);
     m_sweepButton = new QRadioButton(QStringLiteral("Sweep from"), group);
     m_single->setChecked(true);
-    m_from = new RangeField(QStringLiteral("From"), 0, testsignal::kMaxRange, 0, group);
-    m_to = new RangeField(QStringLiteral("To"), 0, testsignal::kMaxRange, 100, group);
-    m_step = new RangeField(QStringLiteral("Step"), 1, testsignal::kMaxRange, 10, group);
+    constexpr int low = AccuracySweep::kMinNoiseLevel;
+    constexpr int high = AccuracySweep::kMaxNoiseLevel;
+    m_from = new RangeField(QStringLiteral("From"), low, high, low, group);
+    m_to = new RangeField(QStringLiteral("To"), low, high, high, group);
+    m_step =
+        new RangeField(QStringLiteral("Step"), AccuracySweep::kMinNoiseStep, high - low, 10, group);
     grid->addWidget(m_single, 0, 0, 1, 4);
     grid->addWidget(m_sweepButton, 1, 0);
     grid->addWidget(m_from, 1, 1);
@@ -179,18 +178,25 @@ QWidget* AccuracyPage::buildResults()
     auto* row = new QHBoxLayout;
     m_componentBox = new QComboBox(lower);
     m_componentBox->setAccessibleName(QStringLiteral("Plotted component"));
+    m_axisBox = new QComboBox(lower);
+    m_axisBox->setObjectName(QStringLiteral("AxisBox"));
+    m_axisBox->setAccessibleName(QStringLiteral("X axis"));
+    m_axisBox->addItem(QStringLiteral("Noise level n"), int(sweepchart::Axis::NoiseLevel));
+    m_axisBox->addItem(QStringLiteral("SNR (dB)"), int(sweepchart::Axis::SnrDb));
     m_export = new QPushButton(QStringLiteral("Export CSV\u2026"), lower);
     row->addWidget(new QLabel(QStringLiteral("Plotted component"), lower));
     row->addWidget(m_componentBox);
+    row->addWidget(new QLabel(QStringLiteral("over"), lower));
+    row->addWidget(m_axisBox);
     row->addStretch(1);
     row->addWidget(m_export);
     column->addLayout(row);
     m_chart = new TRChart(lower);
     m_chart->setObjectName(QStringLiteral("SweepChart"));
     m_chart->setMinimumSize(320, 220);
-    m_chart->SetCaption(QStringLiteral("Frequency RMSE (lines) over noise range n"));
+    m_chart->SetCaption(sweepchart::caption(sweepchart::Axis::NoiseLevel));
     m_chart->SetMouseAction(maZoom);
-    m_chart->Scale1X().SetRange(0, testsignal::kMaxRange);
+    m_chart->Scale1X().SetRange(AccuracySweep::kMinNoiseLevel, AccuracySweep::kMaxNoiseLevel);
     m_chart->Scale1Y().SetRange(1e-4, 1);
     m_chart->Scale1Y().SetLogarithmic(true);
     column->addWidget(m_chart, 1);
@@ -209,8 +215,8 @@ void AccuracyPage::connectFields()
     connect(m_start, &QPushButton::clicked, this, guarded([this] { start(); }));
     connect(m_cancel, &QPushButton::clicked, this, guarded([this] { cancel(); }));
     connect(m_export, &QPushButton::clicked, this, guarded([this] { exportCsv(); }));
-    connect(m_componentBox, &QComboBox::currentIndexChanged, this,
-            guarded([this] { drawChart(); }));
+    for (QComboBox* box : {m_componentBox, m_axisBox})
+        connect(box, &QComboBox::currentIndexChanged, this, guarded([this] { drawChart(); }));
 }
 
 QString AccuracyPage::inputProblem() const
@@ -231,12 +237,9 @@ QString AccuracyPage::inputProblem() const
         if (!field->value())
             return field->problem();
     }
-    try {
-        AccuracySweep::noiseLevels(int(*m_from->value()), int(*m_to->value()),
-                                   int(*m_step->value()));
-    } catch (const std::invalid_argument& e) {
-        return QString::fromUtf8(e.what());
-    }
+    if (!AccuracySweep::validNoiseLevels(int(*m_from->value()), int(*m_to->value()),
+                                         int(*m_step->value())))
+        return QString::fromStdString(AccuracySweep::noiseLevelsRule());
     return {};
 }
 
@@ -289,129 +292,32 @@ void AccuracyPage::start()
     try {
         launch(studySettings());
     } catch (const std::invalid_argument& e) {
-        m_study.reset();
-        m_sweep.reset();
         m_note->setText(QString::fromUtf8(e.what()));
     }
 }
 
-// Plans the run on this thread (what the constructors refuse is thrown from
-// here, before anything changes), then starts it.
-void AccuracyPage::launch(StudySettings settings)
+// What the analysis refuses is thrown from the run's start, before the page
+// changes.
+void AccuracyPage::launch(const StudySettings& settings)
 {
+    std::optional<StudyRun::Levels> levels;
     if (m_sweepButton->isChecked())
-        m_sweep = std::make_unique<AccuracySweep>(settings, int(*m_from->value()),
-                                                  int(*m_to->value()), int(*m_step->value()));
-    else
-        m_study = std::make_unique<AccuracyStudy>(settings);
-    ++m_generation;
-    m_runSeed = settings.seed;
-    m_runDraws = settings.draws;
-    m_results.clear();
+        levels =
+            StudyRun::Levels{int(*m_from->value()), int(*m_to->value()), int(*m_step->value())};
+    m_run->start(settings, levels);
     m_model->setResult({});
     drawChart();
-    if (m_study)
-        launchStudy();
-    else
-        launchSweep();
     m_note->setText(QStringLiteral("Running\u2026"));
-    m_clock.start();
     m_poll.start();
     pollProgress();
     refreshInputs();
 }
 
-template <class Work> void AccuracyPage::post(int generation, Work work)
-{
-    // Called on a worker thread, which the page joins before it is destroyed;
-    // Qt drops a queued call whose context object has gone.
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, work = std::move(work)]() mutable {
-            if (generation == m_generation)
-                guarded(std::move(work))();
-        },
-        Qt::QueuedConnection);
-}
-
-void AccuracyPage::launchStudy()
-{
-    const int generation = m_generation;
-    m_study->start([this, generation] { post(generation, [this] { studyDone(); }); });
-}
-
-void AccuracyPage::launchSweep()
-{
-    const int generation = m_generation;
-    m_sweep->start(
-        [this, generation](const StudyResult& result) {
-            post(generation, [this, result] { levelDone(result); });
-        },
-        [this, generation] { post(generation, [this] { sweepDone(); }); });
-}
-
-void AccuracyPage::studyDone()
-{
-    QString outcome;
-    try {
-        const StudyResult& result = m_study->wait();
-        m_results = {result};
-        showResult(result);
-        outcome = result.cancelled ? QStringLiteral("Cancelled; the table covers the first %1 "
-                                                    "draws.")
-                                         .arg(result.drawsUsed)
-                                   : QStringLiteral("Done: %1 draws at noise range %2.")
-                                         .arg(result.drawsUsed)
-                                         .arg(result.noise);
-    } catch (const std::exception& e) {
-        outcome = QString::fromUtf8(e.what());
-    }
-    m_study.reset();
-    becomeIdle(outcome);
-}
-
-void AccuracyPage::levelDone(StudyResult result)
-{
-    m_results.push_back(std::move(result));
-    showResult(m_results.back());
-}
-
-void AccuracyPage::sweepDone()
-{
-    QString outcome = QStringLiteral("Done: %1 noise ranges.").arg(m_results.size());
-    try {
-        m_sweep->wait();
-        if (m_results.size() < m_sweep->levels().size())
-            outcome = QStringLiteral("Cancelled after %1 of %2 noise ranges.")
-                          .arg(m_results.size())
-                          .arg(m_sweep->levels().size());
-    } catch (const std::exception& e) {
-        outcome = QString::fromUtf8(e.what());
-    }
-    m_sweep.reset();
-    becomeIdle(outcome);
-}
-
 void AccuracyPage::cancel()
 {
-    if (m_study)
-        m_study->cancel();
-    if (m_sweep)
-        m_sweep->cancel();
+    m_run->cancel();
     if (running())
         m_note->setText(QStringLiteral("Cancelling\u2026"));
-}
-
-// Cancels and joins at once, for a page going away: the workers stop within
-// a draw, and what they post afterwards finds the run moved on.
-void AccuracyPage::stop()
-{
-    if (!running())
-        return;
-    ++m_generation;
-    m_study.reset();
-    m_sweep.reset();
-    becomeIdle(QStringLiteral("Cancelled: the window was closed."));
 }
 
 void AccuracyPage::becomeIdle(const QString& outcome)
@@ -423,33 +329,23 @@ void AccuracyPage::becomeIdle(const QString& outcome)
     m_note->setText(outcome);
 }
 
-StudyProgress AccuracyPage::progressNow() const
-{
-    if (m_study)
-        return m_study->progress();
-    if (!m_sweep)
-        return {};
-    const SweepProgress sweep = m_sweep->progress();
-    return {sweep.levelsDone * m_runDraws +
-                (sweep.levelsDone < sweep.levels ? sweep.level.done : 0),
-            sweep.levels * m_runDraws};
-}
-
+// The bar shows the share done in its own units and says the percentage
+// and the time left as studyprogress words them.
 void AccuracyPage::pollProgress()
 {
-    const StudyProgress now = progressNow();
-    if (now.total <= 0)
+    const studyprogress::Count count = m_run->progress();
+    if (count.total <= 0)
         return;
-    const double share = double(now.done) / double(now.total);
-    m_progress->setValue(int(std::lround(share * m_progress->maximum())));
-    const QString left = now.done > 0 ? secondsText(double(m_clock.elapsed()) / 1000.0 *
-                                                    double(now.total - now.done) / double(now.done))
-                                      : QStringLiteral("estimating the time left");
-    m_progress->setFormat(QStringLiteral("%1% \u2014 %2").arg(std::floor(share * 100)).arg(left));
+    const studyprogress::Estimate e = studyprogress::estimate(count, m_run->elapsedSeconds());
+    m_progress->setValue(int(std::lround(e.fraction * m_progress->maximum())));
+    m_progress->setFormat(QStringLiteral("%1% \u2014 %2")
+                              .arg(e.percent)
+                              .arg(QString::fromStdString(studyprogress::timeLeftText(e))));
 }
 
-void AccuracyPage::showResult(const StudyResult& result)
+void AccuracyPage::showLastResult()
 {
+    const StudyResult& result = results().back();
     m_model->setResult(result);
     m_table->resizeColumnsToContents();
     fillComponents(result);
@@ -467,118 +363,32 @@ void AccuracyPage::fillComponents(const StudyResult& result)
 
 void AccuracyPage::drawChart()
 {
-    m_chart->ClearPlot();
-    std::vector<LegendEntry> legend;
-    const int component = m_componentBox->currentData().toInt();
-    double low = INFINITY;
-    double high = 0;
-    const auto curve = [&](TColor colour, auto valueAt) {
-        m_chart->SetDataColor(colour);
-        bool first = true;
-        for (const StudyResult& level : m_results) {
-            const double y = valueAt(level);
-            if (!(y > 0))
-                continue;
-            low = std::min(low, y);
-            high = std::max(high, y);
-            first ? m_chart->PenMoveTo(level.noise, y) : m_chart->PenDrawTo(level.noise, y);
-            first = false;
-        }
-    };
-    const std::size_t windowCount = m_results.empty() ? 0 : m_results.front().windows.size();
-    for (std::size_t w = 0; w < windowCount; ++w) {
-        const TColor colour = kPalette[w % kPalette.size()];
-        legend.push_back({QString::fromStdString(m_results.front().windows[w].name), colour});
-        curve(colour, [&](const StudyResult& level) {
-            const ComponentAccuracy* c = componentOf(level.windows[w], component);
-            return c ? c->line.rmse : 0.0;
-        });
-    }
-    if (windowCount > 0) {
-        legend.push_back({QStringLiteral("\u221aCRB"), kBoundColour});
-        curve(kBoundColour, [&](const StudyResult& level) {
-            const ComponentAccuracy* c = componentOf(level.windows.front(), component);
-            return c ? std::sqrt(c->line.bound) : 0.0;
-        });
-    }
-    m_chart->SetLegend(std::move(legend));
-    fitChart(low, high);
-    m_chart->RefreshPlot();
-}
-
-// Whole decades around the plotted values, and the levels' noise ranges.
-void AccuracyPage::fitChart(double low, double high)
-{
-    if (m_results.empty() || !(high > 0))
-        return;
-    const double bottom = std::pow(10.0, std::floor(std::log10(low)));
-    const double top = std::max(std::pow(10.0, std::ceil(std::log10(high))), bottom * 10);
-    m_chart->Scale1Y().SetRange(bottom, top);
-    const auto [first, last] = std::minmax_element(
-        m_results.begin(), m_results.end(),
-        [](const StudyResult& a, const StudyResult& b) { return a.noise < b.noise; });
-    const double from = first->noise;
-    const double to = last->noise > first->noise ? last->noise : first->noise + 1;
-    m_chart->Scale1X().SetRange(from, to);
+    sweepchart::draw(*m_chart, results(), m_componentBox->currentData().toInt(),
+                     sweepchart::Axis(m_axisBox->currentData().toInt()));
 }
 
 void AccuracyPage::copyTable()
 {
-    QApplication::clipboard()->setText(m_model->tsv());
+    QApplication::clipboard()->setText(tabletext::tabSeparated(*m_model));
 }
 
-QString AccuracyPage::suggestedPath() const
-{
-    const StudyResult* last = m_results.empty() ? nullptr : &m_results.back();
-    const QString name = last ? QStringLiteral("accuracy-noise%1-freq%2-draws%3.csv")
-                                    .arg(m_results.size() > 1 ? QStringLiteral("sweep")
-                                                              : QString::number(last->noise))
-                                    .arg(last->harmonic)
-                                    .arg(last->drawsUsed)
-                              : QStringLiteral("accuracy.csv");
-    return QDir(m_bench.exportFolder()).filePath(name);
-}
-
+// The records carry the seed the run used, whatever the field says now.
 void AccuracyPage::exportCsv()
 {
     const QString title = QStringLiteral("Export CSV");
     ExportDialogs& dialogs = m_bench.dialogs();
-    if (m_results.empty()) {
+    if (results().empty()) {
         dialogs.showError(this, title, QStringLiteral("No results yet: run a study first."));
         return;
     }
+    const QString suggested =
+        QDir(m_bench.exportFolder()).filePath(studyexport::suggestedName(results()));
     const QString path =
-        dialogs.saveFileName(this, title, suggestedPath(), QStringLiteral("CSV files (*.csv)"));
+        dialogs.saveFileName(this, title, suggested, QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    std::vector<records::Record> rows;
-    for (const StudyResult& result : m_results) {
-        std::vector<records::Record> level = records::studyRecords(result, m_runSeed);
-        std::move(level.begin(), level.end(), std::back_inserter(rows));
-    }
-    const std::string text = recordcsv::csv(rows);
+    const std::string text = studyexport::csv(results(), m_run->seed());
     if (const auto reason = chartfiles::saveBytes(path, text.data(), qint64(text.size())))
         dialogs.showError(this, title,
                           QStringLiteral("%1 could not be saved: %2").arg(path, *reason));
-}
-
-// The window the page sits in is watched for being hidden (closed): the run
-// stops with it. Tab switches hide only the page and leave the run going.
-void AccuracyPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-}
-
-bool AccuracyPage::eventFilter(QObject* watched, QEvent* event)
-{
-    // A spontaneous hide is the window system's (minimising): the run goes on.
-    if (watched == m_watchedWindow && event->type() == QEvent::Hide && !event->spontaneous())
-        stop();
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,9 +1,13 @@
 // AccuracyPage: the window comparison's "Accuracy" page. It runs a Monte
 // Carlo accuracy study (analysis/accuracystudy.h) of the chosen windows at
-// the main window's current noise range and harmonic, or a sweep over noise
-// ranges (analysis/accuracysweep.h), and shows the result as a table (Ctrl+C
-// copies it as tab-separated text, "Export CSV…" saves its records) and the
-// sweep as a chart of frequency RMSE against noise range, beside the bound.
+// the main window's current noise level and harmonic, or a sweep over noise
+// levels (analysis/accuracysweep.h), and shows the result as a table (Ctrl+C
+// copies it as tab-separated text, "Export CSV…" saves its records) and a
+// chart of frequency RMSE against the noise level or the SNR, beside the
+// bound (sweepchart.h).
+//
+// The page builds its controls, checks the fields and wires them; the run
+// is a StudyRun's, the chart sweepchart's, the file studyexport's.
 //
 // The page reads the bench's settings() once, at Start, and never changes
 // the main window: it runs no cycle and draws no noise of the main window's
@@ -13,18 +17,15 @@
 //
 // Fields are checked as they change: a value out of range or an unknown
 // window name is named in the note, and Start stays disabled until it is
-// put right. Hiding the window the page is in (closing the comparison)
-// cancels a run and joins its threads, as does destroying the page.
+// put right. Closing the view the page is in (HideWatcher) cancels a run
+// and joins its threads, as does destroying the page.
 #pragma once
 
 #include "analysis/accuracystudy.h"
-#include "analysis/accuracysweep.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
-#include <memory>
 #include <vector>
 
 class AccuracyModel;
@@ -38,6 +39,7 @@ class QRadioButton;
 class QTableView;
 class RangeField;
 class BenchLink;
+class StudyRun;
 class TRChart;
 
 class AccuracyPage : public QWidget
@@ -73,11 +75,14 @@ public:
     TRChart* sweepChart() const { return m_chart; }
     // The plotted component: the results' components, by index.
     QComboBox* componentBox() const { return m_componentBox; }
+    // The chart's X axis: the noise level, or the component's SNR in dB
+    // (item data: sweepchart::Axis).
+    QComboBox* axisBox() const { return m_axisBox; }
 
-    bool running() const { return m_study || m_sweep; }
+    bool running() const;
     // Results of the last run so far: one for a study, one per finished
     // level for a sweep. The table shows the last.
-    const std::vector<StudyResult>& results() const { return m_results; }
+    const std::vector<StudyResult>& results() const;
 
     // What is wrong with the fields, or empty.
     QString inputProblem() const;
@@ -92,10 +97,6 @@ public:
     // Asks for a path and saves the results' records as CSV.
     void exportCsv();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildSettings();
     QWidget* buildWindowBoxes();
@@ -104,23 +105,12 @@ private:
     void connectFields();
     void refreshInputs();
     StudySettings studySettings() const;
-    void launch(StudySettings settings);
-    void launchStudy();
-    void launchSweep();
-    // Posts work to the GUI thread; dropped when the run is no longer current.
-    template <class Work> void post(int generation, Work work);
-    void studyDone();
-    void levelDone(StudyResult result);
-    void sweepDone();
-    void stop();
+    void launch(const StudySettings& settings);
     void becomeIdle(const QString& outcome);
     void pollProgress();
-    StudyProgress progressNow() const;
-    void showResult(const StudyResult& result);
+    void showLastResult();
     void fillComponents(const StudyResult& result);
     void drawChart();
-    void fitChart(double low, double high);
-    QString suggestedPath() const;
 
     BenchLink& m_bench;
     std::vector<QCheckBox*> m_windowBoxes;
@@ -141,16 +131,8 @@ private:
     AccuracyModel* m_model = nullptr;
     TRChart* m_chart = nullptr;
     QComboBox* m_componentBox = nullptr;
+    QComboBox* m_axisBox = nullptr;
 
-    std::unique_ptr<AccuracyStudy> m_study;
-    std::unique_ptr<AccuracySweep> m_sweep;
-    // Counts runs; work posted by an earlier run finds it moved on.
-    int m_generation = 0;
-    // The running study's seed and draws: the fields may change meanwhile.
-    std::uint64_t m_runSeed = 0;
-    int m_runDraws = 0;
-    std::vector<StudyResult> m_results;
+    StudyRun* m_run;
     QTimer m_poll;
-    QElapsedTimer m_clock;
-    QObject* m_watchedWindow = nullptr;
 };

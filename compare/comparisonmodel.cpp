@@ -1,46 +1,18 @@
 #include "compare/comparisonmodel.h"
 
+#include "analysis/panelformat.h"
+#include "analysis/records.h"
+
 #include <QFont>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-struct FigureColumn
-{
-    const char* title;
-    double (*value)(const fourier::WindowFigures&);
-    int decimals;
-    // Shown as value * shownScale followed by unit; sorted by the value.
-    double shownScale = 1;
-    const char* unit = "";
-};
-
-using Figures = fourier::WindowFigures;
-
-const std::array kFigureColumns{
-    FigureColumn{"Coherent gain", [](const Figures& f) { return f.coherentGain; }, 4},
-    FigureColumn{"ENBW (lines)", [](const Figures& f) { return f.noiseBandwidth; }, 4},
-    FigureColumn{"Processing loss (dB)", [](const Figures& f) { return f.processingLoss; }, 3},
-    FigureColumn{"Scalloping loss (dB)", [](const Figures& f) { return f.scallopingLoss; }, 3},
-    FigureColumn{"Worst-case loss (dB)", [](const Figures& f) { return f.worstCaseLoss; }, 3},
-    FigureColumn{"Highest side lobe (dB)", [](const Figures& f) { return f.highestSideLobe; }, 2},
-    FigureColumn{"Side-lobe fall-off (dB/octave)",
-                 [](const Figures& f) { return f.sideLobeFallOff; }, 1},
-    FigureColumn{"3 dB bandwidth (lines)", [](const Figures& f) { return f.bandwidth3dB; }, 4},
-    FigureColumn{"6 dB bandwidth (lines)", [](const Figures& f) { return f.bandwidth6dB; }, 4},
-    FigureColumn{"First null (lines)", [](const Figures& f) { return f.firstNull; }, 3},
-    FigureColumn{"Overlap correlation 50 %",
-                 [](const Figures& f) { return f.overlapCorrelation50; }, 1, 100, " %"},
-    FigureColumn{"Overlap correlation 75 %",
-                 [](const Figures& f) { return f.overlapCorrelation75; }, 1, 100, " %"},
-};
-
 // Two columns per component: the line error, then the amplitude error.
 constexpr int kSignalColumns = 6;
-const std::array<const char*, 3> kComponentNames{"cos 0.5i", "sin 0.075i", "sin 0.01mi"};
 
 QString number(double value, int decimals)
 {
@@ -50,9 +22,8 @@ QString number(double value, int decimals)
 
 QString signedNumber(double value, int decimals)
 {
-    const QString text = number(value, decimals);
-    return std::isfinite(value) && !text.startsWith(QLatin1Char('-')) ? QLatin1Char('+') + text
-                                                                      : text;
+    return std::isfinite(value) ? panelformat::signedFixed(value, decimals)
+                                : ComparisonModel::kNotMeasurable;
 }
 
 QString stateText(ComponentRow::State state)
@@ -69,7 +40,21 @@ QString stateText(ComponentRow::State state)
 
 } // namespace
 
-ComparisonModel::ComparisonModel(QObject* parent) : QAbstractTableModel(parent) {}
+ComparisonModel::ComparisonModel(QObject* parent)
+    : QAbstractTableModel(parent), m_components(testsignal::components(0))
+{
+}
+
+void ComparisonModel::setComponents(const std::array<testsignal::Component, 3>& components)
+{
+    const auto same = [](const testsignal::Component& a, const testsignal::Component& b) {
+        return a.waveform == b.waveform && a.step == b.step && a.amplitude == b.amplitude;
+    };
+    if (std::equal(components.begin(), components.end(), m_components.begin(), same))
+        return;
+    m_components = components;
+    emit headerDataChanged(Qt::Horizontal, firstSignalColumn(), columnCount() - 1);
+}
 
 void ComparisonModel::setRows(std::vector<Row> rows)
 {
@@ -95,7 +80,7 @@ void ComparisonModel::announceSignalCells()
 
 int ComparisonModel::figureColumnCount() const
 {
-    return int(kFigureColumns.size());
+    return int(records::kFigureFields.size());
 }
 
 int ComparisonModel::rowCount(const QModelIndex& parent) const
@@ -122,6 +107,8 @@ QVariant ComparisonModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return isBest(r, c) ? kBestMark + plainText(r, c) : plainText(r, c);
+    case PlainTextRole:
+        return plainText(r, c);
     case Qt::UserRole: {
         if (c == 0)
             return m_rows[std::size_t(r)].name;
@@ -150,10 +137,10 @@ QVariant ComparisonModel::headerData(int section, Qt::Orientation orientation, i
     if (section == 0)
         return QStringLiteral("Window");
     if (section < firstSignalColumn())
-        return QString::fromLatin1(kFigureColumns[std::size_t(section - 1)].title);
+        return QString::fromLatin1(records::kFigureFields[std::size_t(section - 1)].title);
     const int s = section - firstSignalColumn();
     return QStringLiteral("%1: error %2")
-        .arg(QLatin1String(kComponentNames[std::size_t(s / 2)]),
+        .arg(panelformat::componentName(m_components[std::size_t(s / 2)]),
              s % 2 == 0 ? QStringLiteral("(lines)") : QStringLiteral("(%)"));
 }
 
@@ -166,8 +153,8 @@ ComparisonModel::Cell ComparisonModel::cell(int row, int column) const
         return signalCell(r, column);
     if (!r.figures)
         return {kNotMeasurable, std::nullopt};
-    const FigureColumn& figure = kFigureColumns[std::size_t(column - 1)];
-    const double value = figure.value(*r.figures);
+    const records::FigureField& figure = records::kFigureFields[std::size_t(column - 1)];
+    const double value = *r.figures.*figure.member;
     if (!std::isfinite(value))
         return {kNotMeasurable, std::nullopt};
     return {number(value * figure.shownScale, figure.decimals) + QLatin1String(figure.unit), value};

@@ -4,7 +4,10 @@
 //
 // Display text is formatted here; Qt::UserRole holds each cell's number for
 // sorting (a cell without one sorts as +infinity, after every number), and
-// the plain text without the best-of-column mark is what the table copies.
+// the plain text without the best-of-column mark (PlainTextRole) is what the
+// table copies. Signed numbers read as panelformat::signedFixed prints them;
+// figures are records::kFigureFields, components named as the panel names
+// them.
 // Non-finite numbers read "not measurable", never "nan".
 #pragma once
 
@@ -13,6 +16,7 @@
 
 #include <QAbstractTableModel>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -23,6 +27,8 @@ public:
     // Marks the smallest |error| of a column of estimates.
     static inline const QString kBestMark = QStringLiteral("\u2605 ");
     static inline const QString kNotMeasurable = QStringLiteral("not measurable");
+    // A cell's text as copied: as shown, without the best mark.
+    static constexpr int PlainTextRole = Qt::UserRole + 1;
 
     struct Row
     {
@@ -37,6 +43,9 @@ public:
     // count is unchanged, and then takes the figures to be the same.
     void setRows(std::vector<Row> rows);
     const std::vector<Row>& rows() const { return m_rows; }
+    // The signal's components the error columns are headed by (at first
+    // those of harmonic 0); a change is announced as a header change.
+    void setComponents(const std::array<testsignal::Component, 3>& components);
 
     // Column of the window's name, then the figures, then the signal's.
     int figureColumnCount() const;
@@ -64,6 +73,7 @@ private:
     void announceSignalCells();
 
     std::vector<Row> m_rows;
+    std::array<testsignal::Component, 3> m_components;
     // Per signal column, the row with the smallest |error|; -1 for none.
     std::vector<int> m_best;
 };

@@ -3,7 +3,11 @@
 #include "analysis/fpfaults.h"
 #include "analysis/windowplot.h"
 #include "compare/accuracypage.h"
+#include "compare/curvepalette.h"
+#include "compare/frozencolumntable.h"
+#include "compare/tabletext.h"
 #include "compare/windowadder.h"
+#include "fourier/windownames.h"
 #include "frmfft/benchlink.h"
 #include "frmfft/exceptionreport.h"
 
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,8 +36,8 @@
 
 namespace {
 
-// The colours of the shown windows, in the order they are handed out.
-constexpr std::array<TColor, ComparisonView::kMaxShown> kColours{clBlue, clRed, 0x008000, 0x0080FF};
+static_assert(ComparisonView::kMaxShown <= int(curvepalette::kColours.size()),
+              "a colour of its own for every shown window");
 // Windows shown when the comparison first opens, besides the main window's.
 constexpr std::array kFirstShown{TFastFourierWgtWin::fwRectangle, TFastFourierWgtWin::fwHamming,
                                  TFastFourierWgtWin::fwBlkmHarris};
@@ -43,18 +48,6 @@ QIcon swatch(TColor colour)
     QPixmap pixmap(12, 12);
     pixmap.fill(toQColor(colour));
     return QIcon(pixmap);
-}
-
-void setRange(TRScale& scale, double low, double high)
-{
-    // Low first would be refused when it passes the current high end.
-    if (low >= scale.RangeHigh()) {
-        scale.SetRangeHigh(high);
-        scale.SetRangeLow(low);
-    } else {
-        scale.SetRangeLow(low);
-        scale.SetRangeHigh(high);
-    }
 }
 
 TRChart* newChart(const QString& caption, QWidget* parent)
@@ -83,7 +76,7 @@ struct ComparisonView::Entry
     // A designed window's figures, of its weights before the engine rounds
     // them to double; the bench windows' come from the comparison.
     std::optional<fourier::WindowFigures> figures;
-    // Index into kColours while shown in the charts, else -1.
+    // Index into the curve palette while shown in the charts, else -1.
     int colour = -1;
     // The curves, worked out when the window is first shown.
     std::vector<double> shape;
@@ -96,13 +89,16 @@ ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner)
 {
     setObjectName(QStringLiteral("ComparisonView"));
     setWindowTitle(QStringLiteral("Window Comparison"));
-    auto* charts = new QHBoxLayout;
+    // The range box sits in a row of its own over the response chart, so
+    // the two charts start at the same height.
+    auto* charts = new QGridLayout;
     buildCharts();
-    charts->addWidget(m_shapeChart, 1);
-    auto* responseColumn = new QVBoxLayout;
-    responseColumn->addWidget(m_rangeBox, 0, Qt::AlignRight);
-    responseColumn->addWidget(m_responseChart, 1);
-    charts->addLayout(responseColumn, 1);
+    charts->addWidget(m_rangeBox, 0, 1, Qt::AlignRight);
+    charts->addWidget(m_shapeChart, 1, 0);
+    charts->addWidget(m_responseChart, 1, 1);
+    charts->setColumnStretch(0, 1);
+    charts->setColumnStretch(1, 1);
+    charts->setRowStretch(1, 1);
     buildTable();
     auto* lower = new QHBoxLayout;
     lower->addWidget(buildListPanel());
@@ -127,6 +123,9 @@ ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner)
     // each page's Ctrl+C copies its own table.
     auto* copy = new QShortcut(QKeySequence::Copy, windowsPage);
     connect(copy, &QShortcut::activated, this, [this] { copyTable(); });
+    // Ctrl+W closes (hides) the view from any of its pages and fields.
+    auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closing, &QShortcut::activated, this, &QWidget::close);
     redrawCharts();
 }
 
@@ -136,13 +135,13 @@ void ComparisonView::buildCharts()
 {
     m_shapeChart = newChart(QStringLiteral("Shape (peak = 1) over n"), this);
     m_shapeChart->setObjectName(QStringLiteral("ShapeChart"));
-    setRange(m_shapeChart->Scale1X(), 0, m_size - 1);
-    setRange(m_shapeChart->Scale1Y(), -0.2, 1.05);
+    m_shapeChart->Scale1X().SetRange(0, m_size - 1);
+    m_shapeChart->Scale1Y().SetRange(-0.2, 1.05);
     m_responseChart = newChart(QStringLiteral("Response (dB) over lines"), this);
     // Up to N/2 lines at 32 points each: far more points than columns.
     m_responseChart->SetDecimation(true);
     m_responseChart->setObjectName(QStringLiteral("ResponseChart"));
-    setRange(m_responseChart->Scale1Y(), windowplot::kFloorDb, 10);
+    m_responseChart->Scale1Y().SetRange(windowplot::kFloorDb, 10);
     m_rangeBox = new QComboBox(this);
     m_rangeBox->setObjectName(QStringLiteral("RangeBox"));
     m_rangeBox->setAccessibleName(QStringLiteral("Response range"));
@@ -187,7 +186,7 @@ void ComparisonView::buildTable()
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(Qt::UserRole);
     m_sorted->setDynamicSortFilter(true);
-    m_table = new QTableView(this);
+    m_table = new FrozenColumnTable(this);
     m_table->setObjectName(QStringLiteral("FiguresTable"));
     m_table->setAccessibleName(QStringLiteral("Figures of merit"));
     m_table->setModel(m_sorted);
@@ -201,29 +200,26 @@ void ComparisonView::listBenchWindows()
 {
     const TFastFourierWgtWin selected = m_bench.engine().WeightingWindow();
     for (const fourier::WindowSpec& spec : fourier::benchWindowSpecs()) {
-        Entry entry;
-        entry.spec = spec;
-        entry.name = QString::fromStdString(fourier::windowSpecText(spec));
-        entry.applied.ordinal = spec.bench;
-        entry.weights = fourier::windowSpecWeights(spec, std::size_t(m_size));
         const bool first =
             std::find(kFirstShown.begin(), kFirstShown.end(), spec.bench) != kFirstShown.end();
-        addEntry(std::move(entry), first || spec.bench == selected);
+        addEntry(entryOf(spec), first || spec.bench == selected);
     }
 }
 
-// Applied as a user-defined window: the engine takes the weights rounded
-// to double.
-ComparisonView::Entry ComparisonView::designedEntry(const fourier::WindowSpec& spec) const
+// Applied as the engine applies it (a designed window as its user-defined
+// window, the weights rounded to double); the curves and a designed
+// window's figures come from the weights before rounding.
+ComparisonView::Entry ComparisonView::entryOf(const fourier::WindowSpec& spec) const
 {
     Entry entry;
     entry.spec = spec;
     entry.name = QString::fromStdString(fourier::windowSpecText(spec));
+    entry.applied = windowedtransform::appliedWindow(spec, std::size_t(m_size));
     entry.weights = fourier::windowSpecWeights(spec, std::size_t(m_size));
-    entry.applied = {TFastFourierWgtWin::fwUserDef,
-                     std::vector<double>(entry.weights.begin(), entry.weights.end())};
-    entry.figures = fourier::windowFigures(entry.weights);
-    entry.removable = true;
+    if (spec.family != fourier::WindowFamily::Bench) {
+        entry.figures = fourier::windowFigures(entry.weights);
+        entry.removable = true;
+    }
     return entry;
 }
 
@@ -241,7 +237,7 @@ void ComparisonView::addDesigned(const fourier::WindowSpec& spec)
     // would. Each step is checked on its own, since the engine's own checks
     // inside a step clear the flags of what ran before them.
     Entry entry;
-    runChecked([&] { entry = designedEntry(spec); });
+    runChecked([&] { entry = entryOf(spec); });
     addEntry(std::move(entry), true);
     runChecked([this] { refreshSignal(); });
     runChecked([this] { redrawCharts(); });
@@ -288,21 +284,27 @@ void ComparisonView::refreshSignal()
     m_stale = false;
     ++m_signalUpdates;
     const std::span<const double> samples = m_bench.lastSamples();
+    const int harmonic = m_bench.settings().harmonic;
     if (!samples.empty())
-        m_comparison.update(samples, m_bench.settings().harmonic);
+        m_comparison.update(samples, harmonic);
+    m_model->setComponents(testsignal::components(harmonic));
     refreshList();
 }
 
 // The table's rows and the list's main-window mark, from the comparison.
 void ComparisonView::refreshList()
 {
-    const int selected = mainWindowEntry();
+    const int benchEntry = benchWeightingEntry();
+    const QString benchName = benchWeightingName();
+    const bool renamed = benchEntry != m_benchEntry || benchName != m_benchName;
+    m_benchEntry = benchEntry;
+    m_benchName = benchName;
     std::vector<ComparisonModel::Row> rows;
     rows.reserve(m_entries.size());
     const QSignalBlocker quiet(m_list);
     for (std::size_t e = 0; e < m_entries.size(); ++e) {
-        const bool main = int(e) == selected;
-        const QString name = m_entries[e].name + (main ? kMainWindowMark : QString());
+        const bool main = int(e) == benchEntry;
+        const QString name = shownName(e) + (main ? kMainWindowMark : QString());
         QListWidgetItem* item = m_list->item(int(e));
         if (item->text() != name) {
             item->setText(name);
@@ -315,6 +317,8 @@ void ComparisonView::refreshList()
                         m_comparison.errors(e)});
     }
     m_model->setRows(std::move(rows));
+    if (renamed)
+        showLegends();
     // Measured once: fitting the columns at every cycle would cost more than
     // the update itself, and the numbers keep their widths.
     if (!m_columnsFitted) {
@@ -364,18 +368,27 @@ void ComparisonView::redrawCharts()
     const QSignalBlocker quiet(m_list);
     for (std::size_t e = 0; e < m_entries.size(); ++e) {
         const Entry& entry = m_entries[e];
-        m_list->item(int(e))->setIcon(
-            entry.colour >= 0 ? swatch(kColours[std::size_t(entry.colour)]) : QIcon());
+        m_list->item(int(e))->setIcon(entry.colour >= 0 ? swatch(colourOf(entry)) : QIcon());
     }
+    showLegends();
+    drawShapes();
+    drawResponses();
+}
+
+void ComparisonView::showLegends()
+{
     std::vector<LegendEntry> legend;
-    for (const Entry& entry : m_entries) {
-        if (entry.colour >= 0)
-            legend.push_back({entry.name, kColours[std::size_t(entry.colour)]});
+    for (std::size_t e = 0; e < m_entries.size(); ++e) {
+        if (m_entries[e].colour >= 0)
+            legend.push_back({shownName(e), colourOf(m_entries[e])});
     }
     m_shapeChart->SetLegend(legend);
     m_responseChart->SetLegend(std::move(legend));
-    drawShapes();
-    drawResponses();
+}
+
+TColor ComparisonView::colourOf(const Entry& entry)
+{
+    return curvepalette::colour(std::size_t(entry.colour));
 }
 
 void ComparisonView::drawShapes()
@@ -386,7 +399,7 @@ void ComparisonView::drawShapes()
             continue;
         if (entry.shape.empty())
             entry.shape = windowplot::shape(entry.weights);
-        m_shapeChart->SetDataColor(kColours[std::size_t(entry.colour)]);
+        m_shapeChart->SetDataColor(colourOf(entry));
         for (std::size_t n = 0; n < entry.shape.size(); ++n) {
             if (n == 0)
                 m_shapeChart->PenMoveTo(0, entry.shape[0]);
@@ -400,7 +413,7 @@ void ComparisonView::drawShapes()
 void ComparisonView::drawResponses()
 {
     const int lines = m_rangeBox->currentData().toInt();
-    setRange(m_responseChart->Scale1X(), -lines, lines);
+    m_responseChart->Scale1X().SetRange(-lines, lines);
     m_responseChart->ClearPlot();
     const std::size_t centre = std::size_t(windowplot::kPointsPerLine) * std::size_t(m_size) / 2;
     const std::size_t reach = std::size_t(windowplot::kPointsPerLine) * std::size_t(lines);
@@ -409,7 +422,7 @@ void ComparisonView::drawResponses()
             continue;
         if (entry.response.empty())
             entry.response = windowplot::responseDb(entry.weights);
-        m_responseChart->SetDataColor(kColours[std::size_t(entry.colour)]);
+        m_responseChart->SetDataColor(colourOf(entry));
         for (std::size_t i = centre - reach; i <= centre + reach; ++i) {
             const double offset = windowplot::responseOffset(i, m_size);
             if (i == centre - reach)
@@ -430,15 +443,41 @@ std::vector<AppliedWindow> ComparisonView::appliedWindows() const
     return windows;
 }
 
-// The entry of the window the main window's engine applies; -1 when it
-// applies none of the bench's eight (no weighting, or user-defined).
-int ComparisonView::mainWindowEntry() const
+// The entry whose weights the main window's engine applies: its bench
+// window, or a listed design whose rounded weights are its user window. No
+// weighting is Rectangle's entry: both weight every sample by 1, so that
+// entry's numbers are the panel's. -1 when no entry applies the same.
+int ComparisonView::benchWeightingEntry() const
 {
-    const TFastFourierWgtWin ordinal = m_bench.engine().WeightingWindow();
-    const auto main = std::find_if(m_entries.begin(), m_entries.end(), [ordinal](const Entry& e) {
-        return e.spec.family == fourier::WindowFamily::Bench && e.spec.bench == ordinal;
-    });
-    return main == m_entries.end() ? -1 : int(main - m_entries.begin());
+    const TFastFourier& engine = m_bench.engine();
+    AppliedWindow applied{engine.WeightingWindow(), {}};
+    if (applied.ordinal > TFastFourierWgtWin::fwUserDef)
+        applied.ordinal = TFastFourierWgtWin::fwRectangle;
+    else if (applied.ordinal == TFastFourierWgtWin::fwUserDef)
+        applied.userWeights.assign(engine.UserWindow().begin(), engine.UserWindow().end());
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(),
+                                   [&applied](const Entry& e) { return e.applied == applied; });
+    return same == m_entries.end() ? -1 : int(same - m_entries.begin());
+}
+
+// The name the main window gives the weighting it applies: its list's
+// selected item, or "None" when nothing is selected (at start, the list
+// shows "None" while the engine applies Rectangle's weights) - the rule of
+// the measurement panel's "Window" row.
+QString ComparisonView::benchWeightingName() const
+{
+    const int item = m_bench.settings().windowItem;
+    const bool named = item >= 0 && item < int(fourier::kWindowNames.size());
+    const std::string_view name =
+        named ? fourier::kWindowNames[std::size_t(item)] : fourier::kNoWindowName;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+// An entry's name as the view shows it in the list, table and legends: the
+// main window's name for the entry applying its weighting.
+QString ComparisonView::shownName(std::size_t entry) const
+{
+    return int(entry) == m_benchEntry ? m_benchName : m_entries[entry].name;
 }
 
 int ComparisonView::freeColour() const
@@ -454,19 +493,7 @@ int ComparisonView::freeColour() const
 
 QString ComparisonView::tableText() const
 {
-    QStringList lines;
-    QStringList header;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        header << m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    lines << header.join(QLatin1Char('\t'));
-    for (int r = 0; r < m_sorted->rowCount(); ++r) {
-        const int source = m_sorted->mapToSource(m_sorted->index(r, 0)).row();
-        QStringList cells;
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            cells << m_model->plainText(source, c);
-        lines << cells.join(QLatin1Char('\t'));
-    }
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return tabletext::tabSeparated(*m_sorted, ComparisonModel::PlainTextRole);
 }
 
 void ComparisonView::copyTable()

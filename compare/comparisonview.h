@@ -1,25 +1,32 @@
-// ComparisonView: the "Window Comparison" window. It sets the bench's eight
-// windows (and any the user adds) side by side: their shapes and frequency
+// ComparisonView: the "Window Comparison" view. It sets the bench's eight
+// weighting windows (and any the user adds) side by side: their shapes and frequency
 // responses overlaid in two charts, a sortable table of their figures of
 // merit, and how well each would have measured the main window's last
 // signal. All of this is the "Windows" tab; the "Accuracy" tab is the Monte
 // Carlo study of the windows' estimates (AccuracyPage).
 //
-// A top-level window of its own (Qt::Window) owned by the widget it is
-// opened from, resizable and laid out by Qt. Closing it hides it; it keeps
+// A top-level view of its own (Qt::Window) owned by the widget it is
+// opened from, resizable and laid out by Qt. Closing it (or Ctrl+W) hides it; it keeps
 // its list and settings for the next time it is opened. It only reads the
 // bench (its samples, settings and engine, through BenchLink) and never runs
 // a cycle or draws noise.
 //
-// The "on this signal" columns follow every cycle while the window is
+// The "on this signal" columns follow every cycle while the view is
 // shown, coalesced: a cycle only marks them stale and starts a zero-timer,
 // so however many cycles run before the event loop gets back, one update
-// follows. Hidden, the window catches up when it is shown again.
+// follows. Hidden, the view catches up when it is shown again.
+//
+// The table keeps the windows' names in sight when scrolled sideways
+// (FrozenColumnTable). The main window's weighting is marked "(main window)"
+// under the name the main window gives it: the weighting "None" (nothing
+// selected, as at start) weights like Rectangle, whose entry then reads
+// "None (main window)" in the list, the table and the legends.
 #pragma once
 
 #include "analysis/signalcomparison.h"
 #include "compare/comparisonmodel.h"
 #include "fourier/windowspec.h"
+#include "rchart/rcolor.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -72,7 +79,7 @@ public:
     // The table in its shown order as tab-separated text: a header row, then
     // one line per window; cells as shown, without the best mark.
     QString tableText() const;
-    // Puts tableText() on the clipboard (Ctrl+C in this window).
+    // Puts tableText() on the clipboard (Ctrl+C in this view).
     void copyTable();
 
     // "On this signal" updates run so far.
@@ -90,7 +97,7 @@ private:
     QWidget* buildListPanel();
     void buildTable();
     void listBenchWindows();
-    Entry designedEntry(const fourier::WindowSpec& spec) const;
+    Entry entryOf(const fourier::WindowSpec& spec) const;
     void addDesigned(const fourier::WindowSpec& spec);
     void addEntry(Entry entry, bool shown);
     void cycleFinished();
@@ -99,10 +106,14 @@ private:
     void itemChanged(QListWidgetItem* item);
     void removeSelected();
     void redrawCharts();
+    void showLegends();
+    static TColor colourOf(const Entry& entry);
     void drawShapes();
     void drawResponses();
     std::vector<AppliedWindow> appliedWindows() const;
-    int mainWindowEntry() const;
+    int benchWeightingEntry() const;
+    QString benchWeightingName() const;
+    QString shownName(std::size_t entry) const;
     int freeColour() const;
 
     BenchLink& m_bench;
@@ -125,4 +136,8 @@ private:
     bool m_stale = true;
     bool m_columnsFitted = false;
     int m_signalUpdates = 0;
+    // The entry applying the main window's weighting (-1: none) and the
+    // main window's name for it, as of the last update.
+    int m_benchEntry = -1;
+    QString m_benchName;
 };

@@ -58,6 +58,38 @@ TEST(Records, FigureFieldsAreNamedWithTheirUnitsAndLoseNonFiniteValues)
         EXPECT_TRUE(std::holds_alternative<std::monostate>(field.value)) << field.name;
 }
 
+// Each field carries its own figure: every figure gets a value of its own,
+// and each named field must hold the one of the figure its name says.
+TEST(Records, EachFigureFieldHoldsItsOwnFigure)
+{
+    using F = fourier::WindowFigures;
+    const std::vector<std::pair<const char*, double F::*>> meaning{
+        {"coherent_gain", &F::coherentGain},
+        {"enbw_lines", &F::noiseBandwidth},
+        {"processing_loss_db", &F::processingLoss},
+        {"scalloping_loss_db", &F::scallopingLoss},
+        {"worst_case_loss_db", &F::worstCaseLoss},
+        {"highest_sidelobe_db", &F::highestSideLobe},
+        {"sidelobe_falloff_db_per_octave", &F::sideLobeFallOff},
+        {"bandwidth_3db_lines", &F::bandwidth3dB},
+        {"bandwidth_6db_lines", &F::bandwidth6dB},
+        {"first_null_lines", &F::firstNull},
+        {"overlap_correlation_50", &F::overlapCorrelation50},
+        {"overlap_correlation_75", &F::overlapCorrelation75},
+    };
+    F f{};
+    for (std::size_t k = 0; k < meaning.size(); ++k)
+        f.*meaning[k].second = 1.5 + double(k);
+    const records::Record record = records::figureFields(f);
+    ASSERT_EQ(record.size(), meaning.size());
+    for (std::size_t k = 0; k < meaning.size(); ++k) {
+        EXPECT_EQ(record[k].name, meaning[k].first);
+        EXPECT_EQ(numberOf(record, meaning[k].first), f.*meaning[k].second) << meaning[k].first;
+        // A table shows it under a title of its own.
+        EXPECT_NE(std::string(records::kFigureFields[k].title), "") << meaning[k].first;
+    }
+}
+
 TEST(Records, ComponentFieldsFollowTheRowsState)
 {
     ComponentRow row{};

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -435,6 +437,232 @@ TEST_F(AccuracyPageTest, CtrlCCopiesTheTableAndExportWritesTheRecords)
     EXPECT_EQ(written.substr(0, written.find('\n')), header);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), p.model()->rowCount() + 1);
     EXPECT_NE(written.find(",77,"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+struct SeedCase
+{
+    const char* name;
+    // What the seed field says when the results are exported.
+    const char* fieldAfterRun;
+};
+
+class AccuracyExportSeed : public AccuracyPageTest, public testing::WithParamInterface<SeedCase>
+{
+};
+
+// The file records the seed the run used, not what the field says later.
+TEST_P(AccuracyExportSeed, TheFileHasTheRunsSeed)
+{
+    AccuracyPage& p = page();
+    setUpRun(20, 77);
+    ASSERT_TRUE(runToEnd());
+    p.seedField()->setText(QString::fromLatin1(GetParam().fieldAfterRun));
+
+    QTemporaryDir folder;
+    auto log = std::make_shared<DialogLog>();
+    log->answer = folder.filePath(QStringLiteral("study.csv"));
+    form().exportActions().setDialogs(std::make_unique<ScriptedDialogs>(log));
+    QTest::mouseClick(p.exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(log->errors.isEmpty()) << log->errors.join(QLatin1Char(' ')).toStdString();
+    QFile file(log->answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), p.model()->rowCount() + 1);
+    const int seed = int(lines[0].split(QLatin1Char(',')).indexOf(QStringLiteral("seed")));
+    ASSERT_GE(seed, 0);
+    for (int r = 1; r < lines.size(); ++r)
+        EXPECT_EQ(lines[r].split(QLatin1Char(','))[seed], QStringLiteral("77")) << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, AccuracyExportSeed,
+                         testing::Values(SeedCase{"AnotherSeed", "5"}, SeedCase{"Cleared", ""},
+                                         SeedCase{"NotANumber", "abc"}),
+                         testsupport::CaseName());
+
+// A chart segment: a MoveTo and the LineTo after it.
+struct Segment
+{
+    ChartItem from;
+    ChartItem to;
+};
+
+std::vector<Segment> segmentsOf(const TRChart& chart)
+{
+    std::vector<Segment> segments;
+    const auto items = chart.Items();
+    for (std::size_t k = 1; k < items.size(); ++k) {
+        if (items[k].kind == ChartItem::LineTo)
+            segments.push_back({items[k - 1], items[k]});
+    }
+    return segments;
+}
+
+const ComponentAccuracy& componentIn(const WindowAccuracy& window, int index)
+{
+    const auto it = std::find_if(window.components.begin(), window.components.end(),
+                                 [&](const auto& c) { return c.index == index; });
+    EXPECT_NE(it, window.components.end());
+    return *it;
+}
+
+// The SNR of a component of amplitude A at noise level n: the noise term
+// 0.6 (R - n/2) with R uniform on 0 .. n-1 has variance 0.36 (n^2 - 1) / 12.
+double snrDb(double amplitude, int n)
+{
+    const double variance = 0.36 * (double(n) * n - 1) / 12;
+    return 10 * std::log10(amplitude * amplitude / (2 * variance));
+}
+
+struct AxisCase
+{
+    const char* name;
+    // The axis box's item: 0 the noise level, 1 the SNR in dB.
+    int axis;
+};
+
+class AccuracySweepAxis : public AccuracyPageTest, public testing::WithParamInterface<AxisCase>
+{
+};
+
+// A sweep from noise level 0: the noisy levels are the curve's points, at
+// their noise level or SNR; the noise-free level joins no curve and shows
+// its bias as a dashed horizontal line in the window's colour.
+TEST_P(AccuracySweepAxis, TheNoiseFreeBiasStandsApart)
+{
+    AccuracyPage& p = page();
+    setUpRun(20, 3);
+    p.sweepButton()->setChecked(true);
+    p.fromField()->setText(QStringLiteral("0"));
+    p.toField()->setText(QStringLiteral("20"));
+    p.stepField()->setText(QStringLiteral("10"));
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(p.results().size(), 3u);
+    p.axisBox()->setCurrentIndex(GetParam().axis);
+    const bool snr = GetParam().axis == 1;
+    TRChart& chart = *p.sweepChart();
+    EXPECT_TRUE(
+        chart.Caption().contains(snr ? QStringLiteral("SNR (dB)") : QStringLiteral("noise level")))
+        << chart.Caption().toStdString();
+    const int component = p.componentBox()->currentData().toInt();
+    const std::vector<Segment> segments = segmentsOf(chart);
+    const double low = chart.Scale1X().RangeLow();
+    const double high = chart.Scale1X().RangeHigh();
+    for (std::size_t w = 0; w < 2; ++w) {
+        SCOPED_TRACE(w);
+        const ComponentAccuracy& clean = componentIn(p.results()[0].windows[w], component);
+        std::vector<std::pair<double, double>> points;
+        for (std::size_t l = 1; l < 3; ++l) {
+            const ComponentAccuracy& c = componentIn(p.results()[l].windows[w], component);
+            const int n = p.results()[l].noise;
+            points.push_back({snr ? snrDb(c.truth.amplitude, n) : double(n), c.line.rmse});
+        }
+        const TColor colour = segments.empty() ? 0 : chart.Legend()[w].color;
+        int dashes = 0;
+        int joins = 0;
+        for (const Segment& s : segments) {
+            if (s.to.color != colour)
+                continue;
+            if (s.from.y == s.to.y && s.from.y == std::abs(clean.line.bias)) {
+                ++dashes;
+                EXPECT_GE(s.from.x, low);
+                EXPECT_LE(s.to.x, high);
+                continue;
+            }
+            ++joins;
+            EXPECT_NEAR(s.from.x, points[0].first, 1e-9);
+            EXPECT_EQ(s.from.y, points[0].second);
+            EXPECT_NEAR(s.to.x, points[1].first, 1e-9);
+            EXPECT_EQ(s.to.y, points[1].second);
+        }
+        EXPECT_EQ(joins, 1);
+        EXPECT_GT(dashes, 1);
+    }
+    EXPECT_NEAR(low, std::min(snr ? snrDb(10, 20) : 10.0, snr ? snrDb(10, 10) : 20.0), 1e-9);
+    EXPECT_NEAR(high, std::max(snr ? snrDb(10, 20) : 10.0, snr ? snrDb(10, 10) : 20.0), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, AccuracySweepAxis,
+                         testing::Values(AxisCase{"NoiseLevel", 0}, AxisCase{"SnrDb", 1}),
+                         testsupport::CaseName());
+
+struct SingleCase
+{
+    const char* name;
+    int noise;
+    int axis;
+};
+
+class AccuracySingle : public AccuracyPageTest, public testing::WithParamInterface<SingleCase>
+{
+};
+
+// A single study shows each window's RMSE and the bound as a cross on the
+// main window's noise level (or its SNR), inside the chart's ranges.
+TEST_P(AccuracySingle, AStudyShowsItsPoints)
+{
+    const SingleCase& c = GetParam();
+    placeSlider(form().ScrollBar1, sliderMeaning(c.noise));
+    AccuracyPage& p = page();
+    p.axisBox()->setCurrentIndex(c.axis);
+    setUpRun(20, 9);
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(p.results().size(), 1u);
+    TRChart& chart = *p.sweepChart();
+    const int component = p.componentBox()->currentData().toInt();
+    const std::vector<Segment> segments = segmentsOf(chart);
+    const double x = c.axis == 1 ? snrDb(10, c.noise) : double(c.noise);
+    ASSERT_EQ(chart.Legend().size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const ComponentAccuracy& a = componentIn(p.results()[0].windows[k < 2 ? k : 0], component);
+        const double y = k < 2 ? a.line.rmse : std::sqrt(a.line.bound);
+        ASSERT_GT(y, 0);
+        std::vector<Segment> mine;
+        for (const Segment& s : segments)
+            if (s.to.color == chart.Legend()[k].color)
+                mine.push_back(s);
+        ASSERT_EQ(mine.size(), 2u);
+        EXPECT_EQ(mine[0].from.y, y);
+        EXPECT_EQ(mine[0].to.y, y);
+        EXPECT_NEAR((mine[0].from.x + mine[0].to.x) / 2, x, 1e-9);
+        EXPECT_LT(mine[0].from.x, mine[0].to.x);
+        EXPECT_NEAR(mine[1].from.x, x, 1e-9);
+        EXPECT_NEAR(mine[1].to.x, x, 1e-9);
+        EXPECT_LT(mine[1].from.y, y);
+        EXPECT_GT(mine[1].to.y, y);
+        EXPECT_LT(chart.Scale1X().RangeLow(), mine[0].from.x);
+        EXPECT_GT(chart.Scale1X().RangeHigh(), mine[0].to.x);
+        EXPECT_LT(chart.Scale1Y().RangeLow(), mine[1].from.y);
+        EXPECT_GT(chart.Scale1Y().RangeHigh(), mine[1].to.y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Studies, AccuracySingle,
+                         testing::Values(SingleCase{"Noise40", 40, 0},
+                                         SingleCase{"Noise75Snr", 75, 1}),
+                         testsupport::CaseName());
+
+// The bar's words are studyprogress's: a share in whole percent and the time
+// left as it words it.
+TEST_F(AccuracyPageTest, ProgressReadsAsTheStudyProgressWordsIt)
+{
+    setUpRun(study::kMaxDraws, 1);
+    QTest::mouseClick(page().startButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page().progressBar()->value() > 0; }, kRunMs));
+    const QString format = page().progressBar()->format();
+    const QRegularExpression words(QStringLiteral(
+        "^(\\d{1,2})% \u2014 (about (\\d+ s|\\d+ min \\d\\d s|\\d+ h \\d\\d min) left|estimating "
+        "the time left)$"));
+    const QRegularExpressionMatch match = words.match(format);
+    EXPECT_TRUE(match.hasMatch()) << format.toStdString();
+    EXPECT_NEAR(match.captured(1).toDouble() * 10, page().progressBar()->value(), 10);
+    QTest::mouseClick(page().cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page().running(); }, kRunMs));
 }
 
 } // namespace

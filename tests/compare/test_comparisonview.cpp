@@ -5,7 +5,9 @@
 // designed windows a user adds and removes.
 #include "analysis/measurement.h"
 #include "analysis/signalcomparison.h"
+#include "compare/accuracypage.h"
 #include "compare/comparisonview.h"
+#include "compare/frozencolumntable.h"
 #include "compare/windowadder.h"
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
@@ -17,12 +19,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
@@ -805,5 +811,382 @@ TEST_F(ComparisonTest, TheFiguresColumnsInTheirOrder)
         v.model()->plainText(row, columnOf(v, QStringLiteral("Side-lobe fall-off (dB/octave)"))),
         QString::number(hann.sideLobeFallOff, 'f', 1));
 }
+
+} // namespace
+
+namespace {
+
+struct RoundingCase
+{
+    const char* name;
+    double lineError;
+    double amplitudeError;
+    // As a user must read them: four and three places, a minus only where
+    // the printed digits are not all zero.
+    const char* lineText;
+    const char* amplitudeText;
+};
+
+class ComparisonSigns : public ComparisonTest, public testing::WithParamInterface<RoundingCase>
+{
+};
+
+// A value negative only by rounding reads "+0.0000", in the table as shown
+// (with the best mark: the only row is the best) and as copied.
+TEST_P(ComparisonSigns, AValueNegativeOnlyByRoundingHasNoMinus)
+{
+    const RoundingCase& c = GetParam();
+    ComparisonView& v = opened();
+    ComponentError error;
+    error.state = ComponentRow::State::Estimated;
+    error.lineError = c.lineError;
+    error.amplitudeError = c.amplitudeError;
+    v.model()->setRows({{QStringLiteral("probe"), std::nullopt, {error, error, error}}});
+    const QAbstractItemModel& shown = *v.table()->model();
+    ASSERT_EQ(shown.rowCount(), 1);
+    const QStringList copied = v.tableText().split(QLatin1Char('\n'))[1].split(QLatin1Char('\t'));
+    for (int k = 0; k < 3; ++k) {
+        const int line = v.model()->firstSignalColumn() + 2 * k;
+        for (const auto& [column, text] :
+             {std::pair{line, c.lineText}, {line + 1, c.amplitudeText}}) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(shown.index(0, column).data().toString(),
+                      ComparisonModel::kBestMark + QString::fromLatin1(text));
+            EXPECT_EQ(copied[column], QString::fromLatin1(text));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ComparisonSigns,
+    testing::Values(RoundingCase{"TinyNegative", -0.00004, -0.0004, "+0.0000", "+0.000"},
+                    RoundingCase{"NegativeZero", -0.0, -0.0, "+0.0000", "+0.000"},
+                    RoundingCase{"TinyPositive", 0.00004, 0.0004, "+0.0000", "+0.000"},
+                    RoundingCase{"NegativeEnough", -0.00006, -0.0006, "-0.0001", "-0.001"},
+                    RoundingCase{"Negative", -0.0123, -1.25, "-0.0123", "-1.250"}),
+    testsupport::CaseName());
+
+struct SettingsCase
+{
+    const char* name;
+    int noisePosition;
+    int freqPosition;
+};
+
+class ComparisonStars : public ComparisonTest, public testing::WithParamInterface<SettingsCase>
+{
+};
+
+// Each error column stars the row of smallest |error| among the estimated
+// ones, in bold, and no other; at these settings some column's most
+// negative error is another row's, so a star by sign would be seen.
+TEST_P(ComparisonStars, TheStarMarksTheSmallestMagnitude)
+{
+    const SettingsCase& c = GetParam();
+    placeSlider(form().ScrollBar1, c.noisePosition);
+    placeSlider(form().SBFreq1, c.freqPosition);
+    ComparisonView& v = opened();
+    const auto& rows = v.model()->rows();
+    bool signDiffers = false;
+    for (int s = 0; s < 6; ++s) {
+        const int column = v.model()->firstSignalColumn() + s;
+        SCOPED_TRACE(v.model()
+                         ->headerData(column, Qt::Horizontal, Qt::DisplayRole)
+                         .toString()
+                         .toStdString());
+        int smallest = -1;
+        int lowest = -1;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const ComponentError& e = rows[std::size_t(r)].errors[std::size_t(s / 2)];
+            if (e.state != ComponentRow::State::Estimated)
+                continue;
+            const double value = s % 2 == 0 ? e.lineError : e.amplitudeError;
+            const auto at = [&](int other) {
+                const ComponentError& o = rows[std::size_t(other)].errors[std::size_t(s / 2)];
+                return s % 2 == 0 ? o.lineError : o.amplitudeError;
+            };
+            if (smallest < 0 || std::abs(value) < std::abs(at(smallest)))
+                smallest = r;
+            if (lowest < 0 || value < at(lowest))
+                lowest = r;
+        }
+        signDiffers = signDiffers || smallest != lowest;
+        const auto* shown = qobject_cast<const QSortFilterProxyModel*>(v.table()->model());
+        ASSERT_NE(shown, nullptr);
+        for (int r = 0; r < shown->rowCount(); ++r) {
+            const QModelIndex cell = shown->index(r, column);
+            const int source = shown->mapToSource(cell).row();
+            const bool starred = cell.data().toString().startsWith(ComparisonModel::kBestMark);
+            EXPECT_EQ(starred, source == smallest) << "row " << source;
+            EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().bold(), source == smallest);
+        }
+    }
+    EXPECT_TRUE(signDiffers) << "choose settings where the sign would pick another row";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ComparisonStars,
+                         testing::Values(SettingsCase{"Noise60_m37", 40, 63},
+                                         SettingsCase{"Noise100_m12", 0, 88},
+                                         SettingsCase{"Clean_m45", 100, 55}),
+                         testsupport::CaseName());
+
+struct ResortCase
+{
+    const char* name;
+    // The sorted column: this many after the first signal column.
+    int signalColumn;
+    int noisePosition;
+    int nextNoisePosition;
+};
+
+class ComparisonResort : public ComparisonTest, public testing::WithParamInterface<ResortCase>
+{
+};
+
+// Sorted by an error column, the open table follows a cycle: its rows come
+// back in the order of the new errors, each showing its own new text.
+TEST_P(ComparisonResort, ACycleResortsTheOpenTable)
+{
+    const ResortCase& c = GetParam();
+    placeSlider(form().ScrollBar1, c.noisePosition);
+    ComparisonView& v = opened();
+    const int column = v.model()->firstSignalColumn() + c.signalColumn;
+    QHeaderView* header = v.table()->horizontalHeader();
+    v.table()->scrollTo(v.table()->model()->index(0, column));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+               header->height() / 2));
+    ASSERT_EQ(header->sortIndicatorSection(), column);
+    const auto shownNames = [&] {
+        QStringList names;
+        for (int r = 0; r < v.table()->model()->rowCount(); ++r)
+            names << v.table()->model()->index(r, 0).data().toString();
+        return names;
+    };
+    const QStringList before = shownNames();
+
+    form().ScrollBar1->setValue(c.nextNoisePosition);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v.signalStale(); }));
+    QApplication::processEvents();
+    std::vector<double> values = shownColumn(v, column);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_NE(shownNames(), before) << "the cycle must change the order";
+    const auto* sorted = qobject_cast<const QSortFilterProxyModel*>(v.table()->model());
+    ASSERT_NE(sorted, nullptr);
+    for (int r = 0; r < sorted->rowCount(); ++r) {
+        const int source = sorted->mapToSource(sorted->index(r, 0)).row();
+        const ComponentError& e =
+            v.model()->rows()[std::size_t(source)].errors[std::size_t(c.signalColumn / 2)];
+        const double value = c.signalColumn % 2 == 0 ? e.lineError : e.amplitudeError;
+        QString text = sorted->index(r, column).data().toString();
+        text.remove(ComparisonModel::kBestMark);
+        EXPECT_NEAR(text.toDouble(), value, c.signalColumn % 2 == 0 ? 0.00005 : 0.0005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ComparisonResort,
+                         testing::Values(ResortCase{"CosineLine", 0, 60, 20},
+                                         ResortCase{"FixedSineAmplitude", 3, 50, 10}),
+                         testsupport::CaseName());
+
+struct FrozenCase
+{
+    const char* name;
+    // Share of the sideways scroll range.
+    double scrolled;
+    // A column to sort by first, or -1.
+    int sortColumn;
+};
+
+class ComparisonFrozen : public ComparisonTest, public testing::WithParamInterface<FrozenCase>
+{
+};
+
+// However far the table scrolls sideways, the names stay over the first
+// column's place, row for row with the cells beside them.
+TEST_P(ComparisonFrozen, TheNamesStayInSight)
+{
+    const FrozenCase& c = GetParam();
+    ComparisonView& v = opened();
+    auto* table = qobject_cast<FrozenColumnTable*>(v.table());
+    ASSERT_NE(table, nullptr);
+    if (c.sortColumn >= 0)
+        table->sortByColumn(c.sortColumn, Qt::DescendingOrder);
+    QScrollBar* sideways = table->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the table must be wider than its place";
+    sideways->setValue(int(std::lround(c.scrolled * sideways->maximum())));
+    QApplication::processEvents();
+
+    QTableView* names = table->frozenView();
+    EXPECT_TRUE(names->isVisible());
+    EXPECT_EQ(names->geometry(),
+              QRect(table->frameWidth(), table->frameWidth(), table->columnWidth(0),
+                    table->viewport()->height() + table->horizontalHeader()->height()));
+    EXPECT_EQ(names->model(), table->model());
+    EXPECT_EQ(names->selectionModel(), table->selectionModel());
+    for (int col = 1; col < table->model()->columnCount(); ++col)
+        EXPECT_TRUE(names->isColumnHidden(col)) << col;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        const QModelIndex name = table->model()->index(r, 0);
+        // The overlay's cell lies on the row's cells, its text the row's name.
+        const QRect cell = names->visualRect(name);
+        EXPECT_EQ(cell.top() + names->horizontalHeader()->height(),
+                  table->visualRect(table->model()->index(r, 1)).top() +
+                      table->horizontalHeader()->height());
+        EXPECT_EQ(cell.left(), 0);
+        EXPECT_EQ(names->indexAt(cell.center()), name);
+        EXPECT_EQ(
+            name.data().toString().left(4),
+            v.model()
+                ->rows()[std::size_t(qobject_cast<const QSortFilterProxyModel*>(table->model())
+                                         ->mapToSource(name)
+                                         .row())]
+                .name.left(4));
+    }
+    // What is under the first column's place is the overlay.
+    const QPoint left = names->viewport()->mapTo(&v, QPoint(2, 2));
+    EXPECT_EQ(v.childAt(left), names->viewport());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scrolls, ComparisonFrozen,
+                         testing::Values(FrozenCase{"Unscrolled", 0, -1},
+                                         FrozenCase{"Halfway", 0.5, -1},
+                                         FrozenCase{"FarRight", 1, -1},
+                                         FrozenCase{"FarRightSortedByEnbw", 1, 2}),
+                         testsupport::CaseName());
+
+struct SizeCase
+{
+    const char* name;
+    int width;
+    int height;
+};
+
+class ComparisonChartsAlign : public ComparisonTest, public testing::WithParamInterface<SizeCase>
+{
+};
+
+// The range box sits above the response chart, not in it: both charts start
+// and end at the same height and share the width.
+TEST_P(ComparisonChartsAlign, TheChartsTopsLineUp)
+{
+    ComparisonView& v = opened();
+    v.resize(GetParam().width, GetParam().height);
+    QApplication::processEvents();
+    const QRect shape(v.shapeChart()->mapTo(&v, QPoint(0, 0)), v.shapeChart()->size());
+    const QRect response(v.responseChart()->mapTo(&v, QPoint(0, 0)), v.responseChart()->size());
+    const QRect box(v.rangeBox()->mapTo(&v, QPoint(0, 0)), v.rangeBox()->size());
+    EXPECT_EQ(shape.top(), response.top());
+    EXPECT_EQ(shape.height(), response.height());
+    EXPECT_LE(std::abs(shape.width() - response.width()), 1);
+    EXPECT_LT(box.bottom(), response.top());
+    EXPECT_EQ(box.right(), response.right());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ComparisonChartsAlign,
+                         testing::Values(SizeCase{"Opened", 1100, 720}, SizeCase{"Small", 760, 560},
+                                         SizeCase{"Large", 1600, 1000}),
+                         testsupport::CaseName());
+
+struct NameCase
+{
+    const char* name;
+    // The list's item to select; -1 clears the text (nothing selected),
+    // -2 leaves the list as the program starts it.
+    int item;
+    // The name the main window gives the weighting; the entry marked.
+    const char* shown;
+    int entry;
+    // The main window's list reads the name too.
+    bool listShowsIt;
+};
+
+class ComparisonMainName : public ComparisonTest, public testing::WithParamInterface<NameCase>
+{
+};
+
+// The weighting the main window applies is named as the main window names
+// it, in the comparison's list, table and legends alike.
+TEST_P(ComparisonMainName, TheMainWindowsWeightingHasItsName)
+{
+    const NameCase& c = GetParam();
+    if (c.item != -2) {
+        form().CBoxWind->SetItemIndex(c.item);
+        form().CBoxWindChange(nullptr);
+        cycles();
+    }
+    ComparisonView& v = opened();
+    const QString shown = QString::fromLatin1(c.shown);
+    if (c.listShowsIt) {
+        EXPECT_EQ(form().CBoxWind->currentText(), shown);
+    }
+    EXPECT_EQ(v.windowList()->item(c.entry)->text(), shown + QStringLiteral(" (main window)"));
+    EXPECT_EQ(v.model()->rows()[std::size_t(c.entry)].name,
+              shown + QStringLiteral(" (main window)"));
+    for (int e = 0; e < v.windowList()->count(); ++e) {
+        if (e != c.entry) {
+            EXPECT_FALSE(v.windowList()->item(e)->text().contains(QStringLiteral("main window")));
+        }
+    }
+    // Rectangle is among the first shown: its curve is named as listed.
+    ASSERT_EQ(v.windowList()->item(0)->checkState(), Qt::Checked);
+    const QString rectangle = c.entry == 0 ? shown : QStringLiteral("Rectangle");
+    EXPECT_EQ(v.shapeChart()->Legend().front().name, rectangle);
+    EXPECT_EQ(v.responseChart()->Legend().front().name, rectangle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ComparisonMainName,
+                         testing::Values(NameCase{"AtStart", -2, "None", 0, true},
+                                         NameCase{"Rectangle", 0, "Rectangle", 0, true},
+                                         NameCase{"Hamming", 4, "Hamming", 4, true},
+                                         NameCase{"TextCleared", -1, "None", 0, false}),
+                         testsupport::CaseName());
+
+struct FocusCase
+{
+    const char* name;
+    // 0: the figure table, 1: the window list, 2: the Accuracy page's seed.
+    int where;
+};
+
+class ComparisonCtrlW : public ComparisonTest, public testing::WithParamInterface<FocusCase>
+{
+};
+
+TEST_P(ComparisonCtrlW, ClosesTheViewFromAnyField)
+{
+    ComparisonView& v = opened();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QWidget* target = nullptr;
+    switch (GetParam().where) {
+    case 0:
+        target = v.table();
+        break;
+    case 1:
+        target = v.windowList();
+        break;
+    default:
+        v.tabs()->setCurrentWidget(v.accuracyPage());
+        target = v.accuracyPage()->findChild<QWidget*>(QStringLiteral("SeedField"));
+        break;
+    }
+    ASSERT_NE(target, nullptr);
+    target->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }));
+    QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(v.isVisible());
+    // Hidden, not gone: it opens again as it was.
+    openComparison();
+    EXPECT_EQ(comparisonView(), &v);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&v));
+    EXPECT_EQ(cycles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, ComparisonCtrlW,
+                         testing::Values(FocusCase{"Table", 0}, FocusCase{"WindowList", 1},
+                                         FocusCase{"AccuracySeed", 2}),
+                         testsupport::CaseName());
 
 } // namespace
