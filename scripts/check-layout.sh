@@ -61,23 +61,34 @@ check() {
     fi
 }
 
-while IFS= read -r -d '' file; do
-    case "$file" in
-        tests/install/*) continue ;;
+# owner FILE: sets owner and kind (code, test or bench) for a file's path.
+classify() {
+    case "$1" in
         tests/support/* | tests/tools/*) owner=tests kind=test ;;
-        tests/*) owner=${file#tests/}; owner=${owner%%/*}; kind=test ;;
+        tests/*) owner=${1#tests/}; owner=${owner%%/*}; kind=test ;;
         bench/*) owner=bench kind=bench ;;
-        *) owner=${file%%/*}; kind=code ;;
+        *) owner=${1%%/*}; kind=code ;;
     esac
+}
+
+mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard -- '*.h' '*.cpp' |
+                        grep -zv '^tests/install/')
+for file in "${files[@]}"; do
+    classify "$file"
     if [[ "$kind" == code && -z "${allowed[$owner]+x}" ]]; then
         breach "$file" 1 "$owner is no folder of include-rules.txt"
-        continue
     fi
-    while IFS=: read -r line include; do
-        check "$file" "$line" "$include" "$owner" "$kind"
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-             sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(git ls-files -z --cached --others --exclude-standard -- '*.h' '*.cpp')
+done
+
+# Every project include of every file, read by one grep: a process per file
+# would make this check the slowest step of a test run.
+while IFS=: read -r file line include; do
+    classify "$file"
+    [[ "$kind" == code && -z "${allowed[$owner]+x}" ]] && continue
+    check "$file" "$line" "$include" "$owner" "$kind"
+done < <(printf '%s\0' "${files[@]}" |
+         xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+         sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]*)".*/\1:\2:\3/')
 
 if ((breaches)); then
     echo "check-layout: $breaches include(s) break include-rules.txt" >&2
