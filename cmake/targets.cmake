@@ -33,21 +33,20 @@ function(fftbench_precompile target kind)
   target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${kind}})
 endfunction()
 
-# fftbench_test(<target> [STD|CORE])
-#   A test program: precompiled headers (STD for one without Qt, CORE for one
-#   without widgets), and
-#   its own sources compiled at -O1. The code under test keeps its build's
-#   optimisation; the tests' own code is assertions and reference loops,
-#   whose compile time at -O3 far exceeds what -O3 saves when they run. The
-#   flags exact results need still come with the libraries (fftbench_library).
+# fftbench_test(<target> [PCH STD|CORE|TEST])
+#   A test program. Its own sources are compiled at -O1: the code under test
+#   keeps its build's optimisation, while the tests' own code is assertions
+#   and reference loops, whose compile time at -O3 far exceeds what -O3 saves
+#   when they run. The flags exact results need still come with the
+#   libraries (fftbench_library). PCH: precompiled headers of that kind
+#   (fftbench_precompile's, TEST with GoogleTest), worth it for a program of
+#   several sources only: building the header costs about three sources.
 function(fftbench_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "STD;CORE" "" "")
-  if(arg_STD)
-    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_STD} <gtest/gtest.h>)
-  elseif(arg_CORE)
-    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_CORE} <gtest/gtest.h>)
-  else()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH" "")
+  if(arg_PCH STREQUAL "TEST")
     fftbench_precompile(${target} TEST)
+  elseif(arg_PCH)
+    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${arg_PCH}} <gtest/gtest.h>)
   endif()
   target_compile_options(${target} PRIVATE -O1)
 endfunction()
