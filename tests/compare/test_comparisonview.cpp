@@ -44,19 +44,6 @@ namespace {
 
 using testsupport::PrintTo;
 
-std::vector<ChartItem> itemsOf(const TRChart& chart)
-{
-    return {chart.Items().begin(), chart.Items().end()};
-}
-
-bool sameItems(const std::vector<ChartItem>& a, const std::vector<ChartItem>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return std::bit_cast<std::uint64_t>(x.x) == std::bit_cast<std::uint64_t>(y.x) &&
-               std::bit_cast<std::uint64_t>(x.y) == std::bit_cast<std::uint64_t>(y.y);
-    });
-}
-
 class ComparisonTest : public CompareFixture
 {
 protected:
