@@ -235,7 +235,7 @@ void TForm1::CalcAndDisplay()
     runChecked([this] { windowedtransform::transformSamples(*FFT1, m_lastSamples); });
     drawSpectrum(now);
     runChecked([&] { m_panel->refresh(*FFT1, now); });
-    emit cycleFinished();
+    // Once the panel shows the cycle: the views beside the form listen.
     emit m_link->cycleFinished();
 }
 

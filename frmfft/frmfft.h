@@ -64,10 +64,6 @@ public:
     // What the views beside the form and the command line may use.
     BenchLink& link() const;
 
-signals:
-    // At the end of every CalcAndDisplay, once the panel shows the cycle.
-    void cycleFinished();
-
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
