@@ -3,8 +3,7 @@
 #
 # fftbench_library(<target> [EXACT])
 #   Include root: the repository's folder, so every project include reads
-#   "folder/file.h"; nothing wider is public. In a sanitizer build the
-#   library's own sources are instrumented.
+#   "folder/file.h"; nothing wider is public.
 #   EXACT: the target's results are specified to the last rounding step, so
 #   it and everything that compiles its headers is built without contraction
 #   into FMA and without fast-math (x87 long double is the extended format).
@@ -12,7 +11,6 @@ function(fftbench_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "EXACT" "" "")
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE ${FFTBENCH_SANITIZE_FLAGS})
   if(arg_EXACT)
     target_compile_options(${target} PUBLIC $<BUILD_INTERFACE:-ffp-contract=off -fno-fast-math>)
   endif()
@@ -51,4 +49,88 @@ function(fftbench_test target)
     target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${arg_PCH}} <gtest/gtest.h>)
   endif()
   target_compile_options(${target} PRIVATE -O1)
+endfunction()
+
+# fftbench_sanitized_twin(<library>)
+#   With FFTBENCH_SANITIZED_TESTS, a second library <library>_sanitized
+#   built from the same sources under AddressSanitizer and
+#   UndefinedBehaviorSanitizer at -O1, linked to the twins of the libraries
+#   of ours it links. Call it after the library's own links are stated.
+#   Sanitizing in the release tree, rather than in a second tree, lets a test
+#   program's objects be compiled once and linked twice
+#   (fftbench_sanitized_test): the tests' own sources were never
+#   instrumented, so a second tree compiled them again for nothing.
+set(FFTBENCH_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+                            -fno-sanitize-recover=undefined)
+
+# The twin of each library of ours in <items>, in <out>.
+function(fftbench_twin_names out)
+  get_property(twinned GLOBAL PROPERTY FFTBENCH_TWINNED_LIBRARIES)
+  set(mapped)
+  foreach(item IN LISTS ARGN)
+    foreach(lib IN LISTS twinned)
+      if(item STREQUAL lib OR item STREQUAL "$<BUILD_INTERFACE:${lib}>"
+         OR item STREQUAL "$<LINK_ONLY:${lib}>")
+        string(REPLACE "${lib}" "${lib}_sanitized" item "${item}")
+        break()
+      endif()
+    endforeach()
+    list(APPEND mapped "${item}")
+  endforeach()
+  set(${out} "${mapped}" PARENT_SCOPE)
+endfunction()
+
+function(fftbench_sanitized_twin target)
+  if(NOT FFTBENCH_SANITIZED_TESTS)
+    return()
+  endif()
+  set(twin ${target}_sanitized)
+  get_target_property(type ${target} TYPE)
+  string(REPLACE "_LIBRARY" "" type "${type}")
+  get_target_property(sources ${target} SOURCES)
+  add_library(${twin} ${type} ${sources})
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_OPTIONS
+                   INTERFACE_COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FEATURES
+                   INTERFACE_COMPILE_FEATURES PRECOMPILE_HEADERS)
+    get_target_property(value ${target} ${property})
+    if(value)
+      set_property(TARGET ${twin} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(value ${target} ${property})
+    if(value)
+      fftbench_twin_names(value ${value})
+      set_property(TARGET ${twin} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  target_compile_options(${twin} PRIVATE -O1 -g1 ${FFTBENCH_SANITIZE_FLAGS})
+  target_link_options(${twin} INTERFACE -fsanitize=address,undefined)
+  set_property(GLOBAL APPEND PROPERTY FFTBENCH_TWINNED_LIBRARIES ${target})
+endfunction()
+
+# fftbench_sanitized_test(<test> [ONE_PROCESS <name>])
+#   With FFTBENCH_SANITIZED_TESTS, the test program <test> linked a second
+#   time, from the same objects, against the sanitized twins, as
+#   <test>_sanitized; its tests are registered with the prefix "Sanitized.".
+#   ONE_PROCESS: one ctest entry <name> runs the whole program instead, for
+#   suites whose start under the sanitizers costs more than most tests.
+function(fftbench_sanitized_test target)
+  if(NOT FFTBENCH_SANITIZED_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ONE_PROCESS" "")
+  set(twin ${target}_sanitized)
+  add_executable(${twin} $<TARGET_OBJECTS:${target}>)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  fftbench_twin_names(links ${links})
+  target_link_libraries(${twin} PRIVATE ${links})
+  if(arg_ONE_PROCESS)
+    add_test(NAME ${arg_ONE_PROCESS} COMMAND ${twin})
+    set_tests_properties(${arg_ONE_PROCESS} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                                                       TIMEOUT 300)
+  else()
+    gtest_discover_tests(${twin} TEST_PREFIX "Sanitized." DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
 endfunction()

@@ -1,6 +1,5 @@
 # Tests of what `cmake --install` and `cpack` deliver. They run the build's own
-# install rules, so they need every area built, and a consumer cannot link a
-# sanitized archive without the sanitizer runtime.
+# install rules, so they need every area built.
 set(installChecks ${CMAKE_CURRENT_SOURCE_DIR}/install)
 string(TOLOWER "${CMAKE_BUILD_TYPE}" installConfig)
 
@@ -17,7 +16,7 @@ if("frmfft" IN_LIST FFTBENCH_PARTS)
 endif()
 
 if("fourier" IN_LIST FFTBENCH_PARTS AND "rchart" IN_LIST FFTBENCH_PARTS
-   AND "frmfft" IN_LIST FFTBENCH_PARTS AND NOT FFTBENCH_SANITIZE)
+   AND "frmfft" IN_LIST FFTBENCH_PARTS)
   # Stages an install inside the build tree, installs again over it, then
   # builds and runs a small program against the staged libraries.
   add_test(NAME InstallAndConsume
