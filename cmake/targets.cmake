@@ -16,19 +16,20 @@ function(fftbench_library target)
   endif()
 endfunction()
 
-# fftbench_precompile(<target> STD|CORE|WIDGETS|TEST)
+# fftbench_precompile(<target> STD|CORE|WIDGETS)
 #   Most of a target's compile time is spent parsing the same Qt, standard
 #   library and GoogleTest headers in every source; a precompiled header per
 #   target parses them once. STD: the standard library; CORE: also Qt Core;
-#   WIDGETS: also Qt Gui and Widgets; TEST: also GoogleTest and QtTest. The
-#   headers are only parsed ahead: a source still includes what it uses.
+#   WIDGETS: also Qt Gui and Widgets; TEST (test programs only, see
+#   fftbench_test): also QtTest. The headers are only parsed ahead: a source
+#   still includes what it uses.
 set(FFTBENCH_PCH_STD
   <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <span> <string>
   <string_view> <vector>)
 set(FFTBENCH_PCH_CORE ${FFTBENCH_PCH_STD} <QByteArray> <QList> <QObject> <QString> <QStringList>)
 set(FFTBENCH_PCH_WIDGETS ${FFTBENCH_PCH_CORE}
   <QApplication> <QColor> <QFont> <QImage> <QPainter> <QPen> <QWidget>)
-set(FFTBENCH_PCH_TEST ${FFTBENCH_PCH_WIDGETS} <QtTest/QTest> <gtest/gtest.h>)
+set(FFTBENCH_PCH_TEST ${FFTBENCH_PCH_WIDGETS} <QtTest/QTest>)
 function(fftbench_precompile target kind)
   target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${kind}})
 endfunction()
@@ -39,16 +40,28 @@ endfunction()
 #   and reference loops, whose compile time at -O3 far exceeds what -O3 saves
 #   when they run. The flags exact results need still come with the
 #   libraries (fftbench_library). PCH: precompiled headers of that kind
-#   (fftbench_precompile's, TEST with GoogleTest), worth it for a program of
-#   several sources only: building the header costs about three sources.
+#   (fftbench_precompile's, with GoogleTest), worth it for a program of
+#   several sources only: building the header costs about three sources. The
+#   first program of a kind builds the header and the others of that kind
+#   reuse it, which the compiler allows only where the macros the header
+#   sees are defined alike. Qt Test defines each program's own folders,
+#   which no test here reads (no QFINDTESTDATA), and Qt Svg marks the
+#   programs that link it, which no header reads: both are undefined.
 function(fftbench_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH" "")
-  if(arg_PCH STREQUAL "TEST")
-    fftbench_precompile(${target} TEST)
-  elseif(arg_PCH)
-    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${arg_PCH}} <gtest/gtest.h>)
-  endif()
   target_compile_options(${target} PRIVATE -O1)
+  if(NOT arg_PCH)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR
+                                           -UQT_SVG_LIB)
+  get_property(donor GLOBAL PROPERTY FFTBENCH_TEST_PCH_${arg_PCH})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${arg_PCH}} <gtest/gtest.h>)
+    set_property(GLOBAL PROPERTY FFTBENCH_TEST_PCH_${arg_PCH} ${target})
+  endif()
 endfunction()
 
 # fftbench_sanitized_twin(<library>)
