@@ -23,6 +23,10 @@ endfunction()
 #   WIDGETS: also Qt Gui and Widgets; TEST (test programs only, see
 #   fftbench_test): also QtTest. The headers are only parsed ahead: a source
 #   still includes what it uses.
+#   The first target of a kind builds the header and the others reuse it;
+#   the compiler takes a header only where the macros it sees are defined
+#   alike, and Qt Svg marks the targets that link it, which no header reads,
+#   so that mark is undefined.
 set(FFTBENCH_PCH_STD
   <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <span> <string>
   <string_view> <vector>)
@@ -31,7 +35,18 @@ set(FFTBENCH_PCH_WIDGETS ${FFTBENCH_PCH_CORE}
   <QApplication> <QColor> <QFont> <QImage> <QPainter> <QPen> <QWidget>)
 set(FFTBENCH_PCH_TEST ${FFTBENCH_PCH_WIDGETS} <QtTest/QTest>)
 function(fftbench_precompile target kind)
-  target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${kind}})
+  fftbench_share_precompiled(${target} LIBRARY_${kind} ${FFTBENCH_PCH_${kind}})
+endfunction()
+
+function(fftbench_share_precompiled target key)
+  target_compile_options(${target} PRIVATE -UQT_SVG_LIB)
+  get_property(donor GLOBAL PROPERTY FFTBENCH_PCH_DONOR_${key})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY FFTBENCH_PCH_DONOR_${key} ${target})
+  endif()
 endfunction()
 
 # fftbench_test(<target> [PCH STD|CORE|TEST])
@@ -43,25 +58,17 @@ endfunction()
 #   (fftbench_precompile's, with GoogleTest), worth it for a program of
 #   several sources only: building the header costs about three sources. The
 #   first program of a kind builds the header and the others of that kind
-#   reuse it, which the compiler allows only where the macros the header
-#   sees are defined alike. Qt Test defines each program's own folders,
-#   which no test here reads (no QFINDTESTDATA), and Qt Svg marks the
-#   programs that link it, which no header reads: both are undefined.
+#   reuse it, as fftbench_precompile's do; Qt Test defines each program's
+#   own folders, which no test here reads (no QFINDTESTDATA), so they are
+#   undefined too.
 function(fftbench_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH" "")
   target_compile_options(${target} PRIVATE -O1)
   if(NOT arg_PCH)
     return()
   endif()
-  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR
-                                           -UQT_SVG_LIB)
-  get_property(donor GLOBAL PROPERTY FFTBENCH_TEST_PCH_${arg_PCH})
-  if(donor)
-    target_precompile_headers(${target} REUSE_FROM ${donor})
-  else()
-    target_precompile_headers(${target} PRIVATE ${FFTBENCH_PCH_${arg_PCH}} <gtest/gtest.h>)
-    set_property(GLOBAL PROPERTY FFTBENCH_TEST_PCH_${arg_PCH} ${target})
-  endif()
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  fftbench_share_precompiled(${target} TEST_${arg_PCH} ${FFTBENCH_PCH_${arg_PCH}} <gtest/gtest.h>)
 endfunction()
 
 # fftbench_sanitized_twin(<library>)
