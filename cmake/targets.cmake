@@ -50,9 +50,9 @@ function(fftbench_share_precompiled target key)
 endfunction()
 
 # fftbench_test(<target> [PCH STD|CORE|TEST])
-#   A test program. Its own sources are compiled at -O1: the code under test
+#   A test program. Its own sources are compiled at -O0: the code under test
 #   keeps its build's optimisation, while the tests' own code is assertions
-#   and reference loops, whose compile time at -O3 far exceeds what -O3 saves
+#   and reference loops, whose compile time optimised far exceeds what it saves
 #   when they run. The flags exact results need still come with the
 #   libraries (fftbench_library). PCH: precompiled headers of that kind
 #   (fftbench_precompile's, with GoogleTest), worth it for a program of
@@ -63,7 +63,7 @@ endfunction()
 #   undefined too.
 function(fftbench_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH" "")
-  target_compile_options(${target} PRIVATE -O1)
+  target_compile_options(${target} PRIVATE -O0)
   if(NOT arg_PCH)
     return()
   endif()
@@ -148,7 +148,7 @@ function(fftbench_sanitized_test target)
   if(arg_ONE_PROCESS)
     add_test(NAME ${arg_ONE_PROCESS} COMMAND ${twin})
     set_tests_properties(${arg_ONE_PROCESS} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-                                                       TIMEOUT 300)
+                                                       TIMEOUT 300 COST ${FFTBENCH_LONG_TEST_COST})
   else()
     gtest_discover_tests(${twin} TEST_PREFIX "Sanitized." DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

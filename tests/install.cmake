@@ -41,6 +41,7 @@ if("fourier" IN_LIST FFTBENCH_PARTS AND "rchart" IN_LIST FFTBENCH_PARTS
                    -DCONFIG=${installConfig}
                    -P ${installChecks}/checkpackage.cmake)
   # Both run the install rules, which write the build's install manifest.
+  # Among the longest entries: started first (FFTBENCH_LONG_TEST_COST).
   set_tests_properties(InstallAndConsume DebianPackages PROPERTIES
-                       RESOURCE_LOCK fftbench_install TIMEOUT 300)
+                       RESOURCE_LOCK fftbench_install TIMEOUT 300 COST ${FFTBENCH_LONG_TEST_COST})
 endif()
