@@ -64,6 +64,9 @@ endfunction()
 function(fftbench_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH" "")
   target_compile_options(${target} PRIVATE -O0)
+  # No test source declares a QObject or includes a form, so Qt's code
+  # generators would only scan them and compile an empty unit.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
   if(NOT arg_PCH)
     return()
   endif()
