@@ -6,8 +6,12 @@
 #include "analysis/windowedtransform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -37,6 +41,45 @@ void validate(const StudySettings& s)
                                         std::to_string(int(window.bench)));
 }
 
+// Each window's measurement of the noise-free signal of plan, whose figures
+// and response table cost more than a hundred draws, on this many threads
+// (the calling one among them): each takes the next window not yet taken. A
+// thread that cannot be started leaves its share to the others.
+std::vector<Measurement> measureWindows(const StudyPlan& plan, int threads)
+{
+    std::vector<Measurement> measured(plan.windows.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr error;
+    const auto work = [&] {
+        try {
+            runChecked([&] {
+                StudyDrawer drawer(plan);
+                drawer.synthesise(0);
+                for (std::size_t w = next++; w < measured.size(); w = next++)
+                    measured[w] = drawer.measure(w);
+            });
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!error)
+                error = std::current_exception();
+            next = measured.size();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (int t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
+        work();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return measured;
+}
+
 std::string rowReason(int index, const ComponentRow& row)
 {
     std::string reason = "component " + std::to_string(index + 1);
@@ -58,8 +101,8 @@ AccuracyStudy::AccuracyStudy(StudySettings settings,
     : m_settings(std::move(settings))
 {
     validate(m_settings);
-    plan(std::move(measurements));
     m_chunks = (m_settings.draws + kChunkDraws - 1) / kChunkDraws;
+    plan(std::move(measurements));
     m_pending.resize(std::size_t(m_chunks));
     m_total = std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
 }
@@ -100,22 +143,22 @@ void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measure
     m_plan.harmonic = m_settings.harmonic;
     m_plan.seed = m_settings.seed;
     m_plan.windows = m_settings.windows;
+    constexpr auto n = std::size_t(testsignal::kSamples);
     for (const fourier::WindowSpec& window : m_plan.windows)
-        m_plan.applied.push_back(
-            windowedtransform::appliedWindow(window, std::size_t(testsignal::kSamples)));
+        m_plan.prepared.push_back(
+            windowedtransform::preparedWindow(windowedtransform::appliedWindow(window, n), n));
     m_plan.waves.resize(testsignal::kSamples);
+    runChecked([&] { testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves); });
+    StudyPlan noiseFree = m_plan;
+    noiseFree.noise = 0;
+    if (!m_plan.measurements)
+        m_plan.measurements = std::make_shared<std::vector<Measurement>>(
+            measureWindows(noiseFree, std::min(threadCount(), int(m_plan.windows.size()))));
+    noiseFree.measurements = m_plan.measurements;
     runChecked([&] {
-        testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves);
-        StudyPlan noiseFree = m_plan;
-        noiseFree.noise = 0;
         StudyDrawer drawer(noiseFree);
         drawer.synthesise(0);
         const auto& rows = drawer.measure(0).rows();
-        if (!m_plan.measurements) {
-            for (std::size_t w = 1; w < m_plan.windows.size(); ++w)
-                drawer.measure(w);
-            m_plan.measurements = std::make_shared<std::vector<Measurement>>(drawer.measurements());
-        }
         for (const int c : estimableComponents(rows)) {
             const ComponentRow& row = rows[std::size_t(c)];
             m_plan.components.push_back(

@@ -42,7 +42,8 @@ public:
 
     // Checks the settings and works out what every draw shares: the
     // noise-free signal and each window's figures and response table (some
-    // tens of milliseconds for eight windows, on the calling thread). Throws
+    // tens of milliseconds for eight windows, shared among as many threads as
+    // the draws will use, the calling one among them). Throws
     // std::invalid_argument naming the accepted range for draws outside
     // kMinDraws .. kMaxDraws, noise or harmonic outside 0 .. 100, negative
     // threads, an empty window list, a bench window outside the eight, a

@@ -35,10 +35,9 @@ void StudyDrawer::synthesise(std::uint64_t d)
 
 const Measurement& StudyDrawer::measure(std::size_t w)
 {
-    const AppliedWindow& window = m_plan.applied[w];
-    windowedtransform::applyWindow(m_fft, window);
-    windowedtransform::transformSamples(m_fft, m_samples);
-    m_measurements[w].update(m_fft, m_plan.harmonic, windowedtransform::listItem(window));
+    const PreparedWindow& window = m_plan.prepared[w];
+    windowedtransform::transformPrepared(m_fft, window, m_samples);
+    m_measurements[w].update(m_fft, m_plan.harmonic, windowedtransform::listItem(window.window));
     return m_measurements[w];
 }
 

@@ -29,8 +29,9 @@ struct StudyPlan
     int harmonic = 0;
     std::uint64_t seed = 0;
     std::vector<fourier::WindowSpec> windows;
-    // Per window: what the engine applies for it at kSamples points.
-    std::vector<AppliedWindow> applied;
+    // Per window: what the engine applies for it at kSamples points, its
+    // weights formed once.
+    std::vector<PreparedWindow> prepared;
     // testsignal::fillWaves for samples 1 .. kSamples.
     std::vector<long double> waves;
     std::vector<StudyComponent> components;

@@ -3,6 +3,9 @@
 // BM_StudyThroughput: one study of 1,000 draws under the bench's eight
 // windows at N = 2048 (n = 50, m = 30); the counter transforms_per_second is
 // draws x windows per second of wall time.
+// BM_StudyPlan: what a study does before its first draw (the noise-free
+// signal, each window's weights, figures and response table), with the same
+// settings; it runs once per study, so once per shard of a split study.
 // BM_StudySweep/<levels>: a sweep over the noise levels 0, 5, ... 100 with
 // the same eight windows and 1,000 draws per level; the argument takes the
 // first <levels> of the 21 levels, so a scaled-down run extrapolates by
@@ -36,6 +39,16 @@ void BM_StudyThroughput(benchmark::State& state)
         benchmark::Counter(transforms * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StudyThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StudyPlan(benchmark::State& state)
+{
+    const StudySettings settings = studySettings();
+    for (auto _ : state) {
+        AccuracyStudy study(settings);
+        benchmark::DoNotOptimize(study.components().data());
+    }
+}
+BENCHMARK(BM_StudyPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StudySweep(benchmark::State& state)
 {

@@ -31,8 +31,9 @@ StudyPlan planOf(const std::vector<const char*>& windows)
     plan.seed = 5;
     for (const char* text : windows) {
         plan.windows.push_back(fourier::parseWindowSpec(text));
-        plan.applied.push_back(windowedtransform::appliedWindow(plan.windows.back(),
-                                                                std::size_t(testsignal::kSamples)));
+        constexpr auto n = std::size_t(testsignal::kSamples);
+        plan.prepared.push_back(windowedtransform::preparedWindow(
+            windowedtransform::appliedWindow(plan.windows.back(), n), n));
     }
     plan.waves.resize(testsignal::kSamples);
     testsignal::fillWaves(1, kHarmonic, plan.waves);
@@ -65,7 +66,10 @@ TEST(EstimateError, PanelComparisonStudyAndRecordsCarryTheSameBits)
     drawer.draw(0, tally);
 
     SignalComparison comparison;
-    comparison.setWindows(plan.applied);
+    std::vector<AppliedWindow> applied;
+    for (const PreparedWindow& window : plan.prepared)
+        applied.push_back(window.window);
+    comparison.setWindows(applied);
     comparison.update(drawer.samples(), kHarmonic);
 
     int compared = 0;
