@@ -48,8 +48,10 @@ public:
     // kMinDraws .. kMaxDraws, noise or harmonic outside 0 .. 100, negative
     // threads, an empty window list, a bench window outside the eight, a
     // designed window's parameter outside its range (the message of
-    // fourier::windowSpecWeights), or settings that leave no component to
-    // estimate.
+    // fourier::windowSpecWeights), a part that is not a run within the
+    // study's chunks, or settings that leave no component to estimate. A
+    // study of a part draws only the part's chunks; its result carries each
+    // chunk's tally (StudyResult::chunkTallies).
     explicit AccuracyStudy(StudySettings settings);
     ~AccuracyStudy();
     AccuracyStudy(const AccuracyStudy&) = delete;
@@ -95,12 +97,12 @@ private:
     void deliver(int chunk, std::unique_ptr<StudyTally> tally);
     void fail(std::exception_ptr error);
     void finish();
-    WindowAccuracy summarise(std::size_t w) const;
     int threadCount() const;
 
     StudySettings m_settings;
     StudyPlan m_plan;
-    int m_chunks = 0;
+    // The chunks to draw: all of the draws', or the settings' part.
+    ChunkRange m_chunks;
 
     std::atomic<int> m_nextChunk{0};
     std::atomic<int> m_drawsDone{0};
