@@ -27,7 +27,8 @@ const char* const kProgramHelp =
     "  export    write a chart's data (CSV) and picture (PNG, SVG)\n"
     "  measure   print the measurement panel's content\n"
     "  figures   print the figures of merit of weighting windows\n"
-    "  accuracy  run a Monte Carlo accuracy study of the estimates\n"
+    "  accuracy  run a Monte Carlo accuracy study of the estimates, or a shard of it\n"
+    "  merge     merge the shards of a split study into its result\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help; COMMAND --help shows a command's options\n"
@@ -54,8 +55,10 @@ int dispatch(const QStringList& args)
         return figuresCommand(args);
     if (command == QLatin1String("accuracy"))
         return accuracyCommand(args);
+    if (command == QLatin1String("merge"))
+        return mergeCommand(args);
     throw UsageError{QStringLiteral("unknown command \u201c%1\u201d; commands are export, "
-                                    "measure, figures and accuracy (see fftbench --help)")
+                                    "measure, figures, accuracy and merge (see fftbench --help)")
                          .arg(command)};
 }
 
