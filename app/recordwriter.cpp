@@ -82,7 +82,7 @@ std::string csv(std::span<const records::Record> rows)
 
 std::string json(const records::Record& settings, std::span<const records::Record> rows)
 {
-    return json(jsonObject(settings), rows);
+    return jsonWithSettings(jsonObject(settings), rows);
 }
 
 std::string jsonObject(const records::Record& record)
@@ -92,7 +92,8 @@ std::string jsonObject(const records::Record& record)
     return out;
 }
 
-std::string json(const std::string& settingsObject, std::span<const records::Record> rows)
+std::string jsonWithSettings(const std::string& settingsObject,
+                             std::span<const records::Record> rows)
 {
     std::string out = "{\"settings\": " + settingsObject;
     out.append(",\n \"rows\": [");

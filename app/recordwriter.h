@@ -20,7 +20,8 @@ std::string csv(std::span<const records::Record> rows);
 // one row per line, ending in a line end.
 std::string json(const records::Record& settings, std::span<const records::Record> rows);
 // The same with the settings object already written (as jsonObject writes it).
-std::string json(const std::string& settingsObject, std::span<const records::Record> rows);
+std::string jsonWithSettings(const std::string& settingsObject,
+                             std::span<const records::Record> rows);
 // One record as a JSON object on one line, {"name": value, …}.
 std::string jsonObject(const records::Record& record);
 

@@ -40,7 +40,8 @@ std::string studyText(const StudyOutput& output, const std::vector<StudyResult>&
     std::vector<records::Record> rows;
     for (const StudyResult& result : results)
         appendStudyRows(rows, result, output.seed, output.names);
-    return json ? recordwriter::json(output.settingsObject, rows) : recordwriter::csv(rows);
+    return json ? recordwriter::jsonWithSettings(output.settingsObject, rows)
+                : recordwriter::csv(rows);
 }
 
 std::vector<PartialStudy::Field> studyLabels(const StudyOutput& output)
