@@ -51,6 +51,9 @@ template <typename Job, typename Progress> bool await(Job& job, Progress progres
     return !interrupted();
 }
 
+// More threads than this are no use on any machine the bench runs on.
+constexpr int kMaxThreads = 1024;
+
 struct NoiseLevels
 {
     int from;
@@ -191,8 +194,14 @@ int accuracyCommand(const QStringList& args)
                                           "N");
     const QCommandLineOption outputOption(QStringLiteral("output"),
                                           "Write to FILE instead of standard output.", "FILE");
+    const QCommandLineOption threadsOption(
+        QStringLiteral("threads"),
+        QStringLiteral("Threads, 0..%1 (default 0: one per core); the results do not depend on "
+                       "it.")
+            .arg(kMaxThreads),
+        "T", "0");
     parser.addOptions({windowsList, drawsOption, seedOption, levelsOption, formatOption,
-                       shardOptionText, shardsOption, outputOption});
+                       shardOptionText, shardsOption, outputOption, threadsOption});
     if (!parse(parser, args,
                QStringLiteral("Runs a Monte Carlo accuracy study of the panel's estimates for "
                               "each window and prints bias, RMSE and the Cramer-Rao bound.")))
@@ -206,6 +215,7 @@ int accuracyCommand(const QStringList& args)
     settings.windows = windows.parsed;
     settings.draws = wholeNumber(parser, drawsOption, study::kMinDraws, study::kMaxDraws);
     settings.seed = seedValue(parser.value(seedOption));
+    settings.threads = wholeNumber(parser, threadsOption, 0, kMaxThreads);
     const std::optional<NoiseLevels> levels =
         parser.isSet(levelsOption) ? std::optional(noiseLevels(parser.value(levelsOption)))
                                    : std::nullopt;
