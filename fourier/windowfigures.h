@@ -79,5 +79,9 @@ WindowFigures windowFigures(std::span<const long double> weights);
 // level at which a tone offset lines from a line appears there. The weights
 // must be valid for windowFigures; no check is made here.
 double windowResponse(std::span<const long double> weights, double offset);
+// windowResponse at each of offsets, into responses (as many), the same bits;
+// W(0) is summed once for all of them rather than once per offset.
+void windowResponses(std::span<const long double> weights, std::span<const double> offsets,
+                     std::span<double> responses);
 
 } // namespace fourier
