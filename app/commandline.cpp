@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace commandline {
@@ -87,7 +88,13 @@ int run(int argc, char** argv)
     // The toolkit sees the program's name only: the options are ours.
     int toolkitArgc = 1;
     char* programOnly[] = {argv[0], nullptr};
-    const QApplication app(toolkitArgc, programOnly);
+    // A study and a merge need no platform: their many runs on a cluster
+    // skip loading one, which is most of the program's start.
+    const bool coreOnly =
+        args.value(1) == QLatin1String("accuracy") || args.value(1) == QLatin1String("merge");
+    const std::unique_ptr<QCoreApplication> app =
+        coreOnly ? std::make_unique<QCoreApplication>(toolkitArgc, programOnly)
+                 : std::make_unique<QApplication>(toolkitArgc, programOnly);
     QCoreApplication::setApplicationVersion(QStringLiteral(FFTBENCH_VERSION));
     try {
         return dispatch(args);
