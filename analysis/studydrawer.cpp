@@ -7,8 +7,10 @@
 
 StudyDrawer::StudyDrawer(const StudyPlan& plan)
     : m_plan(plan),
-      m_measurements(plan.measurements ? *plan.measurements
-                                       : std::vector<Measurement>(plan.windows.size())),
+      m_measurements(plan.measurements
+                         ? *plan.measurements
+                         : std::vector<Measurement>(plan.windows.size(),
+                                                    Measurement(Measurement::Scope::estimates))),
       m_samples(plan.waves.size())
 {
     m_fft.SetSpectrumSize(int(plan.waves.size()));

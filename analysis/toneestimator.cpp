@@ -21,7 +21,12 @@ ToneEstimator::ToneEstimator(std::span<const long double> weights)
 
 ToneEstimator::ToneEstimator(std::span<const long double> weights,
                              const fourier::WindowFigures& figures)
-    : m_coherentGain(figures.coherentGain)
+    : ToneEstimator(weights, figures.coherentGain)
+{
+}
+
+ToneEstimator::ToneEstimator(std::span<const long double> weights, double coherentGain)
+    : m_coherentGain(coherentGain)
 {
     std::vector<double> offsets(kEntriesPerLine + 1);
     for (int j = 0; j <= kEntriesPerLine; ++j)

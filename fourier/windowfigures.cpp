@@ -470,6 +470,12 @@ double windowResponse(std::span<const long double> weights, double offset)
     return Response(weights)(offset);
 }
 
+double windowCoherentGain(std::span<const long double> weights)
+{
+    validate(weights);
+    return double(weightSum(weights) / static_cast<long double>(weights.size()));
+}
+
 void windowResponses(std::span<const long double> weights, std::span<const double> offsets,
                      std::span<double> responses)
 {

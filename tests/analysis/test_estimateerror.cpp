@@ -58,6 +58,47 @@ std::uint64_t bits(double value)
     return std::bit_cast<std::uint64_t>(value);
 }
 
+// A study's measurements work out the estimator without the figures; their
+// rows are the panel's to the bit, also where there is nothing to estimate
+// (weights summing to zero).
+TEST(EstimateError, EstimatesAloneAreThePanelsRows)
+{
+    const StudyPlan plan = planOf({"Hamming", "None", "Blackman-Harris", "kaiser:8.6", "hft95"});
+    std::vector<double> samples(testsignal::kSamples);
+    for (int i = 0; i < testsignal::kSamples; ++i)
+        samples[std::size_t(i)] = testsignal::sample(i + 1, kHarmonic, (i * 37) % kNoise, kNoise);
+    std::vector<AppliedWindow> windows;
+    for (const PreparedWindow& prepared : plan.prepared)
+        windows.push_back(prepared.window);
+    windows.push_back({TFastFourierWgtWin::fwUserDef, std::vector<double>(testsignal::kSamples)});
+    for (const AppliedWindow& window : windows) {
+        TFastFourier fft;
+        fft.SetSpectrumSize(testsignal::kSamples);
+        windowedtransform::applyWindow(fft, window);
+        windowedtransform::transformSamples(fft, samples);
+        Measurement panel;
+        Measurement estimates(Measurement::Scope::estimates);
+        panel.update(fft, kHarmonic, windowedtransform::listItem(window));
+        estimates.update(fft, kHarmonic, windowedtransform::listItem(window));
+        EXPECT_FALSE(estimates.figures().has_value());
+        const bool sumsToZero =
+            window.ordinal == TFastFourierWgtWin::fwUserDef && window.userWeights.front() == 0.0;
+        EXPECT_EQ(panel.figures().has_value(), !sumsToZero);
+        if (sumsToZero) {
+            EXPECT_EQ(estimates.rows()[0].state, ComponentRow::State::Unmeasured);
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE("window " + std::to_string(int(window.ordinal)) + ", component " +
+                         std::to_string(c + 1));
+            const ComponentRow& a = panel.rows()[c];
+            const ComponentRow& b = estimates.rows()[c];
+            EXPECT_EQ(a.state, b.state);
+            EXPECT_EQ(bits(a.estimatedLine), bits(b.estimatedLine));
+            EXPECT_EQ(bits(a.estimatedAmplitude), bits(b.estimatedAmplitude));
+        }
+    }
+}
+
 TEST(EstimateError, PanelComparisonStudyAndRecordsCarryTheSameBits)
 {
     const StudyPlan plan = planOf({"Hamming", "None", "kaiser:8.6", "chebyshev:100", "hft95"});

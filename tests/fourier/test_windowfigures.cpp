@@ -309,6 +309,21 @@ TEST(WindowFigures, ResponsesAtManyOffsetsAreEachResponseAlone)
     }
 }
 
+// The coherent gain alone is the figures' own, and refused where they are.
+TEST(WindowFigures, CoherentGainAloneIsTheFiguresOwn)
+{
+    for (int window = 0; window <= 7; ++window) {
+        const auto weights = engineWeights(TFastFourierWgtWin(window), 2048);
+        const double alone = fourier::windowCoherentGain(weights);
+        const double figure = fourier::windowFigures(weights).coherentGain;
+        EXPECT_EQ(std::memcmp(&alone, &figure, sizeof alone), 0) << "window " << window;
+    }
+    for (const std::vector<long double>& refused :
+         {std::vector<long double>{}, std::vector<long double>{1.0L, -1.0L},
+          std::vector<long double>{std::numeric_limits<long double>::infinity(), 1.0L}})
+        EXPECT_THROW(fourier::windowCoherentGain(refused), std::invalid_argument);
+}
+
 TEST(WindowFigures, WeightsWithoutFiguresAreRefused)
 {
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
