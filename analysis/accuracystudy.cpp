@@ -1,13 +1,17 @@
 #include "analysis/accuracystudy.h"
 
-#include "analysis/cramerrao.h"
 #include "analysis/fpfaults.h"
 #include "analysis/studydrawer.h"
+#include "analysis/studysummary.h"
 #include "analysis/windowedtransform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -35,6 +39,51 @@ void validate(const StudySettings& s)
             throw std::invalid_argument("A bench window of the study is one of the eight "
                                         "ordinals 0 .. 7, not " +
                                         std::to_string(int(window.bench)));
+    const int chunks = (s.draws + AccuracyStudy::kChunkDraws - 1) / AccuracyStudy::kChunkDraws;
+    if (s.part && (s.part->first < 0 || s.part->first > s.part->end || s.part->end > chunks))
+        throw std::invalid_argument("The chunks " + std::to_string(s.part->first) + " .. " +
+                                    std::to_string(s.part->end - 1) +
+                                    " of the study are not a run within its chunks 0 .. " +
+                                    std::to_string(chunks - 1));
+}
+
+// Each window's measurement of the noise-free signal of plan, whose figures
+// and response table cost more than a hundred draws, on this many threads
+// (the calling one among them): each takes the next window not yet taken. A
+// thread that cannot be started leaves its share to the others.
+std::vector<Measurement> measureWindows(const StudyPlan& plan, int threads)
+{
+    std::vector<Measurement> measured(plan.windows.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr error;
+    const auto work = [&] {
+        try {
+            runChecked([&] {
+                StudyDrawer drawer(plan);
+                drawer.synthesise(0);
+                for (std::size_t w = next++; w < measured.size(); w = next++)
+                    measured[w] = drawer.measure(w);
+            });
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!error)
+                error = std::current_exception();
+            next = measured.size();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (int t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
+        work();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return measured;
 }
 
 std::string rowReason(int index, const ComponentRow& row)
@@ -58,9 +107,11 @@ AccuracyStudy::AccuracyStudy(StudySettings settings,
     : m_settings(std::move(settings))
 {
     validate(m_settings);
+    m_chunks = m_settings.part ? *m_settings.part
+                               : ChunkRange{0, (m_settings.draws + kChunkDraws - 1) / kChunkDraws};
+    m_nextChunk.store(m_chunks.first);
     plan(std::move(measurements));
-    m_chunks = (m_settings.draws + kChunkDraws - 1) / kChunkDraws;
-    m_pending.resize(std::size_t(m_chunks));
+    m_pending.resize(std::size_t(m_chunks.size()));
     m_total = std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
 }
 
@@ -100,29 +151,24 @@ void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measure
     m_plan.harmonic = m_settings.harmonic;
     m_plan.seed = m_settings.seed;
     m_plan.windows = m_settings.windows;
+    constexpr auto n = std::size_t(testsignal::kSamples);
     for (const fourier::WindowSpec& window : m_plan.windows)
-        m_plan.applied.push_back(
-            windowedtransform::appliedWindow(window, std::size_t(testsignal::kSamples)));
+        m_plan.prepared.push_back(
+            windowedtransform::preparedWindow(windowedtransform::appliedWindow(window, n), n));
     m_plan.waves.resize(testsignal::kSamples);
+    runChecked([&] { testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves); });
+    StudyPlan noiseFree = m_plan;
+    noiseFree.noise = 0;
+    if (!m_plan.measurements)
+        m_plan.measurements = std::make_shared<std::vector<Measurement>>(
+            measureWindows(noiseFree, std::min(threadCount(), int(m_plan.windows.size()))));
+    noiseFree.measurements = m_plan.measurements;
     runChecked([&] {
-        testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves);
-        StudyPlan noiseFree = m_plan;
-        noiseFree.noise = 0;
         StudyDrawer drawer(noiseFree);
         drawer.synthesise(0);
         const auto& rows = drawer.measure(0).rows();
-        if (!m_plan.measurements) {
-            for (std::size_t w = 1; w < m_plan.windows.size(); ++w)
-                drawer.measure(w);
-            m_plan.measurements = std::make_shared<std::vector<Measurement>>(drawer.measurements());
-        }
-        for (const int c : estimableComponents(rows)) {
-            const ComponentRow& row = rows[std::size_t(c)];
-            m_plan.components.push_back(
-                {c, row.truth, row.trueLine,
-                 cramerrao::lineBound(row.truth, m_plan.noise, testsignal::kSamples),
-                 cramerrao::amplitudeBound(row.truth, m_plan.noise, testsignal::kSamples)});
-        }
+        for (const int c : estimableComponents(rows))
+            m_plan.components.push_back(studysummary::component(c, m_plan.harmonic, m_plan.noise));
     });
 }
 
@@ -133,6 +179,10 @@ void AccuracyStudy::start(std::function<void()> finished)
     m_started = true;
     m_onFinished = std::move(finished);
     const int threads = threadCount();
+    if (threads == 0) {
+        finish();
+        return;
+    }
     m_running.store(threads);
     for (int t = 0; t < threads; ++t) {
         try {
@@ -152,7 +202,7 @@ int AccuracyStudy::threadCount() const
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int wanted = m_settings.threads > 0 ? m_settings.threads : cores;
-    return std::min(wanted, m_chunks);
+    return std::min(wanted, m_chunks.size());
 }
 
 void AccuracyStudy::cancel()
@@ -162,7 +212,8 @@ void AccuracyStudy::cancel()
 
 StudyProgress AccuracyStudy::progress() const
 {
-    return {m_drawsDone.load(std::memory_order_relaxed), m_settings.draws};
+    return {m_drawsDone.load(std::memory_order_relaxed),
+            studysummary::drawsIn(m_chunks, m_settings.draws)};
 }
 
 const StudyResult& AccuracyStudy::wait()
@@ -187,7 +238,7 @@ void AccuracyStudy::work()
 {
     try {
         StudyDrawer drawer(m_plan);
-        for (int chunk = m_nextChunk++; chunk < m_chunks; chunk = m_nextChunk++) {
+        for (int chunk = m_nextChunk++; chunk < m_chunks.end; chunk = m_nextChunk++) {
             auto tally =
                 std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
             if (!drawChunk(drawer, chunk, *tally))
@@ -220,9 +271,12 @@ bool AccuracyStudy::drawChunk(StudyDrawer& drawer, int chunk, StudyTally& tally)
 void AccuracyStudy::deliver(int chunk, std::unique_ptr<StudyTally> tally)
 {
     const std::lock_guard lock(m_mutex);
-    m_pending[std::size_t(chunk)] = std::move(tally);
-    while (m_merged < m_chunks && m_pending[std::size_t(m_merged)]) {
-        m_total->merge(*m_pending[std::size_t(m_merged)]);
+    m_pending[std::size_t(chunk - m_chunks.first)] = std::move(tally);
+    while (m_merged < m_chunks.size() && m_pending[std::size_t(m_merged)]) {
+        const StudyTally& next = *m_pending[std::size_t(m_merged)];
+        m_total->merge(next);
+        if (m_settings.part)
+            m_result.chunkTallies.push_back(next);
         m_pending[std::size_t(m_merged)].reset();
         ++m_merged;
     }
@@ -246,27 +300,16 @@ void AccuracyStudy::finish()
         m_result.noise = m_plan.noise;
         m_result.harmonic = m_plan.harmonic;
         m_result.draws = m_settings.draws;
-        m_result.drawsUsed = std::min(m_merged * kChunkDraws, m_settings.draws);
-        m_result.cancelled = m_merged < m_chunks;
-        for (std::size_t w = 0; w < m_plan.windows.size(); ++w)
-            m_result.windows.push_back(summarise(w));
+        m_result.drawsUsed =
+            studysummary::drawsIn({m_chunks.first, m_chunks.first + m_merged}, m_settings.draws);
+        m_result.cancelled = m_merged < m_chunks.size();
+        m_result.windows = studysummary::windows(m_plan.windows, m_plan.components, *m_total);
+        if (m_settings.part)
+            m_result.part = {m_chunks.first, m_chunks.first + m_merged};
     } catch (...) {
         fail(std::current_exception());
     }
     m_finished.store(true, std::memory_order_release);
     if (m_onFinished)
         m_onFinished();
-}
-
-WindowAccuracy AccuracyStudy::summarise(std::size_t w) const
-{
-    WindowAccuracy window{m_plan.windows[w], fourier::windowSpecText(m_plan.windows[w]), {}};
-    for (std::size_t c = 0; c < m_plan.components.size(); ++c) {
-        const StudyComponent& component = m_plan.components[c];
-        window.components.push_back({component.index, component.truth, component.trueLine,
-                                     m_total->misses(w, c),
-                                     m_total->line(w, c).summary(component.lineBound),
-                                     m_total->amplitude(w, c).summary(component.amplitudeBound)});
-    }
-    return window;
 }

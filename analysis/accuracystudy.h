@@ -42,13 +42,16 @@ public:
 
     // Checks the settings and works out what every draw shares: the
     // noise-free signal and each window's figures and response table (some
-    // tens of milliseconds for eight windows, on the calling thread). Throws
+    // tens of milliseconds for eight windows, shared among as many threads as
+    // the draws will use, the calling one among them). Throws
     // std::invalid_argument naming the accepted range for draws outside
     // kMinDraws .. kMaxDraws, noise or harmonic outside 0 .. 100, negative
     // threads, an empty window list, a bench window outside the eight, a
     // designed window's parameter outside its range (the message of
-    // fourier::windowSpecWeights), or settings that leave no component to
-    // estimate.
+    // fourier::windowSpecWeights), a part that is not a run within the
+    // study's chunks, or settings that leave no component to estimate. A
+    // study of a part draws only the part's chunks; its result carries each
+    // chunk's tally (StudyResult::chunkTallies).
     explicit AccuracyStudy(StudySettings settings);
     ~AccuracyStudy();
     AccuracyStudy(const AccuracyStudy&) = delete;
@@ -94,12 +97,12 @@ private:
     void deliver(int chunk, std::unique_ptr<StudyTally> tally);
     void fail(std::exception_ptr error);
     void finish();
-    WindowAccuracy summarise(std::size_t w) const;
     int threadCount() const;
 
     StudySettings m_settings;
     StudyPlan m_plan;
-    int m_chunks = 0;
+    // The chunks to draw: all of the draws', or the settings' part.
+    ChunkRange m_chunks;
 
     std::atomic<int> m_nextChunk{0};
     std::atomic<int> m_drawsDone{0};

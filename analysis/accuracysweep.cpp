@@ -28,10 +28,28 @@ std::vector<int> AccuracySweep::noiseLevels(int from, int to, int step)
 }
 
 AccuracySweep::AccuracySweep(const StudySettings& base, int from, int to, int step)
-    : m_base(base), m_levels(noiseLevels(from, to, step))
+    : AccuracySweep(base, from, to, step, {})
 {
-    m_base.noise = m_levels.front();
-    m_first = std::make_unique<AccuracyStudy>(m_base);
+}
+
+AccuracySweep::AccuracySweep(const StudySettings& base, int from, int to, int step,
+                             std::vector<ChunkRange> parts)
+    : m_base(base), m_levels(noiseLevels(from, to, step)), m_parts(std::move(parts))
+{
+    if (!m_parts.empty() && m_parts.size() != m_levels.size())
+        throw std::invalid_argument("A split sweep needs a part for each of its " +
+                                    std::to_string(m_levels.size()) + " levels, not " +
+                                    std::to_string(m_parts.size()));
+    m_first = std::make_unique<AccuracyStudy>(levelSettings(0));
+}
+
+StudySettings AccuracySweep::levelSettings(std::size_t index) const
+{
+    StudySettings settings = m_base;
+    settings.noise = m_levels[index];
+    if (!m_parts.empty())
+        settings.part = m_parts[index];
+    return settings;
 }
 
 AccuracySweep::~AccuracySweep()
@@ -78,9 +96,7 @@ std::unique_ptr<AccuracyStudy> AccuracySweep::level(std::size_t index)
 {
     if (index == 0)
         return std::move(m_first);
-    StudySettings settings = m_base;
-    settings.noise = m_levels[index];
-    return std::unique_ptr<AccuracyStudy>(new AccuracyStudy(std::move(settings), m_measurements));
+    return std::unique_ptr<AccuracyStudy>(new AccuracyStudy(levelSettings(index), m_measurements));
 }
 
 void AccuracySweep::wait()

@@ -53,6 +53,11 @@ public:
     // only in the noise level) are planned on the sweep's thread, sharing
     // the first level's window measurements.
     AccuracySweep(const StudySettings& base, int from, int to, int step);
+    // As above, each level drawing only its part, parts[i] for levels()[i]
+    // (a share of a sweep split across processes; an empty part draws
+    // nothing). Throws std::invalid_argument unless there is a part per level.
+    AccuracySweep(const StudySettings& base, int from, int to, int step,
+                  std::vector<ChunkRange> parts);
     ~AccuracySweep();
     AccuracySweep(const AccuracySweep&) = delete;
     AccuracySweep& operator=(const AccuracySweep&) = delete;
@@ -77,11 +82,13 @@ public:
 private:
     void run();
     std::unique_ptr<AccuracyStudy> level(std::size_t index);
+    StudySettings levelSettings(std::size_t index) const;
     // Makes study the level under way (null: none), under the mutex.
     void setCurrent(AccuracyStudy* study);
 
     StudySettings m_base;
     std::vector<int> m_levels;
+    std::vector<ChunkRange> m_parts;
     std::unique_ptr<AccuracyStudy> m_first;
     std::shared_ptr<const std::vector<Measurement>> m_measurements;
     std::atomic<bool> m_cancel{false};

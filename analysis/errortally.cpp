@@ -32,6 +32,17 @@ double standardError(long double deviations, std::int64_t count)
 
 } // namespace
 
+ErrorTally::ErrorTally(const State& state)
+    : m_count(state.count), m_mean(state.mean), m_deviations(state.deviations),
+      m_meanSquare(state.meanSquare), m_squareDeviations(state.squareDeviations)
+{
+}
+
+ErrorTally::State ErrorTally::state() const
+{
+    return {m_count, m_mean, m_deviations, m_meanSquare, m_squareDeviations};
+}
+
 void ErrorTally::add(double error)
 {
     ++m_count;

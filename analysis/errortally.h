@@ -32,6 +32,23 @@ struct ErrorSummary
 class ErrorTally
 {
 public:
+    // Everything a tally holds, for a partial study to carry to its merge
+    // without a bit lost.
+    struct State
+    {
+        std::int64_t count = 0;
+        long double mean = 0;
+        long double deviations = 0;
+        long double meanSquare = 0;
+        long double squareDeviations = 0;
+
+        friend bool operator==(const State&, const State&) = default;
+    };
+
+    ErrorTally() = default;
+    explicit ErrorTally(const State& state);
+    State state() const;
+
     void add(double error);
     // As if other's errors had been added after this one's, in their order.
     void merge(const ErrorTally& other);

@@ -44,6 +44,10 @@ void Measurement::refreshWindow(const TFastFourier& fft)
         m_userWindow.clear();
     const std::vector<long double> weights = fft.WindowWeights(fft.WeightingWindow());
     try {
+        if (m_scope == Scope::estimates) {
+            m_estimator.emplace(weights, fourier::windowCoherentGain(weights));
+            return;
+        }
         m_figures = fourier::windowFigures(weights);
         m_estimator.emplace(weights, *m_figures);
     } catch (const std::invalid_argument&) {

@@ -47,6 +47,12 @@ public:
     // Components closer than this many lines are reported as overlapping.
     static constexpr double kOverlapLines = 2.0;
 
+    // What a window change works out: the figures and the estimator, as the
+    // panel shows them; or the estimator alone, for a study's draws, which
+    // read no figure (figures() then stays empty; the rows are the same).
+    enum class Scope { panel, estimates };
+    explicit Measurement(Scope scope = Scope::panel) : m_scope(scope) {}
+
     // Reads fft's spectrum, transformed under fft's own window, of the test
     // signal with harmonic m. selected is the window list's item index, which
     // names the window (-1, or any index without a window: "None"); the
@@ -63,6 +69,7 @@ private:
     ComponentRow measure(const TFastFourier& fft, const std::array<testsignal::Component, 3>& all,
                          int index) const;
 
+    Scope m_scope;
     // Cache key: what the window's figures were computed for.
     int m_ordinal = -1;
     int m_size = 0;

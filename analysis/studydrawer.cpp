@@ -7,8 +7,10 @@
 
 StudyDrawer::StudyDrawer(const StudyPlan& plan)
     : m_plan(plan),
-      m_measurements(plan.measurements ? *plan.measurements
-                                       : std::vector<Measurement>(plan.windows.size())),
+      m_measurements(plan.measurements
+                         ? *plan.measurements
+                         : std::vector<Measurement>(plan.windows.size(),
+                                                    Measurement(Measurement::Scope::estimates))),
       m_samples(plan.waves.size())
 {
     m_fft.SetSpectrumSize(int(plan.waves.size()));
@@ -35,10 +37,9 @@ void StudyDrawer::synthesise(std::uint64_t d)
 
 const Measurement& StudyDrawer::measure(std::size_t w)
 {
-    const AppliedWindow& window = m_plan.applied[w];
-    windowedtransform::applyWindow(m_fft, window);
-    windowedtransform::transformSamples(m_fft, m_samples);
-    m_measurements[w].update(m_fft, m_plan.harmonic, windowedtransform::listItem(window));
+    const PreparedWindow& window = m_plan.prepared[w];
+    windowedtransform::transformPrepared(m_fft, window, m_samples);
+    m_measurements[w].update(m_fft, m_plan.harmonic, windowedtransform::listItem(window.window));
     return m_measurements[w];
 }
 

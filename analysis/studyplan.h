@@ -29,13 +29,15 @@ struct StudyPlan
     int harmonic = 0;
     std::uint64_t seed = 0;
     std::vector<fourier::WindowSpec> windows;
-    // Per window: what the engine applies for it at kSamples points.
-    std::vector<AppliedWindow> applied;
+    // Per window: what the engine applies for it at kSamples points, its
+    // weights formed once.
+    std::vector<PreparedWindow> prepared;
     // testsignal::fillWaves for samples 1 .. kSamples.
     std::vector<long double> waves;
     std::vector<StudyComponent> components;
-    // One Measurement per window with its figures and response table already
-    // worked out (which costs more than a hundred draws): each worker starts
-    // from a copy. Null: each worker works them out itself.
+    // One Measurement per window with its response table already worked out
+    // (which costs more than a hundred draws; the estimates alone, no
+    // figures): each worker starts from a copy. Null: each worker works them
+    // out itself.
     std::shared_ptr<const std::vector<Measurement>> measurements;
 };

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "analysis/errortally.h"
+#include "analysis/studytally.h"
 #include "analysis/testsignal.h"
 #include "fourier/windowspec.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,18 @@ inline constexpr int kMinDraws = 10;
 inline constexpr int kMaxDraws = 100000;
 inline constexpr int kDefaultDraws = 1000;
 } // namespace study
+
+// Whole chunks first .. end-1 of a study's draws, AccuracyStudy::kChunkDraws
+// draws each (the last may be shorter): a part of a study split across
+// processes or machines.
+struct ChunkRange
+{
+    int first = 0;
+    int end = 0;
+
+    int size() const { return end - first; }
+    friend bool operator==(const ChunkRange&, const ChunkRange&) = default;
+};
 
 struct StudySettings
 {
@@ -40,6 +54,9 @@ struct StudySettings
     std::uint64_t seed = 0;
     // Worker threads; 0 for one per core. The results do not depend on it.
     int threads = 0;
+    // Only these chunks of the draws, for a part of a split study; all of
+    // them when empty.
+    std::optional<ChunkRange> part;
 };
 
 struct ComponentAccuracy
@@ -69,11 +86,19 @@ struct StudyResult
     int harmonic = 0;
     // Draws asked for, and those the summaries cover: draws 0 .. drawsUsed-1
     // exactly. Equal unless the study was cancelled; a cancelled study's
-    // summaries cover the longest run of whole chunks finished from draw 0.
+    // summaries cover the longest run of whole chunks finished from draw 0
+    // (from the part's first chunk, for a part, whose drawsUsed counts the
+    // part's draws only; a merge of parts with chunks missing counts those
+    // it has).
     int draws = 0;
     int drawsUsed = 0;
     bool cancelled = false;
     std::vector<WindowAccuracy> windows;
+    // A part's chunks (StudySettings::part): their range and, in chunk order,
+    // each chunk's own tally, which a merge adds in the whole study's order;
+    // the summaries then cover the part's draws only. Empty for a whole study.
+    ChunkRange part;
+    std::vector<StudyTally> chunkTallies;
 };
 
 struct StudyProgress

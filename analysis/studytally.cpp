@@ -1,8 +1,8 @@
 #include "analysis/studytally.h"
 
 StudyTally::StudyTally(std::size_t windows, std::size_t components)
-    : m_components(components), m_line(windows * components), m_amplitude(windows * components),
-      m_misses(windows * components, 0)
+    : m_windows(windows), m_components(components), m_line(windows * components),
+      m_amplitude(windows * components), m_misses(windows * components, 0)
 {
 }
 
@@ -45,4 +45,12 @@ const ErrorTally& StudyTally::amplitude(std::size_t window, std::size_t componen
 std::int64_t StudyTally::misses(std::size_t window, std::size_t component) const
 {
     return m_misses[slot(window, component)];
+}
+
+void StudyTally::set(std::size_t window, std::size_t component, const ErrorTally& line,
+                     const ErrorTally& amplitude, std::int64_t misses)
+{
+    m_line[slot(window, component)] = line;
+    m_amplitude[slot(window, component)] = amplitude;
+    m_misses[slot(window, component)] = misses;
 }

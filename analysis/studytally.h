@@ -14,6 +14,9 @@ class StudyTally
 public:
     StudyTally(std::size_t windows, std::size_t components);
 
+    std::size_t windows() const { return m_windows; }
+    std::size_t components() const { return m_components; }
+
     void add(std::size_t window, std::size_t component, double lineError, double amplitudeError);
     void miss(std::size_t window, std::size_t component);
     // Appends other's draws after this one's.
@@ -22,10 +25,14 @@ public:
     const ErrorTally& line(std::size_t window, std::size_t component) const;
     const ErrorTally& amplitude(std::size_t window, std::size_t component) const;
     std::int64_t misses(std::size_t window, std::size_t component) const;
+    // Replaces one window and component's tallies, as a merge reads them back.
+    void set(std::size_t window, std::size_t component, const ErrorTally& line,
+             const ErrorTally& amplitude, std::int64_t misses);
 
 private:
     std::size_t slot(std::size_t window, std::size_t component) const;
 
+    std::size_t m_windows;
     std::size_t m_components;
     std::vector<ErrorTally> m_line;
     std::vector<ErrorTally> m_amplitude;

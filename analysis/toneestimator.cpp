@@ -21,11 +21,18 @@ ToneEstimator::ToneEstimator(std::span<const long double> weights)
 
 ToneEstimator::ToneEstimator(std::span<const long double> weights,
                              const fourier::WindowFigures& figures)
-    : m_coherentGain(figures.coherentGain)
+    : ToneEstimator(weights, figures.coherentGain)
 {
-    m_response.resize(kEntriesPerLine + 1);
+}
+
+ToneEstimator::ToneEstimator(std::span<const long double> weights, double coherentGain)
+    : m_coherentGain(coherentGain)
+{
+    std::vector<double> offsets(kEntriesPerLine + 1);
     for (int j = 0; j <= kEntriesPerLine; ++j)
-        m_response[std::size_t(j)] = fourier::windowResponse(weights, double(j) / kEntriesPerLine);
+        offsets[std::size_t(j)] = double(j) / kEntriesPerLine;
+    m_response.resize(offsets.size());
+    fourier::windowResponses(weights, offsets, m_response);
 }
 
 double ToneEstimator::response(double offset) const

@@ -24,6 +24,8 @@ public:
     // The same, with the weights' figures already worked out (as
     // fourier::windowFigures gives them), so they are not computed twice.
     ToneEstimator(std::span<const long double> weights, const fourier::WindowFigures& figures);
+    // The same with only the coherent gain (fourier::windowCoherentGain).
+    ToneEstimator(std::span<const long double> weights, double coherentGain);
 
     struct Estimate
     {

@@ -1,5 +1,7 @@
 #include "analysis/windowedtransform.h"
 
+#include "analysis/fpfaults.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -35,6 +37,39 @@ void transformSamples(TFastFourier& fft, std::span<const double> samples)
     for (std::size_t i = 0; i < samples.size(); ++i)
         fft.SetSampleReal(int(i) + 1, samples[i]);
     fft.RunForward();
+}
+
+PreparedWindow preparedWindow(const AppliedWindow& window, std::size_t n)
+{
+    PreparedWindow prepared{window, {}};
+    const bool formula = window.ordinal != TFastFourierWgtWin::fwRectangle &&
+                         window.ordinal < TFastFourierWgtWin::fwUserDef;
+    if (!formula)
+        return prepared;
+    TFastFourier fft;
+    fft.SetSpectrumSize(int(n));
+    prepared.weights = fft.WindowWeights(window.ordinal);
+    return prepared;
+}
+
+void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
+                       std::span<const double> samples)
+{
+    applyWindow(fft, window.window);
+    if (window.weights.empty()) {
+        transformSamples(fft, samples);
+        return;
+    }
+    if (window.weights.size() != samples.size() ||
+        samples.size() != std::size_t(fft.SpectrumSize()))
+        throw std::invalid_argument("a prepared window needs one weight per point and sample");
+    fft.ClearImaginaryParts();
+    clearFloatingPointFaults();
+    // RunForward's product: the extended weight times the sample, rounded once.
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        fft.SetSampleReal(int(i) + 1, static_cast<double>(window.weights[i] * samples[i]));
+    raiseFloatingPointFaults();
+    fft.ComplexFFT(+1);
 }
 
 } // namespace windowedtransform

@@ -22,6 +22,22 @@ struct AppliedWindow
     friend bool operator==(const AppliedWindow&, const AppliedWindow&) = default;
 };
 
+// A window made ready for many transforms of one size. The engine forms the
+// weights of its formula windows (triangle to Blackman-Nuttall) from
+// trigonometry or exponentials on every RunForward; here they are formed once,
+// by the engine itself (TFastFourier::WindowWeights), and each transform only
+// multiplies, exactly as RunForward multiplies (extended weight times the
+// sample, rounded to double once).
+struct PreparedWindow
+{
+    AppliedWindow window;
+    // Empty where the engine's own weighting costs no more than multiplying:
+    // the rectangle, no weighting and a user window (whose weights are stored
+    // already). The formula windows' weights are never negative, so the zero
+    // imaginary parts, which RunForward weights too, stay +0 unweighted.
+    std::vector<long double> weights;
+};
+
 namespace windowedtransform {
 
 // The ordinal the main window applies when no window is selected: any value
@@ -43,6 +59,16 @@ void applyWindow(TFastFourier& fft, const AppliedWindow& window);
 // (points 1 .. N, samples.size() == N), then RunForward under fft's window.
 // Faults raise as RunForward raises them.
 void transformSamples(TFastFourier& fft, std::span<const double> samples);
+
+// window at n points (n the engine's SpectrumSize, a power of two; throws
+// EVornFourierError otherwise, as SetSpectrumSize does).
+PreparedWindow preparedWindow(const AppliedWindow& window, std::size_t n);
+
+// transformSamples under window: fft's window set as applyWindow sets it, and
+// PointData afterwards the same bits RunForward gives under it. Faults raise
+// as RunForward raises them, the weighting's as FloatingPointError.
+void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
+                       std::span<const double> samples);
 
 // The window list's item a Measurement names the window by: the ordinal
 // (fwUserDef for a designed window; kNoWeighting, which names "None").

@@ -1,9 +1,12 @@
 // fftbench accuracy: a Monte Carlo accuracy study at one noise level, or a
-// sweep of studies over noise levels, with a progress line and Ctrl+C.
+// sweep of studies over noise levels, with a progress line and Ctrl+C; or one
+// shard of such a study, written as a partial result for fftbench merge.
 #include "analysis/accuracystudy.h"
 #include "analysis/accuracysweep.h"
+#include "analysis/partialstudy.h"
 #include "analysis/records.h"
 #include "analysis/studyprogress.h"
+#include "analysis/studysummary.h"
 #include "app/commandline.h"
 #include "app/commands.h"
 #include "app/interrupt.h"
@@ -11,6 +14,9 @@
 #include "app/output.h"
 #include "app/progressline.h"
 #include "app/recordwriter.h"
+#include "app/shardoption.h"
+#include "app/studyoutput.h"
+#include "rchart/chartfiles.h"
 
 #include <array>
 #include <chrono>
@@ -45,18 +51,8 @@ template <typename Job, typename Progress> bool await(Job& job, Progress progres
     return !interrupted();
 }
 
-// The rows of a study, each naming its window as the user did.
-void appendStudyRows(std::vector<records::Record>& rows, const StudyResult& result,
-                     std::uint64_t seed, const QStringList& names)
-{
-    std::vector<records::Record> studyRows = records::studyRecords(result, seed);
-    std::size_t r = 0;
-    for (std::size_t w = 0; w < result.windows.size(); ++w) {
-        for (std::size_t c = 0; c < result.windows[w].components.size(); ++c)
-            studyRows[r++][0] = records::windowField(names[int(w)].toStdString());
-    }
-    rows.insert(rows.end(), studyRows.begin(), studyRows.end());
-}
+// More threads than this are no use on any machine the bench runs on.
+constexpr int kMaxThreads = 1024;
 
 struct NoiseLevels
 {
@@ -91,9 +87,9 @@ std::uint64_t seedValue(const QString& text)
     return seed;
 }
 
-// The rows of one study at settings.noise; empty when interrupted.
-std::optional<std::vector<records::Record>> studyRows(const StudySettings& settings,
-                                                      const QStringList& names)
+// The results of one study at settings.noise (of its part, if it has one);
+// empty when interrupted.
+std::optional<std::vector<StudyResult>> studyResults(const StudySettings& settings)
 {
     AccuracyStudy study(settings);
     study.start();
@@ -103,28 +99,66 @@ std::optional<std::vector<records::Record>> studyRows(const StudySettings& setti
     });
     if (!complete)
         return std::nullopt;
-    std::vector<records::Record> rows;
-    appendStudyRows(rows, study.wait(), settings.seed, names);
-    return rows;
+    return std::vector<StudyResult>{study.wait()};
 }
 
-// The rows of a study at each of the levels, level by level; empty when
-// interrupted.
-std::optional<std::vector<records::Record>>
-sweepRows(const StudySettings& settings, const NoiseLevels& levels, const QStringList& names)
+// The results of a study at each of the levels, level by level, each drawing
+// its part of parts if there are any; empty when interrupted.
+std::optional<std::vector<StudyResult>> sweepResults(const StudySettings& settings,
+                                                     const NoiseLevels& levels,
+                                                     const std::vector<ChunkRange>& parts)
 {
-    AccuracySweep sweep(settings, levels.from, levels.to, levels.step);
+    AccuracySweep sweep(settings, levels.from, levels.to, levels.step, parts);
+    // Draws of the levels before each level, and of all of them.
+    std::vector<long long> before{0};
+    for (std::size_t l = 0; l < sweep.levels().size(); ++l)
+        before.push_back(before.back() + (parts.empty()
+                                              ? settings.draws
+                                              : studysummary::drawsIn(parts[l], settings.draws)));
     sweep.start([](const StudyResult&) {});
     const bool complete = await(sweep, [&] {
         const SweepProgress p = sweep.progress();
-        return std::pair(studyprogress::sweepDraws(p, settings.draws), p.levelsDone == p.levels);
+        const bool ended = p.levelsDone == p.levels;
+        const long long done =
+            ended ? before.back() : before[std::size_t(p.levelsDone)] + p.level.done;
+        return std::pair(studyprogress::Count{done, before.back()}, ended);
     });
     if (!complete)
         return std::nullopt;
-    std::vector<records::Record> rows;
-    for (const StudyResult& result : sweep.results())
-        appendStudyRows(rows, result, settings.seed, names);
-    return rows;
+    return sweep.results();
+}
+
+std::optional<std::vector<StudyResult>> results(const StudySettings& settings,
+                                                const std::optional<NoiseLevels>& levels,
+                                                const std::optional<studyshard::Shard>& shard)
+{
+    const int chunks = studyshard::chunkCount(settings.draws);
+    if (!levels) {
+        StudySettings study = settings;
+        if (shard)
+            study.part = studyshard::parts(*shard, 1, chunks).front();
+        return studyResults(study);
+    }
+    const int count =
+        int(AccuracySweep::noiseLevels(levels->from, levels->to, levels->step).size());
+    return sweepResults(settings, *levels,
+                        shard ? studyshard::parts(*shard, count, chunks)
+                              : std::vector<ChunkRange>{});
+}
+
+// Writes data to standard output, or to path ("-" too) so that a failed write
+// leaves what was there.
+int writeResult(const std::string& data, const QString& path)
+{
+    if (path.isEmpty() || path == QLatin1String("-")) {
+        writeOut(data);
+        return kSuccess;
+    }
+    if (const auto failure = chartfiles::saveBytes(path, data.data(), qint64(data.size()))) {
+        writeError(QStringLiteral("cannot write \u201c%1\u201d: %2").arg(path, *failure));
+        return kRunFailure;
+    }
+    return kSuccess;
 }
 
 } // namespace
@@ -148,7 +182,26 @@ int accuracyCommand(const QStringList& args)
         "FROM:TO:STEP");
     const QCommandLineOption formatOption(QStringLiteral("format"),
                                           "Output: csv (default) or json.", "FORMAT", "csv");
-    parser.addOptions({windowsList, drawsOption, seedOption, levelsOption, formatOption});
+    const QCommandLineOption shardOptionText(
+        QStringLiteral("shard"),
+        "Run only shard I of N of the study's draws and write its partial result for "
+        "fftbench merge; auto takes I and N from a Slurm array job, a Kubernetes Indexed Job "
+        "or GNU parallel.",
+        "I/N|auto");
+    const QCommandLineOption shardsOption(QStringLiteral("shards"),
+                                          "With --shard auto: the number of shards N, where the "
+                                          "scheduler gives only I (Kubernetes, GNU parallel).",
+                                          "N");
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+                                          "Write to FILE instead of standard output.", "FILE");
+    const QCommandLineOption threadsOption(
+        QStringLiteral("threads"),
+        QStringLiteral("Threads, 0..%1 (default 0: one per core); the results do not depend on "
+                       "it.")
+            .arg(kMaxThreads),
+        "T", "0");
+    parser.addOptions({windowsList, drawsOption, seedOption, levelsOption, formatOption,
+                       shardOptionText, shardsOption, outputOption, threadsOption});
     if (!parse(parser, args,
                QStringLiteral("Runs a Monte Carlo accuracy study of the panel's estimates for "
                               "each window and prints bias, RMSE and the Cramer-Rao bound.")))
@@ -162,34 +215,40 @@ int accuracyCommand(const QStringList& args)
     settings.windows = windows.parsed;
     settings.draws = wholeNumber(parser, drawsOption, study::kMinDraws, study::kMaxDraws);
     settings.seed = seedValue(parser.value(seedOption));
+    settings.threads = wholeNumber(parser, threadsOption, 0, kMaxThreads);
     const std::optional<NoiseLevels> levels =
         parser.isSet(levelsOption) ? std::optional(noiseLevels(parser.value(levelsOption)))
                                    : std::nullopt;
+    const std::optional<studyshard::Shard> shard =
+        shardOption(parser.value(shardOptionText), parser.value(shardsOption));
+    if (shard && parser.isSet(formatOption))
+        throw UsageError{QStringLiteral("--format does not apply to a shard, whose partial "
+                                        "result has a form of its own; give it to fftbench merge")};
 
-    // Noted from here on, so that a Ctrl+C while the study is planned stops
-    // it as well.
-    const InterruptNoted interrupts;
-    std::optional<std::vector<records::Record>> rows;
-    try {
-        rows = levels ? sweepRows(settings, *levels, windows.names)
-                      : studyRows(settings, windows.names);
-    } catch (const std::invalid_argument& e) {
-        throw UsageError{QString::fromStdString(e.what())};
-    }
-    if (!rows)
-        return kInterrupted;
-    if (!json) {
-        writeOut(recordwriter::csv(*rows));
-        return kSuccess;
-    }
     records::Record settingsFields = settingsRecord(run);
     settingsFields.push_back({"windows", windows.names.join(',').toStdString()});
     settingsFields.push_back({"draws", double(settings.draws)});
     settingsFields.push_back({"seed", double(settings.seed)});
     if (levels)
         settingsFields.push_back({"noise_levels", parser.value(levelsOption).toStdString()});
-    writeOut(recordwriter::json(settingsFields, *rows));
-    return kSuccess;
+    const StudyOutput output{recordwriter::jsonObject(settingsFields), windows.names,
+                             settings.seed};
+
+    // Noted from here on, so that a Ctrl+C while the study is planned stops
+    // it as well.
+    const InterruptNoted interrupts;
+    std::optional<std::vector<StudyResult>> done;
+    try {
+        done = results(settings, levels, shard);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError{QString::fromStdString(e.what())};
+    }
+    if (!done)
+        return kInterrupted;
+    const std::string text = shard ? partialstudy::text(partialstudy::fromResults(
+                                         settings, *done, *shard, studyLabels(output)))
+                                   : studyText(output, *done, json);
+    return writeResult(text, parser.value(outputOption));
 }
 
 } // namespace commandline

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace commandline {
@@ -27,7 +28,8 @@ const char* const kProgramHelp =
     "  export    write a chart's data (CSV) and picture (PNG, SVG)\n"
     "  measure   print the measurement panel's content\n"
     "  figures   print the figures of merit of weighting windows\n"
-    "  accuracy  run a Monte Carlo accuracy study of the estimates\n"
+    "  accuracy  run a Monte Carlo accuracy study of the estimates, or a shard of it\n"
+    "  merge     merge the shards of a split study into its result\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help; COMMAND --help shows a command's options\n"
@@ -54,8 +56,10 @@ int dispatch(const QStringList& args)
         return figuresCommand(args);
     if (command == QLatin1String("accuracy"))
         return accuracyCommand(args);
+    if (command == QLatin1String("merge"))
+        return mergeCommand(args);
     throw UsageError{QStringLiteral("unknown command \u201c%1\u201d; commands are export, "
-                                    "measure, figures and accuracy (see fftbench --help)")
+                                    "measure, figures, accuracy and merge (see fftbench --help)")
                          .arg(command)};
 }
 
@@ -84,7 +88,13 @@ int run(int argc, char** argv)
     // The toolkit sees the program's name only: the options are ours.
     int toolkitArgc = 1;
     char* programOnly[] = {argv[0], nullptr};
-    const QApplication app(toolkitArgc, programOnly);
+    // A study and a merge need no platform: their many runs on a cluster
+    // skip loading one, which is most of the program's start.
+    const bool coreOnly =
+        args.value(1) == QLatin1String("accuracy") || args.value(1) == QLatin1String("merge");
+    const std::unique_ptr<QCoreApplication> app =
+        coreOnly ? std::make_unique<QCoreApplication>(toolkitArgc, programOnly)
+                 : std::make_unique<QApplication>(toolkitArgc, programOnly);
     QCoreApplication::setApplicationVersion(QStringLiteral(FFTBENCH_VERSION));
     try {
         return dispatch(args);

@@ -6,7 +6,8 @@
 // 130 when Ctrl+C stopped a study (nothing is printed then).
 //
 // No display is needed: unless the user names a platform in QT_QPA_PLATFORM,
-// the offscreen one is used, and no window is ever shown on a screen.
+// the offscreen one is used, and no window is ever shown on a screen; accuracy
+// and merge, which draw nothing, load no platform at all.
 #pragma once
 
 namespace commandline {

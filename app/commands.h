@@ -14,7 +14,10 @@ int exportCommand(const QStringList& args);
 int measureCommand(const QStringList& args);
 // The figures of merit of any windows.
 int figuresCommand(const QStringList& args);
-// A Monte Carlo accuracy study, or a sweep of studies over noise levels.
+// A Monte Carlo accuracy study, or a sweep of studies over noise levels, or
+// one shard of either.
 int accuracyCommand(const QStringList& args);
+// The shards of a split study merged into its result.
+int mergeCommand(const QStringList& args);
 
 } // namespace commandline

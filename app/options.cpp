@@ -88,20 +88,25 @@ int specTypeRow(const QString& text)
 
 // The toolkit's help begins "Usage: PROGRAM [options]" with the program as
 // it was started (often a full path); the user types "fftbench COMMAND".
-QString commandHelp(const QCommandLineParser& parser, const QString& command)
+QString commandHelp(const QCommandLineParser& parser, const QString& command, const QString& files)
 {
     const QString text = parser.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     return QStringLiteral("Usage: fftbench %1 [options]").arg(command) +
+           (files.isEmpty() ? QString() : QLatin1Char(' ') + files) +
            (lineEnd < 0 ? QStringLiteral("\n") : text.mid(lineEnd));
 }
 
 } // namespace
 
-bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description)
+bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description,
+           const QString& files)
 {
     const QString command = args.value(1);
     parser.setApplicationDescription(description);
+    if (!files.isEmpty())
+        parser.addPositionalArgument(files, QStringLiteral("Files to read; - reads their names, "
+                                                           "one a line, from standard input."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     // The parser sees the program's name and the command's options.
@@ -109,12 +114,12 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
     if (!parser.parse(options))
         throw UsageError{parser.errorText() +
                          QStringLiteral(" (see fftbench %1 --help)").arg(command)};
-    if (!parser.positionalArguments().isEmpty())
+    if (files.isEmpty() && !parser.positionalArguments().isEmpty())
         throw UsageError{QStringLiteral("unexpected argument \u201c%1\u201d (see fftbench %2 "
                                         "--help)")
                              .arg(parser.positionalArguments().constFirst(), command)};
     if (parser.isSet(help)) {
-        writeOut(commandHelp(parser, command).toStdString());
+        writeOut(commandHelp(parser, command, files).toStdString());
         return false;
     }
     return true;

@@ -26,8 +26,11 @@ struct UsageError
 // Parses args (program, command, then the command's options) with the
 // options already added to parser. Answers false when help was asked for
 // and has been printed, "Usage: fftbench COMMAND [options]" first. Throws
-// UsageError for an unknown option, a missing value or a stray argument.
-bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description);
+// UsageError for an unknown option, a missing value or a stray argument. A
+// command that takes arguments names them (files: "FILE..."), and then none is
+// stray.
+bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description,
+           const QString& files = {});
 
 // --window, --noise, --freq, --type and --log-y: what the bench is asked
 // to show.

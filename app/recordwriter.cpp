@@ -82,8 +82,20 @@ std::string csv(std::span<const records::Record> rows)
 
 std::string json(const records::Record& settings, std::span<const records::Record> rows)
 {
-    std::string out = "{\"settings\": ";
-    appendJsonObject(out, settings);
+    return jsonWithSettings(jsonObject(settings), rows);
+}
+
+std::string jsonObject(const records::Record& record)
+{
+    std::string out;
+    appendJsonObject(out, record);
+    return out;
+}
+
+std::string jsonWithSettings(const std::string& settingsObject,
+                             std::span<const records::Record> rows)
+{
+    std::string out = "{\"settings\": " + settingsObject;
     out.append(",\n \"rows\": [");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         out.append(i > 0 ? ",\n  " : "\n  ");

@@ -19,6 +19,11 @@ std::string csv(std::span<const records::Record> rows);
 // {"settings": {…}, "rows": [{…}, …]} with a field with no value as null,
 // one row per line, ending in a line end.
 std::string json(const records::Record& settings, std::span<const records::Record> rows);
+// The same with the settings object already written (as jsonObject writes it).
+std::string jsonWithSettings(const std::string& settingsObject,
+                             std::span<const records::Record> rows);
+// One record as a JSON object on one line, {"name": value, …}.
+std::string jsonObject(const records::Record& record);
 
 // Columns padded to their widest cell, a header row of field names; numbers
 // with six significant digits, a field with no value as "-".

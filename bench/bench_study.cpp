@@ -3,12 +3,21 @@
 // BM_StudyThroughput: one study of 1,000 draws under the bench's eight
 // windows at N = 2048 (n = 50, m = 30); the counter transforms_per_second is
 // draws x windows per second of wall time.
+// BM_StudyPlan: what a study does before its first draw (the noise-free
+// signal, each window's weights, figures and response table), with the same
+// settings; it runs once per study, so once per shard of a split study.
+// BM_Merge64: the merge of a 10,000-draw study's 64 shards (same settings)
+// from their text: reading all 64 and adding their chunks, in this process;
+// the shards are made once, outside the timing.
 // BM_StudySweep/<levels>: a sweep over the noise levels 0, 5, ... 100 with
 // the same eight windows and 1,000 draws per level; the argument takes the
 // first <levels> of the 21 levels, so a scaled-down run extrapolates by
 // 21 / levels (every level costs the same: the noise only changes values).
 #include "analysis/accuracystudy.h"
 #include "analysis/accuracysweep.h"
+#include "analysis/partialstudy.h"
+#include "analysis/studymerge.h"
+#include "analysis/studyshard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +45,48 @@ void BM_StudyThroughput(benchmark::State& state)
         benchmark::Counter(transforms * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StudyThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StudyPlan(benchmark::State& state)
+{
+    const StudySettings settings = studySettings();
+    for (auto _ : state) {
+        AccuracyStudy study(settings);
+        benchmark::DoNotOptimize(study.components().data());
+    }
+}
+BENCHMARK(BM_StudyPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<std::string> shardTexts(const StudySettings& settings, int count)
+{
+    std::vector<std::string> texts;
+    const int chunks = studyshard::chunkCount(settings.draws);
+    for (int i = 1; i <= count; ++i) {
+        StudySettings part = settings;
+        part.part = studyshard::parts({i, count}, 1, chunks).front();
+        AccuracyStudy study(part);
+        texts.push_back(
+            partialstudy::text(partialstudy::fromResults(settings, {study.run()}, {i, count}, {})));
+    }
+    return texts;
+}
+
+void BM_Merge64(benchmark::State& state)
+{
+    StudySettings settings = studySettings();
+    settings.draws = 10000;
+    const std::vector<std::string> texts = shardTexts(settings, 64);
+    std::size_t bytes = 0;
+    for (const std::string& text : texts)
+        bytes += text.size();
+    for (auto _ : state) {
+        std::vector<ShardFile> files;
+        for (const std::string& text : texts)
+            files.push_back({"shard", partialstudy::read(text)});
+        benchmark::DoNotOptimize(studymerge::merge(files, false).results.data());
+    }
+    state.counters["megabytes"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_Merge64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StudySweep(benchmark::State& state)
 {

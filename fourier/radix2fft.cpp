@@ -30,6 +30,7 @@ constexpr std::size_t kPieceFactors = 64;
 class TwiddleRecurrence
 {
 public:
+    TwiddleRecurrence() = default;
     TwiddleRecurrence(int direction, std::size_t half)
     {
         if (half < 2)
@@ -77,14 +78,28 @@ private:
 class FactorTable
 {
 public:
-    FactorTable(std::size_t block, int direction)
-        : m_largest(block / 2), m_direction(direction), m_big(direction, m_largest),
-          m_small(direction, 1)
+    // Starts the table for blocks of this many points in this direction,
+    // with only the largest pass's first factor formed.
+    void restart(std::size_t block, int direction)
     {
+        m_block = block;
+        m_largest = block / 2;
+        m_direction = direction;
+        m_big = TwiddleRecurrence(direction, m_largest);
+        m_small = TwiddleRecurrence(direction, 1);
         m_table[m_largest] = m_big.current();
         const std::size_t passes = std::countr_zero(block);
         // Butterflies of the first block before its last pass.
         m_work = m_largest * (passes > 1 ? passes - 1 : 1);
+        m_next = 1;
+        m_credit = 0;
+    }
+
+    // Whether the table is complete for blocks of this size and direction:
+    // every later transform of them finds its factors formed.
+    bool serves(std::size_t block, int direction) const
+    {
+        return block == m_block && direction == m_direction && m_next >= m_largest;
     }
 
     const Twiddle* pass(std::size_t half) const { return &m_table[half]; }
@@ -92,6 +107,8 @@ public:
     // Runs the share of steps that goes with this many butterflies.
     void advanceWith(std::size_t butterflies)
     {
+        if (m_next >= m_largest)
+            return;
         m_credit += butterflies * m_largest;
         while (m_credit >= m_work && m_next < m_largest) {
             step();
@@ -120,14 +137,29 @@ private:
     }
 
     std::array<Twiddle, kBlockPoints> m_table;
-    std::size_t m_largest;
-    int m_direction;
+    std::size_t m_block = 0;
+    std::size_t m_largest = 0;
+    int m_direction = 0;
     TwiddleRecurrence m_big;
     TwiddleRecurrence m_small;
     std::size_t m_next = 1;
     std::size_t m_work = 1;
     std::size_t m_credit = 0;
 };
+
+// The table of this thread's last transform. Its factors depend on the block
+// size and direction alone, and forming them is a serial chain of x87
+// roundings that costs about a fifth of a 2048-point transform; a program
+// that transforms one size again and again (a cycle, a study's draws) forms
+// them once. Kept per thread, in static storage, so a transform neither
+// allocates nor shares state with another thread.
+FactorTable& factorTable(std::size_t block, int direction)
+{
+    thread_local FactorTable table;
+    if (!table.serves(block, direction))
+        table.restart(block, direction);
+    return table;
+}
 
 // The butterfly code for runs of count butterflies: the widest vector kernel
 // that the CPU has and the run length allows, else the x87 butterfly.
@@ -216,7 +248,7 @@ void blockPass(double* a, std::size_t start, std::size_t block, std::size_t half
 void earlyPasses(double* a, std::size_t n, std::size_t block, int direction,
                  const ButterflyRunner& runner)
 {
-    FactorTable table(block, direction);
+    FactorTable& table = factorTable(block, direction);
     for (std::size_t start = 0; start < n; start += block) {
         for (std::size_t half = 1; half < block; half *= 2) {
             table.completeUpTo(half);

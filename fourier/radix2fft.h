@@ -4,7 +4,9 @@
 // interleaved; n must be a power of two. Zero-based line k becomes
 // sum over n' of x(n') e^(i direction 2 pi n' k / n), unscaled for a positive
 // direction and divided by n for a negative one. Twiddle factors come from the
-// trigonometric recurrence, two sines per pass. Every stored value is rounded
+// trigonometric recurrence, two sines per pass; the table of the passes
+// within a block is kept per thread for the last size and direction, so a
+// thread transforming one size again forms it once. Every stored value is rounded
 // from x87 extended precision exactly as the straightforward factor-outer
 // loop would round it; only the order of independent butterflies differs.
 #pragma once

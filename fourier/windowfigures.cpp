@@ -470,6 +470,20 @@ double windowResponse(std::span<const long double> weights, double offset)
     return Response(weights)(offset);
 }
 
+double windowCoherentGain(std::span<const long double> weights)
+{
+    validate(weights);
+    return double(weightSum(weights) / static_cast<long double>(weights.size()));
+}
+
+void windowResponses(std::span<const long double> weights, std::span<const double> offsets,
+                     std::span<double> responses)
+{
+    const Response response(weights);
+    for (std::size_t i = 0; i < offsets.size() && i < responses.size(); ++i)
+        responses[i] = response(offsets[i]);
+}
+
 WindowFigures windowFigures(std::span<const long double> weights)
 {
     validate(weights);

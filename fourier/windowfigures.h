@@ -75,9 +75,17 @@ inline constexpr std::size_t kMaxFigureWeights = std::size_t(1) << 20;
 // for any weights it accepts.
 WindowFigures windowFigures(std::span<const long double> weights);
 
+// windowFigures(weights).coherentGain, the same bits, without the other
+// figures; throws as windowFigures does.
+double windowCoherentGain(std::span<const long double> weights);
+
 // |W(offset)| / |W(0)| where W(f) = sum w[n] e^(-2 pi i f n / N): the relative
 // level at which a tone offset lines from a line appears there. The weights
 // must be valid for windowFigures; no check is made here.
 double windowResponse(std::span<const long double> weights, double offset);
+// windowResponse at each of offsets, into responses (as many), the same bits;
+// W(0) is summed once for all of them rather than once per offset.
+void windowResponses(std::span<const long double> weights, std::span<const double> offsets,
+                     std::span<double> responses);
 
 } // namespace fourier

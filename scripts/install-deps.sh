@@ -13,6 +13,7 @@ PACKAGES=(
   clang-format clang-tidy git
   man-db locales
   dbus at-spi2-core python3-pyatspi
+  parallel python3-yaml
 )
 
 missing=()

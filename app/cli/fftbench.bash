@@ -1,5 +1,5 @@
-# bash completion for fftbench: commands, their options, window names and
-# spectrum types.
+# bash completion for fftbench: commands, their options, window names,
+# spectrum types and, for merge, files.
 
 _fftbench_windows="None Rectangle Triangle Cos2 Gauss Hamming Blackman Blackman-Harris
 Blackman-Nuttall kaiser: chebyshev: tukey: gaussian: hft70 hft90d hft95"
@@ -12,7 +12,7 @@ _fftbench()
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            export|measure|figures|accuracy) command=${COMP_WORDS[i]}; break ;;
+            export|measure|figures|accuracy|merge) command=${COMP_WORDS[i]}; break ;;
         esac
     done
 
@@ -39,23 +39,32 @@ _fftbench()
         --format)
             case $command in
                 measure) COMPREPLY=($(compgen -W "table json" -- "$cur")) ;;
-                accuracy) COMPREPLY=($(compgen -W "csv json" -- "$cur")) ;;
+                accuracy|merge) COMPREPLY=($(compgen -W "csv json" -- "$cur")) ;;
                 *) COMPREPLY=($(compgen -W "table csv json" -- "$cur")) ;;
             esac
             return ;;
-        --csv|--png|--svg)
+        --csv|--png|--svg|--output)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --noise|--freq|--size|--scale|--draws|--seed|--noise-levels)
+        --shard)
+            COMPREPLY=($(compgen -W "auto" -- "$cur"))
+            return ;;
+        --noise|--freq|--size|--scale|--draws|--seed|--noise-levels|--threads|--shards)
             return ;;
     esac
 
     case $command in
-        "") COMPREPLY=($(compgen -W "export measure figures accuracy --help --version" -- "$cur")) ;;
+        "") COMPREPLY=($(compgen -W "export measure figures accuracy merge --help --version" -- "$cur")) ;;
         export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale" -- "$cur")) ;;
         measure) COMPREPLY=($(compgen -W "$settings --format" -- "$cur")) ;;
         figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
-        accuracy) COMPREPLY=($(compgen -W "$settings --windows --draws --seed --noise-levels --format" -- "$cur")) ;;
+        accuracy) COMPREPLY=($(compgen -W "$settings --windows --draws --seed --noise-levels --format --threads --shard --shards --output" -- "$cur")) ;;
+        merge)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--format --partial --output --help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi ;;
     esac
 }
 complete -F _fftbench fftbench

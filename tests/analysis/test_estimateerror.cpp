@@ -31,8 +31,9 @@ StudyPlan planOf(const std::vector<const char*>& windows)
     plan.seed = 5;
     for (const char* text : windows) {
         plan.windows.push_back(fourier::parseWindowSpec(text));
-        plan.applied.push_back(windowedtransform::appliedWindow(plan.windows.back(),
-                                                                std::size_t(testsignal::kSamples)));
+        constexpr auto n = std::size_t(testsignal::kSamples);
+        plan.prepared.push_back(windowedtransform::preparedWindow(
+            windowedtransform::appliedWindow(plan.windows.back(), n), n));
     }
     plan.waves.resize(testsignal::kSamples);
     testsignal::fillWaves(1, kHarmonic, plan.waves);
@@ -57,6 +58,47 @@ std::uint64_t bits(double value)
     return std::bit_cast<std::uint64_t>(value);
 }
 
+// A study's measurements work out the estimator without the figures; their
+// rows are the panel's to the bit, also where there is nothing to estimate
+// (weights summing to zero).
+TEST(EstimateError, EstimatesAloneAreThePanelsRows)
+{
+    const StudyPlan plan = planOf({"Hamming", "None", "Blackman-Harris", "kaiser:8.6", "hft95"});
+    std::vector<double> samples(testsignal::kSamples);
+    for (int i = 0; i < testsignal::kSamples; ++i)
+        samples[std::size_t(i)] = testsignal::sample(i + 1, kHarmonic, (i * 37) % kNoise, kNoise);
+    std::vector<AppliedWindow> windows;
+    for (const PreparedWindow& prepared : plan.prepared)
+        windows.push_back(prepared.window);
+    windows.push_back({TFastFourierWgtWin::fwUserDef, std::vector<double>(testsignal::kSamples)});
+    for (const AppliedWindow& window : windows) {
+        TFastFourier fft;
+        fft.SetSpectrumSize(testsignal::kSamples);
+        windowedtransform::applyWindow(fft, window);
+        windowedtransform::transformSamples(fft, samples);
+        Measurement panel;
+        Measurement estimates(Measurement::Scope::estimates);
+        panel.update(fft, kHarmonic, windowedtransform::listItem(window));
+        estimates.update(fft, kHarmonic, windowedtransform::listItem(window));
+        EXPECT_FALSE(estimates.figures().has_value());
+        const bool sumsToZero =
+            window.ordinal == TFastFourierWgtWin::fwUserDef && window.userWeights.front() == 0.0;
+        EXPECT_EQ(panel.figures().has_value(), !sumsToZero);
+        if (sumsToZero) {
+            EXPECT_EQ(estimates.rows()[0].state, ComponentRow::State::Unmeasured);
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE("window " + std::to_string(int(window.ordinal)) + ", component " +
+                         std::to_string(c + 1));
+            const ComponentRow& a = panel.rows()[c];
+            const ComponentRow& b = estimates.rows()[c];
+            EXPECT_EQ(a.state, b.state);
+            EXPECT_EQ(bits(a.estimatedLine), bits(b.estimatedLine));
+            EXPECT_EQ(bits(a.estimatedAmplitude), bits(b.estimatedAmplitude));
+        }
+    }
+}
+
 TEST(EstimateError, PanelComparisonStudyAndRecordsCarryTheSameBits)
 {
     const StudyPlan plan = planOf({"Hamming", "None", "kaiser:8.6", "chebyshev:100", "hft95"});
@@ -65,7 +107,10 @@ TEST(EstimateError, PanelComparisonStudyAndRecordsCarryTheSameBits)
     drawer.draw(0, tally);
 
     SignalComparison comparison;
-    comparison.setWindows(plan.applied);
+    std::vector<AppliedWindow> applied;
+    for (const PreparedWindow& window : plan.prepared)
+        applied.push_back(window.window);
+    comparison.setWindows(applied);
     comparison.update(drawer.samples(), kHarmonic);
 
     int compared = 0;

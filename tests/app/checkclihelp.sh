@@ -35,13 +35,17 @@ expect() {
     echo "completing \"$*\" gave \"$got\", expected \"$want\""; exit 1
   fi
 }
-expect "measure" fftbench me
+expect "measure merge" fftbench me
+expect "measure" fftbench mea
 expect "Blackman Blackman-Harris Blackman-Nuttall" fftbench export --window Bla
 expect "Hamming,hft70 Hamming,hft90d Hamming,hft95" fftbench figures --windows Hamming,hf
 expect "power phase" fftbench measure --type p
 expect "--log-y" fftbench export --lo
 expect "--noise-levels" fftbench accuracy --noise-
 expect "accuracy" fftbench ac
+expect "merge" fftbench mer
+expect "--partial" fftbench merge --pa
+expect "--shard --shards" fftbench accuracy --shard
 
 # The options as the program lists them in COMMAND --help, one a line; the
 # toolkit's --help-all is not the commands' own and is documented nowhere.
@@ -50,7 +54,7 @@ help_options() {
     grep -vx -- '--help-all'
 }
 wide=$(MANWIDTH=200 man -l "$page" 2>/dev/null)
-for command in export measure figures accuracy; do
+for command in export measure figures accuracy merge; do
   listed=" $(help_options "$command" | tr '\n' ' ') "
   completed=" $(complete_words fftbench "$command" --) "
   for option in $listed; do

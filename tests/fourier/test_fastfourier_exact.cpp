@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -239,6 +240,36 @@ TEST(ExactComplexFft, SignedZerosAndRepeatedRunsStoreTheReferenceBits)
         reference.runForward(Wgt::fwBlkmHarris, {});
         EXPECT_TRUE(sameBits(reference.data(), fft.PointData())) << "run " << run;
     }
+}
+
+// The factors of a size and direction are formed once per thread and kept:
+// a transform that repeats the last one's size and direction, returns to an
+// earlier one, grows or shrinks it, or differs in the direction alone stores
+// the reference bits all the same. On a thread of its own, so the first
+// transform finds no factors formed.
+TEST(ExactComplexFft, RepeatedAndInterleavedSizesStoreTheReferenceBits)
+{
+    struct Step
+    {
+        int n;
+        int direction;
+    };
+    const Step steps[] = {{1024, +1}, {2048, +1}, {2048, +1}, {1024, +1}, {2048, -1},
+                          {2048, +2}, {2048, +1}, {8192, +1}, {16, -1},   {4096, +1}};
+    std::thread([&] {
+        int index = 0;
+        for (const Step& step : steps) {
+            const std::vector<double> input = fftest::randomValues(2 * step.n, 500 + index++, 1e3);
+            TFastFourier fft;
+            fftest::load(fft, input);
+            fft.ComplexFFT(step.direction);
+            ReferenceTransform reference(input);
+            reference.complexFft(step.direction);
+            EXPECT_TRUE(sameBits(reference.data(), fft.PointData()))
+                << "step " << index << ": N = " << step.n << ", direction " << step.direction
+                << ", first difference at " << firstDifference(reference.data(), fft.PointData());
+        }
+    }).join();
 }
 
 } // namespace

@@ -289,6 +289,41 @@ TEST(WindowFigures, ResponseIsOneAtTheLineAndZeroOnTheRectanglesNulls)
                 1e-15);
 }
 
+// Many offsets at once are each offset alone, to the bit, for windows whose
+// sums differ in every bit.
+TEST(WindowFigures, ResponsesAtManyOffsetsAreEachResponseAlone)
+{
+    std::vector<double> offsets;
+    for (int j = 0; j <= 700; ++j)
+        offsets.push_back(j / 512.0 - 0.1);
+    for (const auto window : {TFastFourierWgtWin::fwHamming, TFastFourierWgtWin::fwBlkmHarris,
+                              TFastFourierWgtWin::fwGauss}) {
+        const auto weights = engineWeights(window, 2048);
+        std::vector<double> responses(offsets.size());
+        fourier::windowResponses(weights, offsets, responses);
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const double alone = fourier::windowResponse(weights, offsets[i]);
+            ASSERT_EQ(std::memcmp(&responses[i], &alone, sizeof alone), 0)
+                << "window " << int(window) << ", offset " << offsets[i];
+        }
+    }
+}
+
+// The coherent gain alone is the figures' own, and refused where they are.
+TEST(WindowFigures, CoherentGainAloneIsTheFiguresOwn)
+{
+    for (int window = 0; window <= 7; ++window) {
+        const auto weights = engineWeights(TFastFourierWgtWin(window), 2048);
+        const double alone = fourier::windowCoherentGain(weights);
+        const double figure = fourier::windowFigures(weights).coherentGain;
+        EXPECT_EQ(std::memcmp(&alone, &figure, sizeof alone), 0) << "window " << window;
+    }
+    for (const std::vector<long double>& refused :
+         {std::vector<long double>{}, std::vector<long double>{1.0L, -1.0L},
+          std::vector<long double>{std::numeric_limits<long double>::infinity(), 1.0L}})
+        EXPECT_THROW(fourier::windowCoherentGain(refused), std::invalid_argument);
+}
+
 TEST(WindowFigures, WeightsWithoutFiguresAreRefused)
 {
     const long double nan = std::numeric_limits<long double>::quiet_NaN();

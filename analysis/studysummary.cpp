@@ -1,0 +1,45 @@
+#include "analysis/studysummary.h"
+
+#include "analysis/accuracystudy.h"
+#include "analysis/cramerrao.h"
+
+#include <algorithm>
+
+namespace studysummary {
+
+StudyComponent component(int index, int harmonic, int noise)
+{
+    const testsignal::Component truth = testsignal::components(harmonic)[std::size_t(index)];
+    return {index, truth, truth.line(testsignal::kSamples),
+            cramerrao::lineBound(truth, noise, testsignal::kSamples),
+            cramerrao::amplitudeBound(truth, noise, testsignal::kSamples)};
+}
+
+std::vector<WindowAccuracy> windows(const std::vector<fourier::WindowSpec>& windows,
+                                    const std::vector<StudyComponent>& components,
+                                    const StudyTally& tally)
+{
+    std::vector<WindowAccuracy> summaries;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        WindowAccuracy window{windows[w], fourier::windowSpecText(windows[w]), {}};
+        for (std::size_t c = 0; c < components.size(); ++c) {
+            const StudyComponent& component = components[c];
+            window.components.push_back({component.index, component.truth, component.trueLine,
+                                         tally.misses(w, c),
+                                         tally.line(w, c).summary(component.lineBound),
+                                         tally.amplitude(w, c).summary(component.amplitudeBound)});
+        }
+        summaries.push_back(std::move(window));
+    }
+    return summaries;
+}
+
+int drawsIn(ChunkRange chunks, int draws)
+{
+    const auto drawAt = [draws](int chunk) {
+        return std::min(chunk * AccuracyStudy::kChunkDraws, draws);
+    };
+    return drawAt(chunks.end) - drawAt(chunks.first);
+}
+
+} // namespace studysummary

@@ -1,0 +1,8 @@
+#!/bin/bash
+# The merge of the shards study.sbatch wrote into the study's CSV: submit.sh
+# starts it once every task of the array has succeeded.
+#SBATCH --job-name=fftbench-merge
+#SBATCH --output=shards/merge.log
+set -euo pipefail
+
+fftbench merge --output study.csv shards/shard-*.txt
