@@ -1,6 +1,7 @@
 #include "analysis/toneestimator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -25,22 +26,44 @@ ToneEstimator::ToneEstimator(std::span<const long double> weights,
 {
 }
 
-ToneEstimator::ToneEstimator(std::span<const long double> weights, double coherentGain)
-    : m_coherentGain(coherentGain)
+struct ToneEstimator::Table
 {
-    std::vector<double> offsets(kEntriesPerLine + 1);
-    for (int j = 0; j <= kEntriesPerLine; ++j)
-        offsets[std::size_t(j)] = double(j) / kEntriesPerLine;
-    m_response.resize(offsets.size());
-    fourier::windowResponses(weights, offsets, m_response);
+    explicit Table(std::span<const long double> weights) : response(weights)
+    {
+        for (auto& e : entries)
+            e.store(kUnknown, std::memory_order_relaxed);
+    }
+
+    // No response is negative; a NaN one is worked out again on each read.
+    static constexpr double kUnknown = -1.0;
+    fourier::WindowResponse response;
+    std::array<std::atomic<double>, kEntriesPerLine + 1> entries;
+};
+
+ToneEstimator::ToneEstimator(std::span<const long double> weights, double coherentGain)
+    : m_coherentGain(coherentGain), m_table(std::make_shared<Table>(weights))
+{
+}
+
+double ToneEstimator::entry(std::size_t j) const
+{
+    std::atomic<double>& slot = m_table->entries[j];
+    double value = slot.load(std::memory_order_relaxed);
+    if (value == Table::kUnknown) {
+        // Threads that meet an unknown entry at once all store the same bits.
+        value = m_table->response(double(j) / kEntriesPerLine);
+        slot.store(value, std::memory_order_relaxed);
+    }
+    return value;
 }
 
 double ToneEstimator::response(double offset) const
 {
     const double position = std::clamp(offset, 0.0, 1.0) * kEntriesPerLine;
-    const auto j = std::min(std::size_t(position), m_response.size() - 2);
+    const auto j = std::min(std::size_t(position), std::size_t(kEntriesPerLine - 1));
     const double t = position - double(j);
-    return m_response[j] + t * (m_response[j + 1] - m_response[j]);
+    const double low = entry(j);
+    return low + t * (entry(j + 1) - low);
 }
 
 double ToneEstimator::offsetForRatio(double ratio) const

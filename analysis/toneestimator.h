@@ -6,13 +6,20 @@
 // sinusoid of amplitude A exactly on a line reads A times the window's
 // coherent gain. Pure: no widgets; the estimator keeps only its window's
 // response table and never changes the engine.
+//
+// The table's entries are worked out when first read, not when the
+// estimator is made: an estimate reads a few dozen of its 513, and a short
+// run (a shard of a study, a cycle after the window changed) would otherwise
+// spend more on the table than on its estimates. Entries hold the same bits
+// either way, and estimators may be read from several threads at once.
 #pragma once
 
 #include "fourier/fastfourier.h"
 #include "fourier/windowfigures.h"
 
+#include <atomic>
+#include <memory>
 #include <span>
-#include <vector>
 
 class ToneEstimator
 {
@@ -57,6 +64,10 @@ private:
     // The offset in 0 .. 1/2 at which response(1 - d) / response(d) = ratio.
     double offsetForRatio(double ratio) const;
 
+    struct Table;
+    double entry(std::size_t j) const;
+
     double m_coherentGain = 0;
-    std::vector<double> m_response;
+    // Shared by copies: what one works out, the others need not.
+    std::shared_ptr<Table> m_table;
 };

@@ -73,6 +73,10 @@ struct Response
         : weights(w), magnitudeAtZero(std::abs(weightSum(w)))
     {
     }
+    Response(std::span<const long double> w, long double atZero)
+        : weights(w), magnitudeAtZero(atZero)
+    {
+    }
 
     double operator()(double offset) const
     {
@@ -482,6 +486,16 @@ void windowResponses(std::span<const long double> weights, std::span<const doubl
     const Response response(weights);
     for (std::size_t i = 0; i < offsets.size() && i < responses.size(); ++i)
         responses[i] = response(offsets[i]);
+}
+
+WindowResponse::WindowResponse(std::span<const long double> weights)
+    : m_weights(weights.begin(), weights.end()), m_magnitudeAtZero(std::abs(weightSum(weights)))
+{
+}
+
+double WindowResponse::operator()(double offset) const
+{
+    return Response(m_weights, m_magnitudeAtZero)(offset);
 }
 
 WindowFigures windowFigures(std::span<const long double> weights)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <vector>
 
 namespace fourier {
 
@@ -87,5 +88,19 @@ double windowResponse(std::span<const long double> weights, double offset);
 // W(0) is summed once for all of them rather than once per offset.
 void windowResponses(std::span<const long double> weights, std::span<const double> offsets,
                      std::span<double> responses);
+
+// windowResponse of one set of weights, at offsets asked one at a time (the
+// same bits): for callers that need a few offsets of a fine table and not
+// all of it. Keeps its own copy of the weights.
+class WindowResponse
+{
+public:
+    explicit WindowResponse(std::span<const long double> weights);
+    double operator()(double offset) const;
+
+private:
+    std::vector<long double> m_weights;
+    long double m_magnitudeAtZero;
+};
 
 } // namespace fourier
