@@ -132,19 +132,25 @@ function(fftbench_sanitized_twin target)
   set_property(GLOBAL APPEND PROPERTY FFTBENCH_TWINNED_LIBRARIES ${target})
 endfunction()
 
-# fftbench_sanitized_test(<test> [ONE_PROCESS <name>])
+# fftbench_sanitized_test(<test> [SHARDS <n>] [ONE_PROCESS <name>])
 #   With FFTBENCH_SANITIZED_TESTS, the test program <test> linked a second
 #   time, from the same objects, against the sanitized twins, as
-#   <test>_sanitized; its tests are registered with the prefix "Sanitized.".
-#   ONE_PROCESS: one ctest entry <name> runs the whole program instead, for
-#   suites whose start under the sanitizers costs more than most tests.
+#   <test>_sanitized. Its tests run as <n> ctest entries (default 1),
+#   Sanitized.<test>.<i>of<n>, each one GoogleTest shard of the program:
+#   under the sanitizers a program takes 0.2-0.3 s to start, more than most
+#   of its tests, so a process per test spent more time starting than
+#   testing. A failing entry's output names the test that failed; to run one
+#   test, give the program --gtest_filter.
+#   ONE_PROCESS: the whole program as one entry <name> instead, started
+#   among the first (its suite is among the longest).
 function(fftbench_sanitized_test target)
   if(NOT FFTBENCH_SANITIZED_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ONE_PROCESS" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ONE_PROCESS;SHARDS" "")
   set(twin ${target}_sanitized)
   add_executable(${twin} $<TARGET_OBJECTS:${target}>)
+  set_target_properties(${twin} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
   get_target_property(links ${target} LINK_LIBRARIES)
   fftbench_twin_names(links ${links})
   target_link_libraries(${twin} PRIVATE ${links})
@@ -152,8 +158,18 @@ function(fftbench_sanitized_test target)
     add_test(NAME ${arg_ONE_PROCESS} COMMAND ${twin})
     set_tests_properties(${arg_ONE_PROCESS} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                                                        TIMEOUT 300 COST ${FFTBENCH_LONG_TEST_COST})
-  else()
-    gtest_discover_tests(${twin} TEST_PREFIX "Sanitized." DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    return()
   endif()
+  if(NOT arg_SHARDS)
+    set(arg_SHARDS 1)
+  endif()
+  math(EXPR last "${arg_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name Sanitized.${target}.${number}of${arg_SHARDS})
+    add_test(NAME ${name} COMMAND ${twin})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 300)
+  endforeach()
 endfunction()
