@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <stdexcept>
 
 namespace {
@@ -20,8 +21,7 @@ double decibels(double ratio)
 // Calls visit(k) for each line k of 0 .. lastLine closer to f than half a
 // lobe, counting the mirror images of f at -f and N - f, whose lobes reach
 // back over DC and Nyquist.
-template <typename Visit>
-void forLobe(double f, double half, std::size_t lastLine, Visit visit)
+template <typename Visit> void forLobe(double f, double half, std::size_t lastLine, Visit visit)
 {
     const double n = 2.0 * double(lastLine);
     const double first = f < half ? 0.0 : std::ceil(f - half);
@@ -117,6 +117,25 @@ private:
     std::vector<Owner> m_owner;
 };
 
+// The noise a lobe is taken to hold, per line: the mean of the free lines,
+// or where spurs lift the mean, their median over ln 2 (the median of a
+// single spectrum's exponentially spread noise lines is ln 2 times their
+// mean; averaging spectra moves the median up to the mean, so the smaller
+// of the two is taken).
+double lobeNoise(const Spectrum& spectrum, double mean)
+{
+    std::vector<double> free;
+    free.reserve(spectrum.lastLine() + 1);
+    for (std::size_t k = 0; k <= spectrum.lastLine(); ++k)
+        if (spectrum.owner(k) == Owner::free)
+            free.push_back(spectrum.at(k));
+    if (free.empty())
+        return mean;
+    const auto middle = free.begin() + std::ptrdiff_t(free.size() / 2);
+    std::nth_element(free.begin(), middle, free.end());
+    return std::min(mean, *middle / std::numbers::ln2);
+}
+
 struct Component
 {
     double line;
@@ -126,10 +145,10 @@ struct Component
 
 void failAll(DynamicFigures& figures, std::string why)
 {
-    for (Figure* f : {&figures.fundamentalDbfs, &figures.snrDb, &figures.sinadDb, &figures.thdDb,
-                      &figures.sfdrDb, &figures.sfdrHz, &figures.enobBits,
-                      &figures.noiseFloorDbfsPerLine, &figures.noiseFloorDbfsPerHz,
-                      &figures.leakageDbc})
+    for (Figure* f :
+         {&figures.fundamentalDbfs, &figures.snrDb, &figures.sinadDb, &figures.thdDb,
+          &figures.sfdrDb, &figures.sfdrHz, &figures.enobBits, &figures.noiseFloorDbfsPerLine,
+          &figures.noiseFloorDbfsPerHz, &figures.leakageDbc})
         *f = Figure::notMeasurable(why);
     figures.harmonics.clear();
     figures.failure = std::move(why);
@@ -138,22 +157,20 @@ void failAll(DynamicFigures& figures, std::string why)
 void validate(std::span<const double> power, std::size_t size, const DynamicSettings& s)
 {
     if (power.size() != size / 2 + 1)
-        throw std::invalid_argument(printed(
-            "the spectrum holds %zu lines where a %zu-point window makes %zu", power.size(), size,
-            size / 2 + 1));
+        throw std::invalid_argument(
+            printed("the spectrum holds %zu lines where a %zu-point window makes %zu", power.size(),
+                    size, size / 2 + 1));
     if (!std::isfinite(s.sampleRate) || s.sampleRate <= 0)
         throw std::invalid_argument("the sample rate must be a positive finite number of Hz");
     if (!std::isfinite(s.fullScale) || s.fullScale <= 0)
         throw std::invalid_argument("the full scale must be a positive finite amplitude");
     if (s.harmonics < 2 || s.harmonics > kMaxHarmonics)
-        throw std::invalid_argument(printed("the highest harmonic must be 2 .. %d, not %d",
-                                                kMaxHarmonics, s.harmonics));
-    if (s.fundamentalHz &&
-        (!std::isfinite(*s.fundamentalHz) || *s.fundamentalHz < 0 ||
-         *s.fundamentalHz > s.sampleRate / 2))
         throw std::invalid_argument(
-            printed("the fundamental must lie in 0 .. %g Hz (half the sample rate)",
-                        s.sampleRate / 2));
+            printed("the highest harmonic must be 2 .. %d, not %d", kMaxHarmonics, s.harmonics));
+    if (s.fundamentalHz && (!std::isfinite(*s.fundamentalHz) || *s.fundamentalHz < 0 ||
+                            *s.fundamentalHz > s.sampleRate / 2))
+        throw std::invalid_argument(printed(
+            "the fundamental must lie in 0 .. %g Hz (half the sample rate)", s.sampleRate / 2));
 }
 
 std::string dataFault(std::span<const double> power)
@@ -195,8 +212,8 @@ DynamicFigures DynamicAnalyzer::analyse(std::span<const double> power,
     const std::size_t lastLine = m_size / 2;
     if (!std::isfinite(lobe) || double(lastLine) < 8 * lobe) {
         failAll(figures, printed("too few samples: %zu lines leave no noise beside lobes of "
-                                     "%.1f lines each side",
-                                     lastLine, figures.lobeLines));
+                                 "%.1f lines each side",
+                                 lastLine, figures.lobeLines));
         return figures;
     }
     // Mean-square units: a sine of amplitude A sums to A^2 / 2 over its lobe.
@@ -206,20 +223,23 @@ DynamicFigures DynamicAnalyzer::analyse(std::span<const double> power,
     const double linesPerHz = double(m_size) / settings.sampleRate;
     // A named fundamental is looked for within a lobe of where it was named.
     const double asked = settings.fundamentalHz ? *settings.fundamentalHz * linesPerHz : 0.0;
-    const std::size_t peak = settings.fundamentalHz
-                                 ? spectrum.peak(asked - lobe, asked + lobe)
-                                 : spectrum.peak(lobe, double(lastLine));
+    const std::size_t peak = settings.fundamentalHz ? spectrum.peak(asked - lobe, asked + lobe)
+                                                    : spectrum.peak(lobe, double(lastLine));
+    if (peak <= lastLine && spectrum.at(peak) == 0) {
+        failAll(figures, "no tone: every line away from DC is zero");
+        return figures;
+    }
     const double f = peak <= lastLine ? spectrum.centroid(double(peak)) : asked;
     figures.fundamentalHz = f / linesPerHz;
     if (f < 2 * lobe) {
         failAll(figures, printed("the fundamental at %.4g Hz lies at DC: its lobe meets DC's",
-                                     figures.fundamentalHz));
+                                 figures.fundamentalHz));
         return figures;
     }
     if (f > double(lastLine) - lobe) {
         failAll(figures,
                 printed("the fundamental at %.4g Hz lies at Nyquist: its lobe folds over it",
-                            figures.fundamentalHz));
+                        figures.fundamentalHz));
         return figures;
     }
     const auto [fundamentalSum, fundamentalLines] = spectrum.claim(f, Owner::fundamental);
@@ -243,8 +263,8 @@ DynamicFigures DynamicAnalyzer::analyse(std::span<const double> power,
         if (loudest > lastLine || spectrum.at(k) > spectrum.at(loudest))
             loudest = k;
     }
-    const double noiseLine = noiseSum / noiseWeight;
-    const double noise = noiseLine * double(lastLine);
+    const double noise = noiseSum / noiseWeight * double(lastLine);
+    const double noiseLine = lobeNoise(spectrum, noiseSum / noiseWeight);
 
     const double tone = fundamentalSum - noiseLine * double(fundamentalLines);
     if (!(tone > std::pow(10.0, kToneOverNoiseDb / 10) * noiseLine * double(fundamentalLines))) {
@@ -306,8 +326,8 @@ DynamicFigures DynamicAnalyzer::analyse(std::span<const double> power,
     figures.noiseFloorDbfsPerHz =
         Figure::of(decibels(noise / (settings.sampleRate / 2) / fullScalePower));
     if (noise <= 0) {
-        for (Figure* fig : {&figures.snrDb, &figures.noiseFloorDbfsPerLine,
-                            &figures.noiseFloorDbfsPerHz})
+        for (Figure* fig :
+             {&figures.snrDb, &figures.noiseFloorDbfsPerLine, &figures.noiseFloorDbfsPerHz})
             *fig = Figure::notMeasurable("no noise: every free line is zero");
         if (distortion <= 0)
             figures.sinadDb = figures.enobBits = figures.snrDb;
@@ -335,5 +355,5 @@ std::string clippingReason(std::span<const double> samples, double fullScale)
     if (atRails <= allowed)
         return {};
     return printed("clipped: %zu of %zu samples lie at or beyond full scale (%g)", atRails,
-                       samples.size(), fullScale);
+                   samples.size(), fullScale);
 }

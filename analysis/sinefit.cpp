@@ -4,6 +4,7 @@
 
 #include "fourier/fastfourier.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -107,7 +108,8 @@ double startingFrequency(std::span<const double> samples)
     TFastFourier fft;
     fft.SetSpectrumSize(int(size));
     for (std::size_t i = 0; i < n; ++i) {
-        const long double hann = 0.5L - 0.5L * std::cos(2 * kPi * (static_cast<long double>(i) + 0.5L) / n);
+        const long double hann =
+            0.5L - 0.5L * std::cos(2 * kPi * (static_cast<long double>(i) + 0.5L) / n);
         fft.SetSampleReal(int(i) + 1, double(hann * samples[i]));
     }
     fft.ComplexFFT(1);
@@ -115,8 +117,8 @@ double startingFrequency(std::span<const double> samples)
     const auto magnitude = [&](std::size_t k) {
         return std::hypot(points[2 * k], points[2 * k + 1]);
     };
-    std::size_t peak = 2;
-    for (std::size_t k = 3; k + 2 <= size / 2; ++k)
+    std::size_t peak = 1;
+    for (std::size_t k = 2; k + 1 <= size / 2; ++k)
         if (magnitude(k) > magnitude(peak))
             peak = k;
     const double below = std::log(magnitude(peak - 1));
@@ -131,10 +133,10 @@ double startingFrequency(std::span<const double> samples)
 bool fitLinear(std::span<const double> x, long double middle, Model& model)
 {
     Matrix<3> m{};
-    walkPhase(x.size(), model.w, middle, [&](std::size_t i, long double, long double c,
-                                             long double s) {
-        accumulate<3>(m, {c, s, 1.0L}, x[i]);
-    });
+    walkPhase(x.size(), model.w, middle,
+              [&](std::size_t i, long double, long double c, long double s) {
+                  accumulate<3>(m, {c, s, 1.0L}, x[i]);
+              });
     mirror<3>(m);
     std::array<long double, 3> p{};
     if (!solve<3>(m, p))
@@ -150,10 +152,10 @@ bool fitLinear(std::span<const double> x, long double middle, Model& model)
 long double stepAll(std::span<const double> x, long double middle, Model& model)
 {
     Matrix<4> m{};
-    walkPhase(x.size(), model.w, middle, [&](std::size_t i, long double t, long double c,
-                                             long double s) {
-        accumulate<4>(m, {c, s, 1.0L, t * (model.b * c - model.a * s)}, x[i]);
-    });
+    walkPhase(x.size(), model.w, middle,
+              [&](std::size_t i, long double t, long double c, long double s) {
+                  accumulate<4>(m, {c, s, 1.0L, t * (model.b * c - model.a * s)}, x[i]);
+              });
     mirror<4>(m);
     std::array<long double, 4> p{};
     if (!solve<4>(m, p))
@@ -168,11 +170,11 @@ long double stepAll(std::span<const double> x, long double middle, Model& model)
 long double meanSquareResidual(std::span<const double> x, long double middle, const Model& model)
 {
     long double sum = 0;
-    walkPhase(x.size(), model.w, middle, [&](std::size_t i, long double, long double c,
-                                             long double s) {
-        const long double r = x[i] - (model.a * c + model.b * s + model.c);
-        sum += r * r;
-    });
+    walkPhase(x.size(), model.w, middle,
+              [&](std::size_t i, long double, long double c, long double s) {
+                  const long double r = x[i] - (model.a * c + model.b * s + model.c);
+                  sum += r * r;
+              });
     return sum / static_cast<long double>(x.size());
 }
 
@@ -182,11 +184,10 @@ void validate(const SineFitSettings& s)
         throw std::invalid_argument("the sample rate must be a positive finite number of Hz");
     if (!std::isfinite(s.fullScale) || s.fullScale <= 0)
         throw std::invalid_argument("the full scale must be a positive finite amplitude");
-    if (s.frequencyHz && (!std::isfinite(*s.frequencyHz) || *s.frequencyHz < 0 ||
-                          *s.frequencyHz > s.sampleRate / 2))
-        throw std::invalid_argument(
-            printed("the fundamental must lie in 0 .. %g Hz (half the sample rate)",
-                        s.sampleRate / 2));
+    if (s.frequencyHz &&
+        (!std::isfinite(*s.frequencyHz) || *s.frequencyHz < 0 || *s.frequencyHz > s.sampleRate / 2))
+        throw std::invalid_argument(printed(
+            "the fundamental must lie in 0 .. %g Hz (half the sample rate)", s.sampleRate / 2));
 }
 
 SineFit failed(std::string why)
@@ -201,10 +202,13 @@ std::string dataFault(std::span<const double> samples)
 {
     if (samples.size() < kSineFitMinSamples)
         return printed("too few samples: %zu where the fit takes %zu or more", samples.size(),
-                           kSineFitMinSamples);
+                       kSineFitMinSamples);
     for (std::size_t i = 0; i < samples.size(); ++i)
         if (!std::isfinite(samples[i]))
             return printed("sample %zu is %g, not a number", i, samples[i]);
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    if (*low == *high)
+        return printed("no tone: every sample is %g", *low);
     return {};
 }
 
@@ -226,8 +230,13 @@ SineFit fitSine(std::span<const double> samples, const SineFitSettings& settings
     const long double line = 2 * kPi / static_cast<long double>(n);
 
     Model model;
-    model.w = settings.frequencyHz ? *settings.frequencyHz * radiansPerHz
-                                   : startingFrequency(samples);
+    model.w =
+        settings.frequencyHz ? *settings.frequencyHz * radiansPerHz : startingFrequency(samples);
+    // Gauss-Newton wanders off a tone within a line or so of DC or Nyquist,
+    // where the tone and its mirror image are one lobe.
+    if (model.w < 1.5L * line || model.w > kPi - 1.5L * line)
+        return failed(printed("the tone at %.4g Hz lies at %s", double(model.w / radiansPerHz),
+                              model.w < line ? "DC" : "Nyquist"));
     if (!fitLinear(samples, middle, model))
         return failed("the samples fit no sine at the starting frequency");
     int iterations = 0;
@@ -243,7 +252,7 @@ SineFit fitSine(std::span<const double> samples, const SineFitSettings& settings
     }
     if (model.w < line || model.w > kPi - line)
         return failed(printed("the tone at %.4g Hz lies at %s", double(model.w / radiansPerHz),
-                                  model.w < line ? "DC" : "Nyquist"));
+                              model.w < line ? "DC" : "Nyquist"));
 
     const long double residual = meanSquareResidual(samples, middle, model);
     const long double power = (model.a * model.a + model.b * model.b) / 2;
