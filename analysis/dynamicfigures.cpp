@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numbers>
 #include <stdexcept>
+#include <variant>
 
 namespace {
 
@@ -33,11 +34,11 @@ template <typename Visit> void forLobe(double f, double half, std::size_t lastLi
     }
 }
 
-// The share of a line in the one-sided sum: PowerAt counts the Nyquist line's
-// single bin twice (DC, counted once, is never noise here).
+// The share of a line in the one-sided sum: PowerAt counts the Nyquist
+// line's single bin twice. (DC, counted once, always belongs to DC's lobe.)
 double lineWeight(std::size_t k, std::size_t lastLine)
 {
-    return k == 0 || k == lastLine ? 0.5 : 1.0;
+    return k == lastLine ? 0.5 : 1.0;
 }
 
 // h f folded into 0 .. N/2 lines.
@@ -61,17 +62,18 @@ public:
     double at(std::size_t k) const { return m_power[k] * m_scale; }
     Owner owner(std::size_t k) const { return m_owner[k]; }
 
-    // Claims the free lines of f's lobe for who; their power and count.
-    std::pair<double, std::size_t> claim(double f, Owner who)
+    // Claims the free lines of f's lobe for who; their power and how many
+    // lines they make (Nyquist's counting half).
+    std::pair<double, double> claim(double f, Owner who)
     {
         double sum = 0;
-        std::size_t count = 0;
+        double count = 0;
         forLobe(f, m_lobe, lastLine(), [&](std::size_t k) {
             if (m_owner[k] != Owner::free)
                 return;
             m_owner[k] = who;
-            sum += at(k);
-            ++count;
+            sum += at(k) * lineWeight(k, lastLine());
+            count += lineWeight(k, lastLine());
         });
         return {sum, count};
     }
@@ -140,8 +142,114 @@ struct Component
 {
     double line;
     double power; // lobe sum, noise included
-    std::size_t lines;
+    double lines;
 };
+
+// ratio in dB, or not measurable for why when the ratio is zero or has no
+// denominator (so that no division by zero or logarithm of zero is done).
+Figure ratioDb(double numerator, double denominator, const char* why)
+{
+    if (!(numerator > 0) || !(denominator > 0))
+        return Figure::notMeasurable(why);
+    return Figure::of(decibels(numerator / denominator));
+}
+
+struct Noise
+{
+    // Mean-square noise over all N/2 lines.
+    double total;
+    // What a lobe is taken to hold, per line (lobeNoise).
+    double perLobeLine;
+    // The free line of most power; lastLine + 1 when none is free.
+    std::size_t loudest;
+};
+
+// The mean free line spread over all N/2 lines, so that the lines the
+// components own count as noise too.
+Noise measureNoise(const Spectrum& spectrum)
+{
+    const std::size_t lastLine = spectrum.lastLine();
+    double sum = 0;
+    double weight = 0;
+    std::size_t loudest = lastLine + 1;
+    for (std::size_t k = 0; k <= lastLine; ++k) {
+        if (spectrum.owner(k) != Owner::free)
+            continue;
+        sum += spectrum.at(k) * lineWeight(k, lastLine);
+        weight += lineWeight(k, lastLine);
+        if (loudest > lastLine || spectrum.at(k) > spectrum.at(loudest))
+            loudest = k;
+    }
+    const double mean = weight > 0 ? sum / weight : 0.0;
+    return {mean * double(lastLine), lobeNoise(spectrum, mean), loudest};
+}
+
+// The fundamental's line, or why there is none to measure.
+std::variant<double, std::string>
+locateFundamental(Spectrum& spectrum, std::optional<double> askedLine, double linesPerHz)
+{
+    const double lobe = spectrum.lobe();
+    const double lastLine = double(spectrum.lastLine());
+    // A named fundamental is looked for within a lobe of where it was named.
+    const std::size_t peak = askedLine ? spectrum.peak(*askedLine - lobe, *askedLine + lobe)
+                                       : spectrum.peak(lobe, lastLine);
+    if (peak <= spectrum.lastLine() && spectrum.at(peak) == 0)
+        return std::string("no tone: every line away from DC is zero");
+    const double f = peak <= spectrum.lastLine() ? spectrum.centroid(double(peak)) : *askedLine;
+    if (f < 2 * lobe)
+        return printed("the fundamental at %.4g Hz lies at DC: its lobe meets DC's",
+                       f / linesPerHz);
+    if (f > lastLine - lobe)
+        return printed("the fundamental at %.4g Hz lies at Nyquist: its lobe folds over it",
+                       f / linesPerHz);
+    return f;
+}
+
+// The largest of the harmonics and the loudest free lobe, by raw lobe sum:
+// what a reader of the spectrum sees as the worst spur.
+std::pair<double, double> worstSpur(const Spectrum& spectrum,
+                                    const std::vector<Component>& harmonics, std::size_t loudest)
+{
+    double power = 0;
+    double line = 0;
+    for (const Component& c : harmonics)
+        if (c.power > power) {
+            power = c.power;
+            line = c.line;
+        }
+    if (loudest > spectrum.lastLine())
+        return {power, line};
+    const double centre = spectrum.centroid(double(loudest));
+    double sum = 0;
+    forLobe(centre, spectrum.lobe(), spectrum.lastLine(), [&](std::size_t k) {
+        if (spectrum.owner(k) == Owner::free)
+            sum += spectrum.at(k) * lineWeight(k, spectrum.lastLine());
+    });
+    return sum > power ? std::pair{sum, centre} : std::pair{power, line};
+}
+
+// The harmonic table, each level net of the noise its lobe holds; the
+// distortion power (the sum of the measured levels).
+double fillHarmonics(DynamicFigures& figures, const std::vector<Component>& harmonics,
+                     double noisePerLine, double tone, double linesPerHz)
+{
+    double distortion = 0;
+    for (std::size_t i = 0; i < harmonics.size(); ++i) {
+        const Component& c = harmonics[i];
+        HarmonicRow row{int(i) + 2, c.line / linesPerHz, {}};
+        const double level = c.power - noisePerLine * c.lines;
+        if (c.lines == 0) {
+            row.levelDbc = Figure::notMeasurable("its lobe is owned by an earlier component");
+        } else if (!(level > 0)) {
+            row.levelDbc = Figure::notMeasurable("below the noise");
+        } else {
+            row.levelDbc = Figure::of(decibels(level / tone));
+            distortion += level;
+        }
+        figures.harmonics.push_back(row);
+    }
+    return distortion;
+}
 
 void failAll(DynamicFigures& figures, std::string why)
 {
@@ -221,127 +329,65 @@ DynamicFigures DynamicAnalyzer::analyse(std::span<const double> power,
     spectrum.claim(0.0, Owner::dc);
 
     const double linesPerHz = double(m_size) / settings.sampleRate;
-    // A named fundamental is looked for within a lobe of where it was named.
-    const double asked = settings.fundamentalHz ? *settings.fundamentalHz * linesPerHz : 0.0;
-    const std::size_t peak = settings.fundamentalHz ? spectrum.peak(asked - lobe, asked + lobe)
-                                                    : spectrum.peak(lobe, double(lastLine));
-    if (peak <= lastLine && spectrum.at(peak) == 0) {
-        failAll(figures, "no tone: every line away from DC is zero");
+    const auto located = locateFundamental(
+        spectrum,
+        settings.fundamentalHz ? std::optional(*settings.fundamentalHz * linesPerHz) : std::nullopt,
+        linesPerHz);
+    if (const auto* why = std::get_if<std::string>(&located)) {
+        failAll(figures, *why);
         return figures;
     }
-    const double f = peak <= lastLine ? spectrum.centroid(double(peak)) : asked;
+    const double f = std::get<double>(located);
     figures.fundamentalHz = f / linesPerHz;
-    if (f < 2 * lobe) {
-        failAll(figures, printed("the fundamental at %.4g Hz lies at DC: its lobe meets DC's",
-                                 figures.fundamentalHz));
-        return figures;
-    }
-    if (f > double(lastLine) - lobe) {
-        failAll(figures,
-                printed("the fundamental at %.4g Hz lies at Nyquist: its lobe folds over it",
-                        figures.fundamentalHz));
-        return figures;
-    }
     const auto [fundamentalSum, fundamentalLines] = spectrum.claim(f, Owner::fundamental);
-
     std::vector<Component> harmonics;
     for (int h = 2; h <= settings.harmonics; ++h) {
         const double line = folded(h * f, lastLine);
         const auto [sum, lines] = spectrum.claim(line, Owner::harmonic);
         harmonics.push_back({line, sum, lines});
     }
+    const Noise noise = measureNoise(spectrum);
 
-    // The noise: the mean free line, spread over all N/2 lines.
-    double noiseSum = 0;
-    double noiseWeight = 0;
-    std::size_t loudest = lastLine + 1;
-    for (std::size_t k = 0; k <= lastLine; ++k) {
-        if (spectrum.owner(k) != Owner::free)
-            continue;
-        noiseSum += spectrum.at(k) * lineWeight(k, lastLine);
-        noiseWeight += lineWeight(k, lastLine);
-        if (loudest > lastLine || spectrum.at(k) > spectrum.at(loudest))
-            loudest = k;
-    }
-    const double noise = noiseSum / noiseWeight * double(lastLine);
-    const double noiseLine = lobeNoise(spectrum, noiseSum / noiseWeight);
-
-    const double tone = fundamentalSum - noiseLine * double(fundamentalLines);
-    if (!(tone > std::pow(10.0, kToneOverNoiseDb / 10) * noiseLine * double(fundamentalLines))) {
+    const double inLobe = noise.perLobeLine * fundamentalLines;
+    const double tone = fundamentalSum - inLobe;
+    if (!(tone > std::pow(10.0, kToneOverNoiseDb / 10) * inLobe) || !(tone > 0)) {
         failAll(figures, printed("no tone stands %g dB above the noise", kToneOverNoiseDb));
         return figures;
     }
     const double fullScalePower = settings.fullScale * settings.fullScale / 2;
     figures.fundamentalDbfs = Figure::of(decibels(tone / fullScalePower));
+    const double distortion =
+        fillHarmonics(figures, harmonics, noise.perLobeLine, tone, linesPerHz);
+    const auto [spur, spurLine] = worstSpur(spectrum, harmonics, noise.loudest);
 
-    double distortion = 0;
-    double spur = 0;
-    double spurLine = 0;
-    for (std::size_t i = 0; i < harmonics.size(); ++i) {
-        const Component& c = harmonics[i];
-        HarmonicRow row{int(i) + 2, c.line / linesPerHz, {}};
-        const double level = c.power - noiseLine * double(c.lines);
-        if (c.lines == 0)
-            row.levelDbc = Figure::notMeasurable("its lobe is owned by an earlier component");
-        else if (level <= 0)
-            row.levelDbc = Figure::notMeasurable("below the noise");
-        else {
-            row.levelDbc = Figure::of(decibels(level / tone));
-            distortion += level;
-        }
-        if (c.power > spur) {
-            spur = c.power;
-            spurLine = c.line;
-        }
-        figures.harmonics.push_back(row);
-    }
-    if (loudest <= lastLine) {
-        const double centre = spectrum.centroid(double(loudest));
-        double sum = 0;
-        forLobe(centre, lobe, lastLine, [&](std::size_t k) {
-            if (spectrum.owner(k) == Owner::free)
-                sum += spectrum.at(k);
-        });
-        if (sum > spur) {
-            spur = sum;
-            spurLine = centre;
-        }
-    }
-
-    figures.snrDb = Figure::of(decibels(tone / noise));
-    const double sinad = decibels(tone / (noise + distortion));
-    figures.sinadDb = Figure::of(sinad);
-    figures.thdDb = distortion > 0 ? Figure::of(decibels(distortion / tone))
-                                   : Figure::notMeasurable("no harmonic stands above the noise");
-    if (spur > 0) {
-        figures.sfdrDb = Figure::of(decibels(tone / spur));
-        figures.sfdrHz = Figure::of(spurLine / linesPerHz);
-    } else {
-        figures.sfdrDb = Figure::notMeasurable("no spur: every other line is zero");
-        figures.sfdrHz = figures.sfdrDb;
-    }
-    figures.enobBits = Figure::of((sinad - 1.76 - figures.fundamentalDbfs.value) / 6.02);
-    const double perLine = noise * m_figures.noiseBandwidth / double(lastLine);
-    figures.noiseFloorDbfsPerLine = Figure::of(decibels(perLine / fullScalePower));
+    figures.snrDb = ratioDb(tone, noise.total, "no noise: every free line is zero");
+    figures.sinadDb = ratioDb(tone, noise.total + distortion, "no noise and no distortion");
+    figures.thdDb = ratioDb(distortion, tone, "no harmonic stands above the noise");
+    figures.sfdrDb = ratioDb(tone, spur, "no spur: every other line is zero");
+    figures.sfdrHz = figures.sfdrDb.measured() ? Figure::of(spurLine / linesPerHz) : figures.sfdrDb;
+    figures.enobBits =
+        figures.sinadDb.measured()
+            ? Figure::of((figures.sinadDb.value - 1.76 - figures.fundamentalDbfs.value) / 6.02)
+            : figures.sinadDb;
+    const double perLine = noise.total * m_figures.noiseBandwidth / double(lastLine);
+    figures.noiseFloorDbfsPerLine = ratioDb(perLine, fullScalePower, "no noise");
     figures.noiseFloorDbfsPerHz =
-        Figure::of(decibels(noise / (settings.sampleRate / 2) / fullScalePower));
-    if (noise <= 0) {
-        for (Figure* fig :
-             {&figures.snrDb, &figures.noiseFloorDbfsPerLine, &figures.noiseFloorDbfsPerHz})
-            *fig = Figure::notMeasurable("no noise: every free line is zero");
-        if (distortion <= 0)
-            figures.sinadDb = figures.enobBits = figures.snrDb;
-    }
+        ratioDb(noise.total / (settings.sampleRate / 2), fullScalePower, "no noise");
+    figures.leakageDbc = Figure::of(leakageDb(f));
+    return figures;
+}
 
+double DynamicAnalyzer::leakageDb(double f) const
+{
+    // The window's response summed over the lobe's lines, against its
+    // whole power (noise bandwidth, in lines, when normalised to W(0)).
     long double captured = 0;
-    forLobe(f, lobe, lastLine, [&](std::size_t k) {
+    forLobe(f, m_figures.firstNull, m_size / 2, [&](std::size_t k) {
         const long double r = m_response(double(k) - f);
         captured += r * r;
     });
     const double leaked = double(1.0L - captured / m_figures.noiseBandwidth);
-    figures.leakageDbc =
-        Figure::of(std::max(kLeakageFloorDbc, leaked > 0 ? decibels(leaked) : kLeakageFloorDbc));
-    return figures;
+    return leaked > 0 ? std::max(kLeakageFloorDbc, decibels(leaked)) : kLeakageFloorDbc;
 }
 
 std::string clippingReason(std::span<const double> samples, double fullScale)

@@ -132,6 +132,9 @@ public:
     DynamicFigures analyse(std::span<const double> power, const DynamicSettings& settings) const;
 
 private:
+    // The fundamental's power outside its lobe at line f, in dBc.
+    double leakageDb(double f) const;
+
     std::size_t m_size;
     long double m_sumOfSquares;
     fourier::WindowFigures m_figures;

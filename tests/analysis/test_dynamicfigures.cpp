@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -302,6 +303,79 @@ TEST(FoldedHarmonics, LandWhereFoldingPutsThemAndKeepTheirLevels)
         ASSERT_TRUE(f.harmonics[i].levelDbc.measured()) << f.harmonics[i].levelDbc.reason;
         EXPECT_NEAR(f.harmonics[i].levelDbc.value, levels[i], 0.01) << i + 2;
     }
+}
+
+TEST(OwnedLobes, AreNotCountedTwice)
+{
+    constexpr std::size_t n = 4096;
+    // At N/4 lines, 3f mirrors onto the fundamental and 4f wraps onto DC;
+    // 2f is Nyquist's own line.
+    const std::vector<double> x =
+        tones(n, {{1024, 0.5, 0.3}, {2048, 0.5e-3, 0.0}, {3072, 0.5e-4, 0.7}});
+    DynamicSettings settings;
+    settings.harmonics = 4;
+    const DynamicFigures f = figuresOf(x, kRectangle, settings);
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    ASSERT_EQ(f.harmonics.size(), 3u);
+    EXPECT_NEAR(f.harmonics[0].frequencyHz, 0.5, 1e-12);
+    // A cosine on the Nyquist line at phase 0 has a mean square of a^2, twice
+    // a sine's: -60 dB by amplitude is -57 dBc. PowerAt doubles that line, so
+    // it would read -54 dBc if taken as it stands.
+    ASSERT_TRUE(f.harmonics[0].levelDbc.measured());
+    EXPECT_NEAR(f.harmonics[0].levelDbc.value, -60 + 10 * std::log10(2.0), 0.01);
+    for (std::size_t i : {1u, 2u})
+        EXPECT_NE(f.harmonics[i].levelDbc.reason.find("owned"), std::string::npos)
+            << f.harmonics[i].order;
+    // The third's power went to the fundamental, where it lies.
+    EXPECT_NEAR(f.fundamentalDbfs.value, 20 * std::log10(0.5), 0.001);
+}
+
+TEST(AveragedSpectrum, NarrowsTheNoiseButKeepsTheFigures)
+{
+    constexpr std::size_t n = 4096;
+    constexpr int records = 8;
+    const std::vector<double> clean =
+        tones(n, {{300.3, 0.5, 0.1}, {600.6, 0.5e-4, 0.2}, {900.9, 0.5e-5, 0.3}});
+    std::vector<double> mean(n / 2 + 1, 0.0);
+    std::vector<long double> weights;
+    for (int r = 0; r < records; ++r) {
+        std::vector<double> x = clean;
+        addNoise(x, std::sqrt(0.125 * 1e-12), 100 + std::uint64_t(r));
+        const Spectrum s = spectrumOf(x, defaultDynamicWindow());
+        for (std::size_t k = 0; k < mean.size(); ++k)
+            mean[k] += s.power[k] / records;
+        weights = s.weights;
+    }
+    const DynamicAnalyzer analyzer(weights);
+    const DynamicFigures f = analyzer.analyse(mean, {});
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    EXPECT_NEAR(f.snrDb.value, 120, 3 * 4.343 / std::sqrt(double(records) * (n / 2 - 100)));
+    EXPECT_NEAR(f.harmonics[0].levelDbc.value, -80, 0.1);
+    EXPECT_NEAR(f.harmonics[1].levelDbc.value, -100, 0.1);
+    // White noise of variance s^2 has s^2 / (fs / 2) per Hz: -120 dBc of a
+    // -6.02 dBFS tone over 0.5 Hz.
+    EXPECT_NEAR(f.noiseFloorDbfsPerHz.value, -120 - 6.0206 + 3.0103, 0.1);
+    // A line of the spectrum gathers the noise of the window's noise bandwidth.
+    const double bandwidthHz = analyzer.windowFigures().noiseBandwidth / n;
+    EXPECT_NEAR(f.noiseFloorDbfsPerLine.value,
+                f.noiseFloorDbfsPerHz.value + 10 * std::log10(bandwidthHz), 1e-9);
+}
+
+TEST(NoiseFreeSpectrum, LeavesTheNoiseFiguresUnmeasuredWithoutAFault)
+{
+    const std::vector<long double> rectangle(1024, 1.0L);
+    std::vector<double> power(513, 0.0);
+    power[100] = 1024.0 / 2 * 0.25; // a sine of amplitude 0.5 on line 100
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const DynamicFigures f = DynamicAnalyzer(rectangle).analyse(power, {});
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    EXPECT_NEAR(f.fundamentalDbfs.value, 20 * std::log10(0.5), 1e-9);
+    for (const Figure* figure : {&f.snrDb, &f.sinadDb, &f.thdDb, &f.sfdrDb, &f.sfdrHz, &f.enobBits,
+                                 &f.noiseFloorDbfsPerHz, &f.noiseFloorDbfsPerLine})
+        EXPECT_FALSE(figure->measured());
+    expectNoInfinityOrNaN(f);
+    EXPECT_EQ(f.leakageDbc.value, kLeakageFloorDbc);
 }
 
 struct SpurCase
