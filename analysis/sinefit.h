@@ -32,6 +32,9 @@ struct SineFit
     // Empty when the fit converged on a tone; otherwise the figures below
     // are not measurable with this reason and the parameters are 0.
     std::string failure;
+    // clippingReason of the samples: empty unless they are clipped; the
+    // figures are given all the same (they are the clipped signal's).
+    std::string clipping;
     // x[n] ~ amplitude cos(2 pi frequencyHz n / sampleRate + phase) + offset.
     double frequencyHz = 0;
     double amplitude = 0;

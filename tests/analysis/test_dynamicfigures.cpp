@@ -456,6 +456,9 @@ TEST_P(Clipping, IsReportedOnlyForAClippedCapture)
     if (c.clipped) {
         EXPECT_NE(reason.find("clipped"), std::string::npos);
     }
+    const SineFit fit = fitSine(x, {});
+    ASSERT_TRUE(fit.failure.empty()) << fit.failure;
+    EXPECT_EQ(fit.clipping, reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
