@@ -114,18 +114,24 @@ double startingFrequency(std::span<const double> samples)
     }
     fft.ComplexFFT(1);
     const std::span<const double> points = fft.PointData();
+    // Squared: the parabola through the logarithms places the peak alike.
     const auto magnitude = [&](std::size_t k) {
-        return std::hypot(points[2 * k], points[2 * k + 1]);
+        return points[2 * k] * points[2 * k] + points[2 * k + 1] * points[2 * k + 1];
     };
     std::size_t peak = 1;
     for (std::size_t k = 2; k + 1 <= size / 2; ++k)
         if (magnitude(k) > magnitude(peak))
             peak = k;
-    const double below = std::log(magnitude(peak - 1));
-    const double at = std::log(magnitude(peak));
-    const double above = std::log(magnitude(peak + 1));
-    const double curvature = 2 * at - below - above;
-    const double shift = curvature > 0 ? (above - below) / (2 * curvature) : 0.0;
+    // Only where all three are positive: no logarithm of zero.
+    double shift = 0;
+    if (magnitude(peak - 1) > 0 && magnitude(peak + 1) > 0) {
+        const double below = std::log(magnitude(peak - 1));
+        const double at = std::log(magnitude(peak));
+        const double above = std::log(magnitude(peak + 1));
+        const double curvature = 2 * at - below - above;
+        if (curvature > 0)
+            shift = (above - below) / (2 * curvature);
+    }
     return double(2 * kPi * (double(peak) + shift) / double(size));
 }
 

@@ -600,7 +600,9 @@ TEST(SineFit, RecoversAllFourParameters)
     addNoise(x, 1e-4, 5);
     SineFitSettings settings;
     settings.sampleRate = sampleRate;
+    std::feclearexcept(FE_ALL_EXCEPT);
     const SineFit fit = fitSine(x, settings);
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
     ASSERT_TRUE(fit.failure.empty()) << fit.failure;
     EXPECT_NEAR(fit.frequencyHz, 123.456 * sampleRate / n, 1e-5);
     EXPECT_NEAR(fit.amplitude, 0.8, 1e-5);
