@@ -11,6 +11,9 @@ constexpr int kEntriesPerLine = 128;
 constexpr int kMaxSteps = 50;
 constexpr double kStepTolerance = 1e-11;
 constexpr double kMaxStep = 0.25;
+// A window whose spectrum has no more lines than these either side of DC is
+// a short cosine sum (the flat tops have at most five).
+constexpr int kMaxWindowLines = 8;
 
 using Complex = std::complex<double>;
 
@@ -60,6 +63,16 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
 {
     m_halfWidth = window.lobeHalfWidth;
     m_reach = m_halfWidth + 1;
+    std::vector<Complex> lines;
+    for (int m = -kMaxWindowLines; m <= kMaxWindowLines; ++m)
+        lines.push_back(lineestimator::kernel(m_weights, m).first);
+    m_lines = lines;
+    // Kept only if the lines give the kernel where it is smallest, far out.
+    for (const double probe : {m_weights.size() / 4 + 0.37, m_weights.size() / 3 + 0.81}) {
+        const Complex direct = lineestimator::kernel(m_weights, probe).first;
+        if (std::abs(farKernel(probe) - direct) > 1e-13 * std::abs(lines[kMaxWindowLines]))
+            m_lines.clear();
+    }
     const int entries = int(2 * m_reach * kEntriesPerLine) + 1;
     m_table.resize(std::size_t(entries));
     for (int j = 0; j < entries; ++j) {
@@ -79,6 +92,30 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
             covariance[std::size_t(i * m + j)] =
                 lineestimator::kernel(squares, double(i - j)).first;
     m_whitening = inverseCholesky(covariance, m);
+}
+
+Complex LobeFitEstimator::farKernel(double d) const
+{
+    if (m_lines.empty())
+        return lineestimator::kernel(m_weights, d).first;
+    // W(d) = (1/N) sum_m What(m) D(d - m), D(y) = e^(-i pi y (N-1)/N)
+    // sin(pi y) / sin(pi y / N); sin(pi (d - m)) = (-1)^m sin(pi d).
+    const double n = double(m_weights.size());
+    const double pi = std::numbers::pi;
+    const double sine =
+        std::sin(pi * (d - std::round(d))) * (std::fmod(std::round(d), 2) == 0 ? 1 : -1);
+    Complex sum = 0;
+    const int half = int(m_lines.size() / 2);
+    for (int m = -half; m <= half; ++m) {
+        const double y = d - m;
+        const double denominator = std::sin(pi * y / n);
+        if (denominator == 0)
+            return lineestimator::kernel(m_weights, d).first;
+        const double sign = (m % 2 == 0) ? 1 : -1;
+        sum += m_lines[std::size_t(m + half)] *
+               std::polar(sign * sine / denominator, -pi * y * (n - 1) / n);
+    }
+    return sum / n;
 }
 
 LobeFitEstimator::KernelPoint LobeFitEstimator::kernelAt(double d) const
@@ -131,7 +168,7 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
     std::vector<Complex> mirror(x.size());
     for (int i = 0; i < m; ++i) {
         x[std::size_t(i)] = spectrum.line(first + i);
-        mirror[std::size_t(i)] = lineestimator::kernel(m_weights, first + i + f).first;
+        mirror[std::size_t(i)] = farKernel(first + i + f);
     }
     whiten(x);
     std::vector<Complex> b1(x.size()), b2(x.size()), slope(x.size());

@@ -18,7 +18,10 @@
 // kernel and its derivative (1/128 line apart, cubic Hermite between), made
 // once per window; the mirror's few values are summed directly, once per
 // estimate at the start frequency (they change by far less than the noise
-// over the fit's few hundredths of a line).
+// over the fit's few hundredths of a line). Where the window is a short sum
+// of cosines (its N-point spectrum has a few lines, as the bench's formula
+// windows and the flat tops do) the mirror comes from those lines and the
+// Dirichlet kernel instead, exactly, at a few trigonometric calls a line.
 //
 // Reference: the fit of the window's spectrum to the lobe's lines as in
 // least-squares spectral line fitting (e.g. T. Grandke 1983's discussion of
@@ -57,6 +60,9 @@ private:
         std::complex<double> slope;
     };
     KernelPoint kernelAt(double d) const;
+    // W(d) far from the lobe: from the window's lines where it has few, else
+    // summed directly.
+    std::complex<double> farKernel(double d) const;
     void whiten(std::vector<std::complex<double>>& v) const;
 
     std::shared_ptr<const ToneEstimator> m_tone;
@@ -65,6 +71,9 @@ private:
     // The table covers -m_reach .. m_reach lines.
     double m_reach = 2;
     std::vector<KernelPoint> m_table;
+    // The window's own N-point spectrum at lines -m .. m, when those are all
+    // it has (to rounding); empty otherwise.
+    std::vector<std::complex<double>> m_lines;
     // The inverse of the Cholesky factor of the lines' covariance, lower
     // triangular, row-major, (2h+1)^2; empty for plain least squares.
     std::vector<std::complex<double>> m_whitening;
