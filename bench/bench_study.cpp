@@ -52,8 +52,7 @@ BENCHMARK(BM_StudyThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_StudyEstimators(benchmark::State& state)
 {
     StudySettings settings = studySettings();
-    settings.estimators.assign(kEstimatorKinds.begin(),
-                               kEstimatorKinds.begin() + state.range(0));
+    settings.estimators.assign(kEstimatorKinds.begin(), kEstimatorKinds.begin() + state.range(0));
     for (auto _ : state) {
         AccuracyStudy study(settings);
         benchmark::DoNotOptimize(study.run().windows.data());
