@@ -91,7 +91,8 @@ std::string_view reason(Unmeasurable why)
     case Unmeasurable::outsidePeak:
         return "not measurable: the estimate left the peak, the lines hold no lone tone";
     case Unmeasurable::noWindow:
-        return "not measurable: the window's weights sum to zero";
+        return "not measurable: the window's weights sum to zero or give the estimator nothing to "
+               "work with";
     }
     return "not measurable";
 }

@@ -91,7 +91,14 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
         for (int j = 0; j < m; ++j)
             covariance[std::size_t(i * m + j)] =
                 lineestimator::kernel(squares, double(i - j)).first;
-    m_whitening = inverseCholesky(covariance, m);
+    // A window almost all zero (a Kaiser or Gaussian at the end of its range)
+    // leaves the lines' covariance singular to rounding: such a window is fitted
+    // by plain least squares.
+    try {
+        m_whitening = inverseCholesky(covariance, m);
+    } catch (const std::invalid_argument&) {
+        m_whitening.clear();
+    }
 }
 
 Complex LobeFitEstimator::farKernel(double d) const

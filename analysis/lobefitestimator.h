@@ -9,7 +9,9 @@
 // the default fit weights the residuals by the inverse of that covariance
 // (generalised least squares, the maximum-likelihood fit of the lobe in
 // Gaussian noise). Plain least squares (all lines alike) is kept for
-// comparison: at 0 dB it is several times worse on the flat tops.
+// comparison: at 0 dB it is several times worse on the flat tops. A window
+// whose lines' covariance is singular to rounding (almost all of its weights
+// zero) is fitted by plain least squares.
 //
 // Method: for a given f the amplitude is linear (two real unknowns); f is
 // found by Gauss-Newton on the variable-projection residual, started at the

@@ -89,9 +89,17 @@ void Measurement::makeEstimators(std::vector<long double> weights, TFastFourierW
     if (std::ranges::all_of(m_kinds, [](EstimatorKind k) { return k == EstimatorKind::ratio; }))
         return;
     const EstimatorWindow window = lineestimator::window(std::move(weights), ordinal, m_estimator);
-    for (std::size_t e = 0; e < m_kinds.size(); ++e)
-        if (m_kinds[e] != EstimatorKind::ratio)
+    for (std::size_t e = 0; e < m_kinds.size(); ++e) {
+        if (m_kinds[e] == EstimatorKind::ratio)
+            continue;
+        // An estimator that cannot be made for these weights leaves its rows
+        // unmeasured (estimate() finds it missing).
+        try {
             m_lineEstimators[e] = lineestimator::make(m_kinds[e], window);
+        } catch (const std::invalid_argument&) {
+            m_lineEstimators[e].reset();
+        }
+    }
 }
 
 ComponentRow Measurement::place(const TFastFourier& fft,
@@ -128,7 +136,11 @@ void Measurement::estimate(ComponentRow& row, const TFastFourier& fft,
         row.reason = Unmeasurable::noWindow;
         return;
     }
-    if (!m_lineEstimators.empty() && m_lineEstimators[e]) {
+    if (m_kinds[e] != EstimatorKind::ratio) {
+        if (e >= m_lineEstimators.size() || !m_lineEstimators[e]) {
+            row.reason = Unmeasurable::noWindow;
+            return;
+        }
         const LineEstimate estimate = m_lineEstimators[e]->estimate(spectrum, row.trueLine);
         row.reason = estimate.reason;
         if (estimate.valid()) {
