@@ -44,6 +44,12 @@ int measureCommand(const QStringList& args)
     const QCommandLineOption formatOption(QStringLiteral("format"),
                                           "Output: table (default) or json.", "FORMAT", "table");
     parser.addOption(formatOption);
+    const QCommandLineOption estimatorOption(
+        QStringLiteral("estimator"),
+        QStringLiteral("The estimator: %1 (default ratio).")
+            .arg(QString::fromStdString(estimatorkind::acceptedNames())),
+        "NAME", "ratio");
+    parser.addOption(estimatorOption);
     if (!parse(parser, args,
                QStringLiteral("Prints the measurement panel's content: the "
                               "window's figures and each component's truth, "
@@ -51,10 +57,12 @@ int measureCommand(const QStringList& args)
         return kSuccess;
     const RunSettings settings = readSettings(parser);
     const bool json = choice(parser, formatOption, {"table", "json"}) == "json";
+    const EstimatorKind estimator = estimatorValue(parser.value(estimatorOption));
 
     const BenchRun run(settings);
     const TFastFourier& fft = run.bench().engine();
     Measurement measurement;
+    measurement.setEstimators({estimator});
     measurement.update(fft, settings.harmonic, run.bench().settings().windowItem);
     const int N = fft.SpectrumSize();
     if (!json) {
@@ -64,7 +72,8 @@ int measureCommand(const QStringList& args)
     const records::Record figureFields = records::figureFields(measurement.figures());
     std::vector<records::Record> rows;
     for (const ComponentRow& row : measurement.rows())
-        rows.push_back(records::joined({{records::windowField(settings.windowText.toStdString())},
+        rows.push_back(records::joined({{records::windowField(settings.windowText.toStdString()),
+                                         records::estimatorField(estimator)},
                                         figureFields,
                                         records::componentFields(row, N)}));
     writeOut(recordwriter::json(settingsRecord(settings), rows));

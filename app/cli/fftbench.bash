@@ -1,6 +1,7 @@
 # bash completion for fftbench: commands, their options, window names,
 # spectrum types and, for merge, files.
 
+_fftbench_estimators="ratio dtft-peak quinn2 candan jacobsen parabolic lobe-fit"
 _fftbench_windows="None Rectangle Triangle Cos2 Gauss Hamming Blackman Blackman-Harris
 Blackman-Nuttall kaiser: chebyshev: tukey: gaussian: hft70 hft90d hft95"
 
@@ -30,6 +31,15 @@ _fftbench()
             compopt -o nospace 2>/dev/null
             COMPREPLY=($(compgen -P "$head" -W "$_fftbench_windows" -- "$last"))
             return ;;
+        --estimator)
+            COMPREPLY=($(compgen -W "$_fftbench_estimators" -- "$cur"))
+            return ;;
+        --estimators)
+            local head="" last=$cur
+            if [[ $cur == *,* ]]; then head=${cur%,*},; last=${cur##*,}; fi
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -P "$head" -W "$_fftbench_estimators all" -- "$last"))
+            return ;;
         --type)
             COMPREPLY=($(compgen -W "magnitude power phase cosine sine real imag" -- "$cur"))
             return ;;
@@ -56,9 +66,9 @@ _fftbench()
     case $command in
         "") COMPREPLY=($(compgen -W "export measure figures accuracy merge --help --version" -- "$cur")) ;;
         export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale" -- "$cur")) ;;
-        measure) COMPREPLY=($(compgen -W "$settings --format" -- "$cur")) ;;
+        measure) COMPREPLY=($(compgen -W "$settings --estimator --format" -- "$cur")) ;;
         figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
-        accuracy) COMPREPLY=($(compgen -W "$settings --windows --draws --seed --noise-levels --format --threads --shard --shards --output" -- "$cur")) ;;
+        accuracy) COMPREPLY=($(compgen -W "$settings --windows --estimators --draws --seed --noise-levels --format --threads --shard --shards --output" -- "$cur")) ;;
         merge)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--format --partial --output --help" -- "$cur"))
