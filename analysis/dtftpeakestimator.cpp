@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kMaxSteps = 60;
-constexpr double kStepTolerance = 1e-11;
+constexpr double kLastStep = 1e-6;
 // No Newton step is longer than this, so a start on the lobe's flank climbs
 // rather than jumps to another lobe.
 constexpr double kMaxStep = 0.25;
@@ -97,9 +97,12 @@ LineEstimate DtftPeakEstimator::estimate(const SpectrumLines& spectrum, double n
         if (next == f)
             break;
         f = next;
-        slope = powerSlope(y, f);
-        if (std::abs(move) < kStepTolerance)
+        // Newton's error after a step is about the step squared: past this
+        // step the maximum is placed far inside 1e-9 line, and |Y| at a
+        // maximum moves only to second order, so no further pass is needed.
+        if (std::abs(move) < kLastStep && slope.second < 0)
             break;
+        slope = powerSlope(y, f);
     }
     if (f <= low || f >= high || !(slope.value > 0))
         return {Unmeasurable::outsidePeak, 0, 0};

@@ -10,15 +10,13 @@
 // estimate of a lone complex tone (of a real one far from DC and Nyquist,
 // where its mirror's sidelobe biases it by ~1/(pi^2 N f) line).
 //
-// Precision: Newton stops when its step is below 1e-11 line, so the maximum
-// is found to 1e-9 line; on a lone noise-free real tone at line 100 of 2048
-// the mirror's sidelobe moves that maximum by up to 2e-3 line under the
-// rectangle, 5e-4 under Hamming, 2e-5 under kaiser:8.6 (measured, the
-// test's table). A flat top's kernel is flat to 1e-5 over its top, so there
-// the tiny mirror moves the maximum by up to 0.4 line: this estimator is no
-// use with flat tops. Each Newton step is one pass over the N samples.
-// Not measurable: the peak within one line of DC or Nyquist, or no maximum
-// within one line of it.
+// Precision: Newton stops after a step below 1e-6 line, which leaves the
+// maximum about that step squared away, well inside 1e-9 line; on a lone noise-free real tone at
+// line 100 of 2048 the mirror's sidelobe moves that maximum by up to 2e-3 line under the rectangle,
+// 5e-4 under Hamming, 2e-5 under kaiser:8.6 (measured, the test's table). A flat top's kernel is
+// flat to 1e-5 over its top, so there the tiny mirror moves the maximum by up to 0.4 line: this
+// estimator is no use with flat tops. Each Newton step is one pass over the N samples. Not
+// measurable: the peak within one line of DC or Nyquist, or no maximum within one line of it.
 #pragma once
 
 #include "analysis/lineestimator.h"

@@ -1,5 +1,6 @@
 #include "analysis/threelineestimators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -132,8 +133,10 @@ LineEstimate ThreeLineEstimator::estimate(const SpectrumLines& spectrum, double 
     const std::array<std::complex<double>, 3> x = {spectrum.line(*peak - 1), spectrum.line(*peak),
                                                    spectrum.line(*peak + 1)};
     const double d = offset(x, n);
-    if (std::isnan(d))
-        return {Unmeasurable::zeroLine, 0, 0};
+    if (std::isnan(d)) {
+        const bool zero = std::ranges::any_of(x, [](auto v) { return std::norm(v) == 0; });
+        return {zero ? Unmeasurable::zeroLine : Unmeasurable::outsidePeak, 0, 0};
+    }
     if (!(std::abs(d) <= 1))
         return {Unmeasurable::outsidePeak, 0, 0};
     return lineestimator::corrected(spectrum.fft(), *m_tone, *peak, d);

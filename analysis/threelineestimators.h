@@ -44,9 +44,10 @@
 //            Gaussian kernel; for others its bias is the window's: here
 //            Gauss 4e-3 line, Hann 0.02, the rectangle and hft95 0.2.
 //
-// Not measurable: a zero line among the three (for quinn2 and candan only
-// the centre one matters), k-1 at DC or k+1 at Nyquist, an offset beyond one
-// line.
+// Not measurable: a zero line the formula divides by or takes the logarithm
+// of, a lobe of the window's half-width around k reaching DC or Nyquist, a
+// formula without a real answer (three lines of no lone tone) or an offset
+// beyond one line.
 #pragma once
 
 #include "analysis/lineestimator.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <map>
 #include <numbers>
 #include <random>
@@ -198,6 +199,42 @@ TEST(EstimatorInNoise, NoEstimatorBeatsTheBoundAndTheBestComeClose)
     EXPECT_LE(ratios["dtft-peak Rectangle"], 1.15);
     EXPECT_LE(ratios["quinn2 Rectangle"], 1.3);
     EXPECT_LE(5 * ratios["lobe-fit hft95"], ratios["ratio hft95"]);
+}
+
+// dtft-peak's answer is the DTFT's maximum to 1e-9 line: at it, Newton's
+// step on d|Y|^2/df = 0, summed here directly in extended precision from
+// the weighted samples, is below 1e-9 line.
+TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
+{
+    for (const char* window : {"Rectangle", "Hamming", "kaiser:8.6"}) {
+        Bench bench(window);
+        const auto estimator = lineestimator::make(EstimatorKind::dtftPeak, bench.shared);
+        std::mt19937_64 random(3);
+        for (int draw = 0; draw < 20; ++draw) {
+            bench.load(kMonteCarloLine, 1.0, 0.1 * draw, std::sqrt(0.5), &random);
+            const SpectrumLines spectrum(bench.fft);
+            const LineEstimate estimate = estimator->estimate(spectrum, kMonteCarloLine);
+            ASSERT_TRUE(estimate.valid());
+            const std::span<const double> y = spectrum.weightedSamples();
+            std::complex<long double> s0 = 0, s1 = 0, s2 = 0;
+            for (std::size_t n = 0; n < y.size(); ++n) {
+                const std::complex<long double> term =
+                    (long double)(y[n]) * std::polar(1.0L, -2 * std::numbers::pi_v<long double> *
+                                                               estimate.line * n / kSize);
+                s0 += term;
+                s1 += (long double)(n)*term;
+                s2 += (long double)(n * n) * term;
+            }
+            const long double c = 2 * std::numbers::pi_v<long double> / kSize;
+            const std::complex<long double> d1 = std::complex<long double>(0, -c) * s1;
+            const std::complex<long double> d2 = -c * c * s2;
+            const long double first = 2 * std::real(std::conj(s0) * d1);
+            const long double second = 2 * (std::norm(d1) + std::real(std::conj(s0) * d2));
+            EXPECT_LT(std::abs(first / second), 1e-9L) << window << " draw " << draw;
+            EXPECT_NEAR(estimate.amplitude,
+                        2 * std::abs(s0) / (kSize * bench.shared.tone->coherentGain()), 1e-11);
+        }
+    }
 }
 
 TEST(EstimatorInNoise, TheCovarianceWeightedLobeFitBeatsPlainLeastSquares)

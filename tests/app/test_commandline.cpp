@@ -715,7 +715,7 @@ TEST(Accuracy, EstimatorsAreRowsBesideTheWindows)
         for (const ComponentAccuracy& c : result.windows[w].components) {
             const QList<QByteArray> cells = lines[qsizetype(row++)].split(',');
             EXPECT_EQ(cells[0] + "," + cells[1], QByteArray(expected[w]));
-            EXPECT_EQ(field(cells[7]), c.line.rmse);
+            EXPECT_EQ(field(cells[7]), c.line.rmse) << lines[qsizetype(row - 1)].toStdString();
         }
 }
 
