@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfftw3-dev libkissfft-dev
+  libfftw3-dev libkissfft-dev libsndfile1-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   clang-format clang-tidy git
