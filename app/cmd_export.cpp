@@ -5,6 +5,8 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/output.h"
+#include "app/recordingoptions.h"
+#include "app/recordwriter.h"
 #include "app/sourceoptions.h"
 #include "frmfft/dataexport.h"
 #include "rchart/chartexport.h"
@@ -152,6 +154,7 @@ int exportCommand(const QStringList& args)
                                          "Device pixel ratio of the PNG (default 1).", "F", "1");
     parser.addOptions({chartOption, csvOption, pngOption, svgOption, sizeOption, scaleOption});
     addSynthesisOptions(parser);
+    addRecordingOptions(parser);
     if (!parse(parser, args,
                QStringLiteral("Writes a chart's data and picture as the window's "
                               "context menu would, for the window's first cycle "
@@ -164,7 +167,22 @@ int exportCommand(const QStringList& args)
     const Sizes given = sizes(parser.values(sizeOption));
     const std::optional<QSize> size = given.chart;
     const double scale = imageScale(parser.value(scaleOption));
-    const SourceChoice source = readSource(parser, settings, given.transform);
+    const RecordingChoice recordings = readRecordingChoice(parser, sampleRate(parser));
+    const SourceChoice source =
+        readSource(parser, settings, given.transform, !recordings.files.isEmpty());
+    if (!recordings.files.isEmpty()) {
+        if (recordings.files.size() > 1 || input || parser.isSet(pngOption) ||
+            parser.isSet(svgOption))
+            throw UsageError{QStringLiteral("--input: export writes one recording's spectrum: "
+                                            "give one --input with --csv")};
+        const RecordingSpectrum spectrum =
+            recordingSpectrum(recordings.files.constFirst(), recordings, settings.window,
+                              given.transform.value_or(2048));
+        if (!spectrum.average)
+            return kInterrupted;
+        const std::string text = recordwriter::csv(spectrumRecords(spectrum));
+        return saveTargets({{parser.value(csvOption), QByteArray::fromStdString(text)}});
+    }
     if (source.source) {
         if (parser.isSet(pngOption) || parser.isSet(svgOption))
             throw UsageError{QStringLiteral("--png and --svg draw the window's charts, of the "

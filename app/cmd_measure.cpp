@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/output.h"
+#include "app/recordingoptions.h"
 #include "app/recordwriter.h"
 #include "app/sourceoptions.h"
 
@@ -115,6 +116,47 @@ std::string recordsOutput(const records::Record& settings, const std::vector<rec
     return recordwriter::table(rows);
 }
 
+// The batch: each file's tones, a bad file reported (its message names it)
+// and the others still measured.
+int measureRecordings(const RecordingChoice& choice, const RunSettings& settings, int N,
+                      const QString& format)
+{
+    std::vector<records::Record> rows;
+    bool failed = false;
+    for (const QString& file : choice.files) {
+        try {
+            const RecordingSpectrum spectrum = recordingSpectrum(file, choice, settings.window, N);
+            if (!spectrum.average)
+                return kInterrupted;
+            const auto found = toneslist::found(*spectrum.average, spectrum.recording->sampleRate(),
+                                                spectrum.recording->fullScale());
+            for (std::size_t t = 0; t < found.size(); ++t)
+                rows.push_back({{"file", file.toStdString()},
+                                {"tone", double(t + 1)},
+                                {"frequency_hz", found[t].frequencyHz},
+                                {"line", found[t].line},
+                                {"amplitude", found[t].amplitude},
+                                {"level_dbfs", records::number(found[t].levelDbfs)}});
+        } catch (const RecordingError& e) {
+            writeError(QString::fromStdString(e.what()));
+            failed = true;
+        } catch (const std::exception& e) {
+            writeError(
+                QString::fromStdString(recording::quoted(file.toStdString()) + ": " + e.what()));
+            failed = true;
+        }
+    }
+    const records::Record settingsFields{records::windowField(settings.windowText.toStdString()),
+                                         {"size", double(N)},
+                                         {"channel", double(choice.segment.channel + 1)},
+                                         {"start", double(choice.segment.start)},
+                                         {"average", choice.segment.average},
+                                         {"overlap_percent", choice.segment.overlapPercent},
+                                         {"raw_codes", choice.options.rawCodes}};
+    writeOut(recordsOutput(settingsFields, rows, format));
+    return failed ? kRunFailure : kSuccess;
+}
+
 } // namespace
 
 int measureCommand(const QStringList& args)
@@ -122,16 +164,19 @@ int measureCommand(const QStringList& args)
     QCommandLineParser parser;
     addSettingsOptions(parser);
     addSynthesisOptions(parser);
+    addRecordingOptions(parser);
     const QCommandLineOption sizeOption = transformSizeOption();
     const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          "Output: table (default), json, or csv (for --tones).",
+                                          "Output: table (default), json, or csv (for --tones "
+                                          "and --input).",
                                           "FORMAT", "table");
     parser.addOptions({sizeOption, formatOption});
     if (!parse(parser, args,
                QStringLiteral("Prints the measurement panel's content: the "
                               "window's figures and each component's truth, "
                               "estimate and error; with --tones, each tone's "
-                              "truth beside the tone found for it.")))
+                              "truth beside the tone found for it; with --input, "
+                              "the tones found in each recording.")))
         return kSuccess;
     const RunSettings settings = readSettings(parser);
     const QString format = choice(parser, formatOption, {"table", "json", "csv"});
@@ -139,12 +184,15 @@ int measureCommand(const QStringList& args)
         parser.isSet(sizeOption)
             ? std::optional(transformSize(QStringLiteral("size"), parser.value(sizeOption)))
             : std::nullopt;
-    const SourceChoice source = readSource(parser, settings, size);
+    const RecordingChoice recordings = readRecordingChoice(parser, sampleRate(parser));
+    const SourceChoice source = readSource(parser, settings, size, !recordings.files.isEmpty());
     const bool tones = !source.tones.isEmpty();
-    if (format == QLatin1String("csv") && !tones)
-        throw UsageError{QStringLiteral("--format: csv lists tones; give --tones, or use table "
-                                        "or json for the panel")};
+    if (format == QLatin1String("csv") && !tones && recordings.files.isEmpty())
+        throw UsageError{QStringLiteral("--format: csv lists tones; give --tones or --input, or "
+                                        "use table or json for the panel")};
     const bool json = format == QLatin1String("json");
+    if (!recordings.files.isEmpty())
+        return measureRecordings(recordings, settings, size.value_or(2048), format);
 
     if (!source.source) {
         const BenchRun run(settings);

@@ -26,9 +26,10 @@ const QCommandLineOption kQuantize(QStringLiteral("quantize"),
                                    "-FULLSCALE..FULLSCALE (default 1), mid-tread, clipping.",
                                    "BITS[:FULLSCALE]");
 const QCommandLineOption kRate(QStringLiteral("rate"),
-                               "Sample rate in Hz of a synthetic signal (default 1000, the "
-                               "bench's).",
-                               "HZ", "1000");
+                               "Sample rate in Hz: of the tones (default 1000, the bench's), "
+                               "or of a recording that stores none (CSV, .npy).",
+                               "HZ");
+constexpr double kToneRate = 1000;
 
 // Runs parse, turning its complaint into a usage error headed by the option.
 template <typename Parse> auto parsed(const QString& option, Parse parse)
@@ -40,8 +41,12 @@ template <typename Parse> auto parsed(const QString& option, Parse parse)
     }
 }
 
+} // namespace
+
 double sampleRate(const QCommandLineParser& parser)
 {
+    if (!parser.isSet(kRate))
+        return 0;
     bool ok = false;
     const double rate = parser.value(kRate).toDouble(&ok);
     if (!ok || !std::isfinite(rate) || !(rate > 0))
@@ -49,8 +54,6 @@ double sampleRate(const QCommandLineParser& parser)
                              .arg(parser.value(kRate))};
     return rate;
 }
-
-} // namespace
 
 void addSynthesisOptions(QCommandLineParser& parser)
 {
@@ -71,16 +74,23 @@ int transformSize(const QString& option, const QString& text)
 }
 
 SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& settings,
-                        std::optional<int> size)
+                        std::optional<int> size, bool recordings)
 {
     SourceChoice choice;
     const bool tones = parser.isSet(kTones);
-    for (const QCommandLineOption* option : {&kNoiseModel, &kQuantize, &kRate}) {
+    if (tones && recordings)
+        throw UsageError{QStringLiteral("--tones and --input are two signals: give one")};
+    if (!tones && !recordings && parser.isSet(kRate))
+        throw UsageError{QStringLiteral("--rate is the rate of tones or of a recording: give "
+                                        "--tones or --input too")};
+    for (const QCommandLineOption* option : {&kNoiseModel, &kQuantize}) {
         if (!tones && parser.isSet(*option))
             throw UsageError{QStringLiteral("--%1 shapes a synthetic signal: give --tones too")
                                  .arg(option->names().constFirst())};
     }
     const int N = size.value_or(2048);
+    if (recordings)
+        return choice;
     if (!tones) {
         if (size)
             choice.source = std::make_unique<signalsource::BenchSource>(
@@ -103,7 +113,7 @@ SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& set
             return signalsource::parseQuantiser(choice.quantize.toStdString());
         });
     }
-    const double rate = sampleRate(parser);
+    const double rate = parser.isSet(kRate) ? sampleRate(parser) : kToneRate;
     choice.source = parsed(QStringLiteral("tones"), [&] {
         return std::make_unique<signalsource::ToneSource>(list, noise, quantiser, N, rate,
                                                           choice.tones.toStdString());

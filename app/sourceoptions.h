@@ -39,11 +39,15 @@ struct SourceChoice
 };
 
 // The source the options ask for: a ToneSource for --tones, the bench
-// signal at settings' noise and harmonic when only a size is given, or none.
-// size is the --size given, if any. Throws UsageError for a bad value and
-// for --noise-model, --quantize or --rate without --tones.
+// signal at settings' noise and harmonic when only a size is given, or none
+// (also when recordings are given instead). size is the --size given, if
+// any. Throws UsageError for a bad value, for --noise-model or --quantize
+// without --tones, --rate without --tones or recordings, and --tones with
+// recordings.
 SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& settings,
-                        std::optional<int> size);
+                        std::optional<int> size, bool recordings);
+// --rate's value; 0 when it is not given. Throws UsageError unless above 0.
+double sampleRate(const QCommandLineParser& parser);
 
 // One synthesis of a source (draw 0 of seed 0; the bench signal from the
 // cycle generator's start, as the window's first cycle) under the

@@ -17,7 +17,7 @@ _fftbench()
     done
 
     local settings="--window --noise --freq --type --log-y --help"
-    local signal="--tones --noise-model --quantize --rate"
+    local signal="--tones --noise-model --quantize --rate --input --channel --start --average --overlap --raw-codes"
     case $prev in
         --window)
             compopt -o nospace 2>/dev/null
@@ -44,7 +44,7 @@ _fftbench()
                 *) COMPREPLY=($(compgen -W "table csv json" -- "$cur")) ;;
             esac
             return ;;
-        --csv|--png|--svg|--output)
+        --csv|--png|--svg|--output|--input)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --shard)
@@ -55,7 +55,7 @@ _fftbench()
             COMPREPLY=($(compgen -W "none uniform: gaussian:" -- "$cur"))
             [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != *: ]] && compopt +o nospace 2>/dev/null
             return ;;
-        --tones|--quantize|--rate)
+        --tones|--quantize|--rate|--channel|--start|--overlap)
             return ;;
         --noise|--freq|--size|--scale|--draws|--seed|--noise-levels|--threads|--shards)
             return ;;

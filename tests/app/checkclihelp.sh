@@ -17,7 +17,7 @@ if [ -n "$warnings" ]; then
 fi
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
 for expected in "fftbench export" "processing_loss_db" "freq_crb_lines" "EXIT STATUS" "kaiser:BETA" \
-  "level_dbfs" "gaussian:SIGMA"; do
+  "level_dbfs" "gaussian:SIGMA" "raw_codes"; do
   if ! grep -qF -- "$expected" <<<"$text"; then
     echo "the rendered manual page lacks \"$expected\""; exit 1
   fi
