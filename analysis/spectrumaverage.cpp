@@ -1,5 +1,7 @@
 #include "analysis/spectrumaverage.h"
 
+#include "analysis/fpfaults.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,10 +28,25 @@ SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N)
 void SpectrumAverage::add(std::span<const double> segment)
 {
     windowedtransform::transformPrepared(m_fft, m_prepared, segment);
-    for (std::size_t k = 0; k < m_power.size(); ++k) {
-        const long double magnitude = m_fft.MagnitudeAt(int(k));
-        m_power[k] += magnitude * magnitude;
-    }
+    // MagnitudeAt's formula, with its fault check made once for all lines
+    // rather than once per line.
+    const std::span<const double> points = m_fft.PointData();
+    const std::size_t N = std::size_t(m_fft.SpectrumSize());
+    const auto re = [&](std::size_t p) { return points[2 * p]; };
+    const auto im = [&](std::size_t p) { return points[2 * p + 1]; };
+    runChecked([&] {
+        const long double r0 = re(0);
+        const long double i0 = im(0);
+        const auto dc = double(std::sqrt(r0 * r0 + i0 * i0) / static_cast<long double>(N));
+        m_power[0] += static_cast<long double>(dc) * dc;
+        for (std::size_t k = 1; k < m_power.size(); ++k) {
+            const long double cosine = static_cast<long double>(re(k)) + re(N - k);
+            const long double sine = static_cast<long double>(im(k)) - im(N - k);
+            const auto magnitude = double(std::sqrt(cosine * cosine + sine * sine) /
+                                          static_cast<long double>(N));
+            m_power[k] += static_cast<long double>(magnitude) * magnitude;
+        }
+    });
     ++m_count;
 }
 

@@ -6,9 +6,19 @@
 
 namespace toneslist {
 
+std::unique_ptr<ToneFinder> finderFor(const SpectrumAverage& average)
+{
+    return std::make_unique<ToneFinder>(average.weights(), average.coherentGain());
+}
+
 std::vector<ReportedTone> found(const SpectrumAverage& average, double sampleRate, double fullScale)
 {
-    const ToneFinder finder(average.weights(), average.coherentGain());
+    return found(*finderFor(average), average, sampleRate, fullScale);
+}
+
+std::vector<ReportedTone> found(const ToneFinder& finder, const SpectrumAverage& average,
+                                double sampleRate, double fullScale)
+{
     std::vector<ReportedTone> tones;
     for (const FoundTone& tone : finder.find(average.magnitudes()))
         tones.push_back({tone.line, tone.line * sampleRate / average.size(), tone.amplitude,

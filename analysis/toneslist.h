@@ -8,6 +8,7 @@
 #include "analysis/tonefinder.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,6 +30,12 @@ struct ReportedTone
 // samples taken sampleRate times a second with fullScale as 0 dBFS.
 std::vector<ReportedTone> found(const SpectrumAverage& average, double sampleRate,
                                 double fullScale);
+// The same with a finder made already for average's window (its response
+// tables cost as much as a long average: a caller may make it meanwhile).
+std::vector<ReportedTone> found(const ToneFinder& finder, const SpectrumAverage& average,
+                                double sampleRate, double fullScale);
+// A finder for average's window, as found() makes one.
+std::unique_ptr<ToneFinder> finderFor(const SpectrumAverage& average);
 
 // A known tone is found when a found tone lies within this many lines.
 inline constexpr double kMatchLines = 1.0;

@@ -1,11 +1,13 @@
 #include "app/recordingoptions.h"
 
 #include "analysis/signalsource.h"
+#include "analysis/toneslist.h"
 #include "app/interrupt.h"
 #include "app/options.h"
 #include "app/progressline.h"
 
 #include <cmath>
+#include <future>
 
 namespace commandline {
 
@@ -78,6 +80,8 @@ RecordingSpectrum recordingSpectrum(const QString& path, const RecordingChoice& 
     RecordingSpectrum result;
     result.recording = openRecording(path.toStdString(), choice.options);
     result.average = std::make_unique<SpectrumAverage>(window, N);
+    auto finder = std::async(
+        std::launch::async, [&average = *result.average] { return toneslist::finderFor(average); });
     const InterruptNoted noted;
     ProgressLine line;
     const bool complete = recordingspectrum::add(
@@ -88,6 +92,7 @@ RecordingSpectrum recordingSpectrum(const QString& path, const RecordingChoice& 
             return !interrupted();
         });
     line.clear();
+    result.finder = finder.get();
     if (!complete)
         result.average.reset();
     return result;

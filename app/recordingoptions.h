@@ -8,6 +8,7 @@
 #include "analysis/recordingspectrum.h"
 #include "analysis/records.h"
 #include "analysis/spectrumaverage.h"
+#include "analysis/tonefinder.h"
 #include "fourier/windowspec.h"
 
 #include <QCommandLineOption>
@@ -33,12 +34,14 @@ struct RecordingChoice
 // it is not given.
 RecordingChoice readRecordingChoice(const QCommandLineParser& parser, double rate);
 
-// One file's spectrum: the recording (open) and its segments added to the
-// average.
+// One file's spectrum: the recording (open), its segments added to the
+// average, and a tone finder for the window, made on a thread of its own
+// while the average is taken.
 struct RecordingSpectrum
 {
     std::unique_ptr<Recording> recording;
     std::unique_ptr<SpectrumAverage> average;
+    std::unique_ptr<ToneFinder> finder;
 };
 // Opens path and adds its chosen segments of N frames under window. Throws
 // RecordingError (naming the file) for a bad file or choice; answers an
