@@ -42,8 +42,8 @@ void SpectrumAverage::add(std::span<const double> segment)
         for (std::size_t k = 1; k < m_power.size(); ++k) {
             const long double cosine = static_cast<long double>(re(k)) + re(N - k);
             const long double sine = static_cast<long double>(im(k)) - im(N - k);
-            const auto magnitude = double(std::sqrt(cosine * cosine + sine * sine) /
-                                          static_cast<long double>(N));
+            const auto magnitude =
+                double(std::sqrt(cosine * cosine + sine * sine) / static_cast<long double>(N));
             m_power[k] += static_cast<long double>(magnitude) * magnitude;
         }
     });
