@@ -5,6 +5,12 @@
 // noise, written once to a temporary file outside the timing), N = 65536,
 // Cos2, 50 % overlap: open, read, Welch average (86 segments) and the tones
 // found. Real time; the goal is 0.5 s on two cores.
+// BM_RecordingAverageSciPy: the same work by NumPy and SciPy in one run of
+// Debian's python3 (python3-scipy, python3-soundfile): decode with
+// soundfile, scipy.signal.welch with a Hann window of 65536 and 50 %
+// overlap, the largest line; the time the script measures around that work
+// (its start and imports left out). The goal is BM_RecordingAverage within
+// twice this.
 // BM_RecordingMemory/<minutes>: the same averaging of a stereo 16-bit file
 // of that many minutes (60: one hour, a 660 MB file written first); the
 // counter rss_growth_mb is the largest resident size seen while it ran less
@@ -95,6 +101,43 @@ void BM_RecordingAverage(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_RecordingAverage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const char* const kSciPyWelch = R"(
+import sys, time
+import numpy, soundfile
+from scipy import signal
+start = time.perf_counter()
+samples, rate = soundfile.read(sys.argv[1], dtype='float64')
+f, p = signal.welch(samples, fs=rate, window='hann', nperseg=65536, noverlap=32768,
+                    detrend=False, scaling='spectrum')
+peak = int(numpy.argmax(p[1:])) + 1
+print(time.perf_counter() - start, f[peak])
+)";
+
+void BM_RecordingAverageSciPy(benchmark::State& state)
+{
+    const std::string path = writeRecording(1, 1, SF_FORMAT_PCM_24);
+    const std::string script =
+        (std::filesystem::temp_directory_path() / "fftbench-bench-welch.py").string();
+    std::ofstream(script) << kSciPyWelch;
+    const std::string command = "/usr/bin/python3 " + script + " " + path + " 2>/dev/null";
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        double seconds = 0;
+        double peakHz = 0;
+        const bool read = pipe != nullptr && std::fscanf(pipe, "%lf %lf", &seconds, &peakHz) == 2;
+        const int status = pipe != nullptr ? pclose(pipe) : -1;
+        if (!read || status != 0) {
+            state.SkipWithError("python3 with scipy and soundfile did not run");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["peak_hz"] = peakHz;
+    }
+    std::filesystem::remove(script);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RecordingAverageSciPy)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_RecordingMemory(benchmark::State& state)
 {

@@ -7,13 +7,14 @@ PACKAGES=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfftw3-dev libkissfft-dev libsndfile1-dev
+  libfftw3-dev libkissfft-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   clang-format clang-tidy git
   man-db locales
   dbus at-spi2-core python3-pyatspi
   parallel python3-yaml
+  libsndfile1-dev python3-scipy python3-soundfile
 )
 
 missing=()
