@@ -62,14 +62,14 @@ SoundFileRecording::SoundFileRecording(const std::string& path, const RecordingO
     : Recording(path)
 {
     SF_INFO info{};
-    m_file = sf_open(path.c_str(), SFM_READ, &info);
-    if (m_file == nullptr)
+    m_file.reset(sf_open(path.c_str(), SFM_READ, &info));
+    if (!m_file)
         fail(std::string("cannot be read as sound: ") + sf_strerror(nullptr));
     m_channels = info.channels;
     m_frames = info.frames > 0 ? std::uint64_t(info.frames) : 0;
     m_sampleRate = info.samplerate;
     m_bits = pcmBits(info.format);
-    if (cutShort(m_file))
+    if (cutShort(m_file.get()))
         fail("is cut short: its header promises more samples than it holds");
     if (m_frames == 0 || m_channels <= 0)
         fail("holds no samples");
@@ -78,27 +78,26 @@ SoundFileRecording::SoundFileRecording(const std::string& path, const RecordingO
     if (options.rawCodes) {
         if (m_bits == 0)
             fail("holds no integer samples to read as raw codes");
-        sf_command(m_file, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+        sf_command(m_file.get(), SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
         m_fullScale = std::ldexp(1.0, m_bits - 1) - 1;
     }
     m_block.resize(kBlockFrames * std::size_t(m_channels));
 }
 
-SoundFileRecording::~SoundFileRecording()
+void SoundFileRecording::Closer::operator()(sf_private_tag* file) const
 {
-    if (m_file != nullptr)
-        sf_close(m_file);
+    sf_close(file);
 }
 
 void SoundFileRecording::read(int channel, std::uint64_t first, std::span<double> out)
 {
     checkRange(channel, first, out.size());
-    if (sf_seek(m_file, sf_count_t(first), SEEK_SET) < 0)
-        fail("cannot reach frame " + std::to_string(first) + ": " + sf_strerror(m_file));
+    if (sf_seek(m_file.get(), sf_count_t(first), SEEK_SET) < 0)
+        fail("cannot reach frame " + std::to_string(first) + ": " + sf_strerror(m_file.get()));
     std::size_t done = 0;
     while (done < out.size()) {
         const std::size_t want = std::min(kBlockFrames, out.size() - done);
-        const sf_count_t got = sf_readf_double(m_file, m_block.data(), sf_count_t(want));
+        const sf_count_t got = sf_readf_double(m_file.get(), m_block.data(), sf_count_t(want));
         if (got != sf_count_t(want))
             fail("ends after frame " +
                  std::to_string(first + done + std::size_t(std::max<sf_count_t>(got, 0))) +

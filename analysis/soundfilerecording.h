@@ -6,6 +6,7 @@
 
 #include "analysis/recording.h"
 
+#include <memory>
 #include <vector>
 
 struct sf_private_tag;
@@ -16,9 +17,6 @@ public:
     // Throws RecordingError for a file libsndfile cannot open or that holds
     // no frames, and for raw codes of a file that is not integer PCM.
     SoundFileRecording(const std::string& path, const RecordingOptions& options);
-    ~SoundFileRecording() override;
-    SoundFileRecording(const SoundFileRecording&) = delete;
-    SoundFileRecording& operator=(const SoundFileRecording&) = delete;
 
     int channels() const override { return m_channels; }
     std::uint64_t frames() const override { return m_frames; }
@@ -32,7 +30,12 @@ public:
     int integerBits() const { return m_bits; }
 
 private:
-    sf_private_tag* m_file = nullptr;
+    struct Closer
+    {
+        void operator()(sf_private_tag* file) const;
+    };
+    // Closed also when the constructor refuses the file after opening it.
+    std::unique_ptr<sf_private_tag, Closer> m_file;
     int m_channels = 0;
     std::uint64_t m_frames = 0;
     double m_sampleRate = 0;
