@@ -104,8 +104,8 @@ void SignalView::buildControls()
     m_window = new QComboBox(this);
     m_window->setObjectName(QStringLiteral("WindowBox"));
     m_window->setEditable(true);
-    for (const fourier::WindowSpec& spec : fourier::benchWindowSpecs())
-        m_window->addItem(QString::fromStdString(fourier::windowSpecText(spec)));
+    for (const fourier::WindowSpec& bench : fourier::benchWindowSpecs())
+        m_window->addItem(QString::fromStdString(fourier::windowSpecText(bench)));
     for (const char* designed : {"kaiser:8.6", "chebyshev:100", "hft70", "hft95"})
         m_window->addItem(QString::fromLatin1(designed));
     m_window->setCurrentText(QStringLiteral("hft95"));

@@ -42,12 +42,12 @@ TEST(SpectrumAverage, OneSegmentIsTheCyclesTransformBitForBit)
 {
     const std::vector<double> samples = samplesOf("37.3:2:10,200.5:0.5", "gaussian:0.1", 1024);
     for (const char* window : {"None", "Hamming", "kaiser:8.6", "hft95"}) {
-        const fourier::WindowSpec spec = fourier::parseWindowSpec(window);
-        SpectrumAverage average(spec, 1024);
+        const fourier::WindowSpec weighting = fourier::parseWindowSpec(window);
+        SpectrumAverage average(weighting, 1024);
         average.add(samples);
         TFastFourier fft;
         fft.SetSpectrumSize(1024);
-        windowedtransform::applyWindow(fft, windowedtransform::appliedWindow(spec, 1024));
+        windowedtransform::applyWindow(fft, windowedtransform::appliedWindow(weighting, 1024));
         windowedtransform::transformSamples(fft, samples);
         const std::vector<double> magnitudes = average.magnitudes();
         ASSERT_EQ(magnitudes.size(), 513u);
