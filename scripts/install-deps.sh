@@ -14,6 +14,7 @@ PACKAGES=(
   man-db locales
   dbus at-spi2-core python3-pyatspi
   parallel python3-yaml
+  libsndfile1-dev python3-scipy python3-soundfile
 )
 
 missing=()

@@ -162,6 +162,7 @@ TEST_F(ComparisonTest, BothChartMenusEndWithCompareWindows)
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         EXPECT_EQ(texts, QStringList({"Copy Image", QString::fromUtf8("Save Image\u2026"),
                                       QString::fromUtf8("Export Data\u2026"), "-",
+                                      QString::fromUtf8("Open Recording\u2026"),
                                       QString::fromUtf8("Compare Windows\u2026")}));
     }
 }
