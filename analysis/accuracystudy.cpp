@@ -33,6 +33,8 @@ void validate(const StudySettings& s)
                                     " is negative; 0 asks for one per core");
     if (s.windows.empty())
         throw std::invalid_argument("The study needs at least one window");
+    if (s.estimators.empty())
+        throw std::invalid_argument("The study needs at least one estimator");
     for (const fourier::WindowSpec& window : s.windows)
         if (window.family == fourier::WindowFamily::Bench &&
             window.bench >= TFastFourierWgtWin::fwUserDef)
@@ -112,7 +114,7 @@ AccuracyStudy::AccuracyStudy(StudySettings settings,
     m_nextChunk.store(m_chunks.first);
     plan(std::move(measurements));
     m_pending.resize(std::size_t(m_chunks.size()));
-    m_total = std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
+    m_total = std::make_unique<StudyTally>(rowCount(), m_plan.components.size());
 }
 
 AccuracyStudy::~AccuracyStudy()
@@ -151,6 +153,7 @@ void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measure
     m_plan.harmonic = m_settings.harmonic;
     m_plan.seed = m_settings.seed;
     m_plan.windows = m_settings.windows;
+    m_plan.estimators = m_settings.estimators;
     constexpr auto n = std::size_t(testsignal::kSamples);
     for (const fourier::WindowSpec& window : m_plan.windows)
         m_plan.prepared.push_back(
@@ -239,8 +242,7 @@ void AccuracyStudy::work()
     try {
         StudyDrawer drawer(m_plan);
         for (int chunk = m_nextChunk++; chunk < m_chunks.end; chunk = m_nextChunk++) {
-            auto tally =
-                std::make_unique<StudyTally>(m_plan.windows.size(), m_plan.components.size());
+            auto tally = std::make_unique<StudyTally>(rowCount(), m_plan.components.size());
             if (!drawChunk(drawer, chunk, *tally))
                 break;
             deliver(chunk, std::move(tally));
@@ -303,7 +305,8 @@ void AccuracyStudy::finish()
         m_result.drawsUsed =
             studysummary::drawsIn({m_chunks.first, m_chunks.first + m_merged}, m_settings.draws);
         m_result.cancelled = m_merged < m_chunks.size();
-        m_result.windows = studysummary::windows(m_plan.windows, m_plan.components, *m_total);
+        m_result.windows =
+            studysummary::windows(m_plan.windows, m_plan.estimators, m_plan.components, *m_total);
         if (m_settings.part)
             m_result.part = {m_chunks.first, m_chunks.first + m_merged};
     } catch (...) {

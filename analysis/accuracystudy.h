@@ -98,6 +98,8 @@ private:
     void fail(std::exception_ptr error);
     void finish();
     int threadCount() const;
+    // The tallies' rows: windows x estimators.
+    std::size_t rowCount() const { return m_plan.windows.size() * m_plan.estimators.size(); }
 
     StudySettings m_settings;
     StudyPlan m_plan;

@@ -17,14 +17,38 @@ double mirrorGap(double line, int N)
 
 } // namespace
 
+void Measurement::setEstimators(std::vector<EstimatorKind> kinds)
+{
+    if (kinds.empty())
+        throw std::invalid_argument("A measurement needs at least one estimator");
+    m_kinds = std::move(kinds);
+    m_rows.assign(m_kinds.size(), {});
+    // The estimators are made with the window's tables at the next update.
+    m_ordinal = -1;
+}
+
+bool Measurement::correctedForWindow(std::size_t e) const
+{
+    return e >= m_lineEstimators.size() || !m_lineEstimators[e] ||
+           m_lineEstimators[e]->correctedForWindow();
+}
+
 void Measurement::update(const TFastFourier& fft, int m, int selected)
 {
     const bool named = selected >= 0 && selected < int(fourier::kWindowNames.size());
     m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : fourier::kNoWindowName;
     refreshWindow(fft);
     const auto all = testsignal::components(m);
-    for (int c = 0; c < int(all.size()); ++c)
-        m_rows[std::size_t(c)] = measure(fft, all, c);
+    const SpectrumLines spectrum(fft);
+    for (int c = 0; c < int(all.size()); ++c) {
+        const ComponentRow placed = place(fft, all, c);
+        for (std::size_t e = 0; e < m_kinds.size(); ++e) {
+            ComponentRow& row = m_rows[e][std::size_t(c)];
+            row = placed;
+            row.estimator = m_kinds[e];
+            estimate(row, fft, spectrum, e);
+        }
+    }
 }
 
 void Measurement::refreshWindow(const TFastFourier& fft)
@@ -42,22 +66,44 @@ void Measurement::refreshWindow(const TFastFourier& fft)
         m_userWindow.assign(userWindow.begin(), userWindow.end());
     else
         m_userWindow.clear();
-    const std::vector<long double> weights = fft.WindowWeights(fft.WeightingWindow());
+    std::vector<long double> weights = fft.WindowWeights(fft.WeightingWindow());
+    m_lineEstimators.assign(m_kinds.size(), nullptr);
     try {
         if (m_scope == Scope::estimates) {
-            m_estimator.emplace(weights, fourier::windowCoherentGain(weights));
-            return;
+            m_estimator = std::make_shared<const ToneEstimator>(
+                weights, fourier::windowCoherentGain(weights));
+        } else {
+            m_figures = fourier::windowFigures(weights);
+            m_estimator = std::make_shared<const ToneEstimator>(weights, *m_figures);
         }
-        m_figures = fourier::windowFigures(weights);
-        m_estimator.emplace(weights, *m_figures);
     } catch (const std::invalid_argument&) {
         m_figures.reset();
         m_estimator.reset();
+        return;
+    }
+    makeEstimators(std::move(weights), fft.WeightingWindow());
+}
+
+void Measurement::makeEstimators(std::vector<long double> weights, TFastFourierWgtWin ordinal)
+{
+    if (std::ranges::all_of(m_kinds, [](EstimatorKind k) { return k == EstimatorKind::ratio; }))
+        return;
+    const EstimatorWindow window = lineestimator::window(std::move(weights), ordinal, m_estimator);
+    for (std::size_t e = 0; e < m_kinds.size(); ++e) {
+        if (m_kinds[e] == EstimatorKind::ratio)
+            continue;
+        // An estimator that cannot be made for these weights leaves its rows
+        // unmeasured (estimate() finds it missing).
+        try {
+            m_lineEstimators[e] = lineestimator::make(m_kinds[e], window);
+        } catch (const std::invalid_argument&) {
+            m_lineEstimators[e].reset();
+        }
     }
 }
 
-ComponentRow Measurement::measure(const TFastFourier& fft,
-                                  const std::array<testsignal::Component, 3>& all, int index) const
+ComponentRow Measurement::place(const TFastFourier& fft,
+                                const std::array<testsignal::Component, 3>& all, int index) const
 {
     const int N = fft.SpectrumSize();
     const testsignal::Component& truth = all[std::size_t(index)];
@@ -78,13 +124,38 @@ ComponentRow Measurement::measure(const TFastFourier& fft,
         return row;
     }
     row.state = ComponentRow::State::Unmeasured;
-    if (!m_estimator)
-        return row;
+    return row;
+}
+
+void Measurement::estimate(ComponentRow& row, const TFastFourier& fft,
+                           const SpectrumLines& spectrum, std::size_t e) const
+{
+    if (row.state != ComponentRow::State::Unmeasured)
+        return;
+    if (!m_estimator) {
+        row.reason = Unmeasurable::noWindow;
+        return;
+    }
+    if (m_kinds[e] != EstimatorKind::ratio) {
+        if (e >= m_lineEstimators.size() || !m_lineEstimators[e]) {
+            row.reason = Unmeasurable::noWindow;
+            return;
+        }
+        const LineEstimate estimate = m_lineEstimators[e]->estimate(spectrum, row.trueLine);
+        row.reason = estimate.reason;
+        if (estimate.valid()) {
+            row.state = ComponentRow::State::Estimated;
+            row.estimatedLine = estimate.line;
+            row.estimatedAmplitude = estimate.amplitude;
+        }
+        return;
+    }
     const ToneEstimator::Estimate estimate = m_estimator->estimate(fft, row.trueLine);
+    row.reason = Unmeasurable::noPeak;
     if (estimate.valid) {
         row.state = ComponentRow::State::Estimated;
         row.estimatedLine = estimate.line;
         row.estimatedAmplitude = estimate.amplitude;
+        row.reason = Unmeasurable::none;
     }
-    return row;
 }

@@ -8,6 +8,8 @@
 // weights change; a cycle otherwise costs a few read-outs per component.
 #pragma once
 
+#include "analysis/estimatorkind.h"
+#include "analysis/lineestimator.h"
 #include "analysis/testsignal.h"
 #include "analysis/toneestimator.h"
 #include "fourier/fastfourier.h"
@@ -27,7 +29,8 @@ struct ComponentRow
         // Another component, or the component's own mirror at -line or
         // N - line, lies within kOverlapLines: no estimate is made.
         Overlapping,
-        // The spectrum gave nothing to measure (or the window has no figures).
+        // The spectrum gave nothing to measure (or the window has no figures);
+        // reason says why.
         Unmeasured,
     };
 
@@ -39,6 +42,9 @@ struct ComponentRow
     double trueLine;
     double estimatedLine;
     double estimatedAmplitude;
+    // The estimator the row is of, and for an Unmeasured row why.
+    EstimatorKind estimator = EstimatorKind::ratio;
+    Unmeasurable reason = Unmeasurable::none;
 };
 
 class Measurement
@@ -59,15 +65,33 @@ public:
     // figures are always those of the weights fft applied.
     void update(const TFastFourier& fft, int m, int selected);
 
+    // The estimators every update() measures with, on the one transform, in
+    // this order; {ratio} by default. Throws std::invalid_argument for an
+    // empty list (the estimators are then unchanged). The rows are those of
+    // the next update().
+    void setEstimators(std::vector<EstimatorKind> kinds);
+    const std::vector<EstimatorKind>& estimators() const { return m_kinds; }
+
     std::string_view windowName() const { return m_windowName; }
     // Empty when the weights have no figures (a user window summing to zero).
     const std::optional<fourier::WindowFigures>& figures() const { return m_figures; }
-    const std::array<ComponentRow, 3>& rows() const { return m_rows; }
+    // The first estimator's rows.
+    const std::array<ComponentRow, 3>& rows() const { return m_rows.front(); }
+    // Estimator e's rows (e an index into estimators()).
+    const std::array<ComponentRow, 3>& rows(std::size_t e) const { return m_rows.at(e); }
+    // Whether estimator e's published form is corrected for this window
+    // (LineEstimator::correctedForWindow; true without a window).
+    bool correctedForWindow(std::size_t e) const;
 
 private:
     void refreshWindow(const TFastFourier& fft);
-    ComponentRow measure(const TFastFourier& fft, const std::array<testsignal::Component, 3>& all,
-                         int index) const;
+    void makeEstimators(std::vector<long double> weights, TFastFourierWgtWin ordinal);
+    // The truth and state of component index before any estimate: Absent,
+    // Overlapping or Unmeasured.
+    ComponentRow place(const TFastFourier& fft, const std::array<testsignal::Component, 3>& all,
+                       int index) const;
+    void estimate(ComponentRow& row, const TFastFourier& fft, const SpectrumLines& spectrum,
+                  std::size_t e) const;
 
     Scope m_scope;
     // Cache key: what the window's figures were computed for.
@@ -75,8 +99,12 @@ private:
     int m_size = 0;
     std::vector<double> m_userWindow;
 
+    std::vector<EstimatorKind> m_kinds{EstimatorKind::ratio};
+
     std::string_view m_windowName;
     std::optional<fourier::WindowFigures> m_figures;
-    std::optional<ToneEstimator> m_estimator;
-    std::array<ComponentRow, 3> m_rows{};
+    std::shared_ptr<const ToneEstimator> m_estimator;
+    // One per kind; null for ratio, which is m_estimator itself.
+    std::vector<std::shared_ptr<const LineEstimator>> m_lineEstimators;
+    std::vector<std::array<ComponentRow, 3>> m_rows{1};
 };

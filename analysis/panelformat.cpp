@@ -46,6 +46,15 @@ QString overlapText(const ComponentRow& row, const std::array<ComponentRow, 3>& 
         .arg(componentName(all[std::size_t(row.overlapsWith)].truth));
 }
 
+// The ratio estimator's words as the panel has always shown them; the
+// others say why in their own.
+QString unmeasuredText(const ComponentRow& row)
+{
+    if (row.estimator == EstimatorKind::ratio)
+        return QStringLiteral("no peak to measure");
+    return QString::fromLatin1(estimatorkind::reason(row.reason));
+}
+
 QStringList componentRow(const ComponentRow& row, const std::array<ComponentRow, 3>& all, int N)
 {
     const double hertzPerLine = 1.0 / (N * testsignal::kSamplingInterval);
@@ -61,7 +70,7 @@ QStringList componentRow(const ComponentRow& row, const std::array<ComponentRow,
         cells << overlapText(row, all);
         break;
     case ComponentRow::State::Unmeasured:
-        cells << QStringLiteral("no peak to measure");
+        cells << unmeasuredText(row);
         break;
     default: {
         const EstimateError error = estimateError(row);
@@ -83,6 +92,15 @@ const QStringList& tableHeader()
 
 } // namespace
 
+QString estimatorTitle(const Measurement& measurement, std::size_t e)
+{
+    const std::string_view name = estimatorkind::name(measurement.estimators().at(e));
+    const QString text = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    if (!measurement.correctedForWindow(e))
+        return text + QStringLiteral(" (uncorrected)");
+    return text;
+}
+
 QString componentName(const testsignal::Component& c)
 {
     const char* wave = c.waveform == testsignal::Waveform::Cosine ? "cos" : "sin";
@@ -101,6 +119,8 @@ QString signedFixed(double value, int decimals)
 QList<QStringList> figureRows(const Measurement& measurement)
 {
     QList<QStringList> rows{{QStringLiteral("Window"), windowTitle(measurement.windowName())}};
+    if (measurement.estimators().front() != EstimatorKind::ratio)
+        rows[0] << QStringLiteral("Estimator") << estimatorTitle(measurement, 0);
     const auto& f = measurement.figures();
     if (!f) {
         rows.append({QStringLiteral("Figures"),

@@ -174,6 +174,7 @@ PartialStudy fromResults(const StudySettings& settings, const std::vector<StudyR
     PartialStudy partial;
     partial.labels = std::move(labels);
     partial.windows = settings.windows;
+    partial.estimators = settings.estimators;
     partial.harmonic = settings.harmonic;
     partial.draws = settings.draws;
     partial.seed = settings.seed;
@@ -194,9 +195,12 @@ std::vector<PartialStudy::Field> identity(const PartialStudy& partial)
     std::vector<std::string> windows;
     for (const fourier::WindowSpec& window : partial.windows)
         windows.push_back(fourier::windowSpecText(window));
+    std::vector<std::string> estimators;
+    for (const EstimatorKind kind : partial.estimators)
+        estimators.emplace_back(estimatorkind::name(kind));
     std::vector<PartialStudy::Field> fields = partial.labels;
     const std::string own[] = {std::string(kSource),
-                               joined(partial.estimators, ','),
+                               joined(estimators, ','),
                                std::string(kArithmetic),
                                joined(windows, ','),
                                std::to_string(partial.harmonic),
@@ -393,8 +397,13 @@ void readIdentity(Lines& lines, PartialStudy& partial)
                 lines.fail("the study was made of another signal or arithmetic: " +
                            std::string(value(0)) + "; " + std::string(value(2)));
             partial.estimators.clear();
-            for (const std::string_view e : split(value(1), ','))
-                partial.estimators.emplace_back(e);
+            for (const std::string_view e : split(value(1), ',')) {
+                const std::optional<EstimatorKind> kind = estimatorkind::parse(e);
+                if (!kind)
+                    lines.fail("the estimator \u201c" + std::string(e) + "\u201d is unknown");
+                else
+                    partial.estimators.push_back(*kind);
+            }
             for (const std::string_view w : split(value(3), ',')) {
                 try {
                     partial.windows.push_back(fourier::parseWindowSpec(w));
@@ -457,16 +466,17 @@ void readTally(Lines& lines, const std::vector<std::string_view>& tokens, std::s
 StudyTally readChunk(Lines& lines, const PartialStudy& partial, int chunk)
 {
     const std::vector<std::string_view> tokens = split(lines.field("chunk"), ' ');
-    const std::size_t cells = partial.windows.size() * partial.components.size();
+    const std::size_t rows = partial.windows.size() * partial.estimators.size();
+    const std::size_t cells = rows * partial.components.size();
     if (tokens.size() != 1 + 11 * cells)
         lines.fail("a chunk has " + std::to_string(tokens.size()) + " numbers, not " +
                    std::to_string(1 + 11 * cells));
     if (lines.number<int>(tokens[0], "the chunk") != chunk)
         lines.fail("expected chunk " + std::to_string(chunk));
     const int draws = studysummary::drawsIn({chunk, chunk + 1}, partial.draws);
-    StudyTally tally(partial.windows.size(), partial.components.size());
+    StudyTally tally(rows, partial.components.size());
     std::size_t t = 1;
-    for (std::size_t w = 0; w < partial.windows.size(); ++w)
+    for (std::size_t w = 0; w < rows; ++w)
         for (std::size_t c = 0; c < partial.components.size(); ++c) {
             const auto misses = lines.number<std::int64_t>(tokens[t++], "a miss count");
             ErrorTally line;

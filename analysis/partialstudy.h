@@ -11,7 +11,7 @@
 //     fingerprint <16 hex digits: FNV-1a 64 of the identity lines>
 //     shard I/N
 //     level <noise> chunks <first> <end>            one per level with chunks
-//     chunk <c> <per window, per component: misses, then the frequency and
+//     chunk <c> <per window and estimator, per component: misses, then the frequency and
 //                the amplitude tally, each count mean deviations
 //                mean_square square_deviations>     one per chunk
 //     end <16 hex digits: FNV-1a 64 of every byte before this line>
@@ -67,15 +67,13 @@ struct PartialStudy
     std::uint64_t seed = 0;
     // Index of each component the study estimates (the same at every level).
     std::vector<int> components;
-    // The estimators whose errors the tallies hold; today the measurement
-    // panel's alone.
-    std::vector<std::string> estimators{kPanelEstimator};
+    // The estimators whose errors the tallies hold, each window's in this
+    // order (the tallies' row w * estimators + e).
+    std::vector<EstimatorKind> estimators{EstimatorKind::ratio};
 
     studyshard::Shard shard;
     // The levels the shard has chunks of, in level order.
     std::vector<PartialLevel> parts;
-
-    static constexpr const char* kPanelEstimator = "panel";
 };
 
 namespace partialstudy {

@@ -20,6 +20,11 @@ Field windowField(std::string text)
     return {"window", std::move(text)};
 }
 
+Field estimatorField(EstimatorKind kind)
+{
+    return {"estimator", std::string(estimatorkind::name(kind))};
+}
+
 Record figureFields(const std::optional<fourier::WindowFigures>& figures)
 {
     Record fields;
@@ -79,6 +84,7 @@ std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed)
         for (const ComponentAccuracy& c : window.components) {
             rows.push_back({
                 windowField(window.name),
+                estimatorField(window.estimator),
                 {"noise", double(result.noise)},
                 {"draws", double(result.drawsUsed)},
                 {"seed", double(seed)},

@@ -5,6 +5,7 @@
 // kept as "no value" rather than as a number.
 #pragma once
 
+#include "analysis/estimatorkind.h"
 #include "analysis/measurement.h"
 #include "analysis/studyresult.h"
 #include "fourier/windowfigures.h"
@@ -34,6 +35,8 @@ Value number(double value);
 
 // "window" with the window's text as the user gave it.
 Field windowField(std::string text);
+// "estimator" with the estimator's name.
+Field estimatorField(EstimatorKind kind);
 
 // One figure of merit of a window, as every output names and shows it: the
 // record field's name, the title a table shows over it, and how a table
@@ -83,7 +86,7 @@ inline constexpr std::uint64_t kMaxRecordSeed = (std::uint64_t(1) << 53) - 1;
 
 // One record per window and component of a study with the given seed
 // (at most kMaxRecordSeed):
-// window, noise, draws, seed, component, then freq_bias_lines …
+// window, estimator, noise, draws, seed, component, then freq_bias_lines …
 // amp_efficiency. The bounds are given as standard deviations (the square
 // root of the variance bound); an efficiency that is not defined (no noise,
 // or no error at all) has no value.

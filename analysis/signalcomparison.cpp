@@ -4,6 +4,7 @@
 #include "analysis/testsignal.h"
 
 #include <algorithm>
+#include <cmath>
 
 SignalComparison::SignalComparison()
 {
@@ -20,9 +21,29 @@ void SignalComparison::setWindows(std::vector<AppliedWindow> windows)
         if (kept != m_slots.end())
             listed.push_back(std::move(*kept));
         else
-            listed.push_back(Slot{std::move(window), Measurement{}, WindowErrors{}});
+            listed.push_back(slotOf(std::move(window)));
     }
     m_slots = std::move(listed);
+}
+
+SignalComparison::Slot SignalComparison::slotOf(AppliedWindow window)
+{
+    Slot slot{std::move(window), Measurement{}, {}};
+    slot.measurement.setEstimators({kEstimatorKinds.begin(), kEstimatorKinds.end()});
+    return slot;
+}
+
+std::optional<SignalComparison::BestPair> SignalComparison::best(std::size_t component) const
+{
+    std::optional<BestPair> best;
+    for (std::size_t w = 0; w < m_slots.size(); ++w)
+        for (std::size_t e = 0; e < kEstimatorKinds.size(); ++e) {
+            const ComponentError& error = m_slots[w].errors[e][component];
+            if (error.state == ComponentRow::State::Estimated &&
+                (!best || std::abs(error.lineError) < std::abs(best->error.lineError)))
+                best = BestPair{w, kEstimatorKinds[e], error};
+        }
+    return best;
 }
 
 void SignalComparison::update(std::span<const double> samples, int m)
@@ -32,21 +53,22 @@ void SignalComparison::update(std::span<const double> samples, int m)
     for (Slot& slot : m_slots) {
         if (slot.window.ordinal == TFastFourierWgtWin::fwUserDef &&
             slot.window.userWeights.size() != samples.size()) {
-            slot.errors = WindowErrors{};
+            slot.errors = {};
             continue;
         }
         windowedtransform::applyWindow(m_fft, slot.window);
         windowedtransform::transformSamples(m_fft, samples);
         slot.measurement.update(m_fft, m, windowedtransform::listItem(slot.window));
-        slot.errors = errorsOf(slot.measurement);
+        for (std::size_t e = 0; e < slot.errors.size(); ++e)
+            slot.errors[e] = errorsOf(slot.measurement, e);
     }
 }
 
-WindowErrors SignalComparison::errorsOf(const Measurement& measurement)
+WindowErrors SignalComparison::errorsOf(const Measurement& measurement, std::size_t e)
 {
     WindowErrors errors{};
     for (std::size_t c = 0; c < errors.size(); ++c) {
-        const ComponentRow& row = measurement.rows()[c];
+        const ComponentRow& row = measurement.rows(e)[c];
         errors[c].state = row.state;
         if (row.state != ComponentRow::State::Estimated)
             continue;

@@ -4,9 +4,13 @@
 // (Measurement::update on an engine that transformed those samples), so the
 // numbers for the window the main window applies are bit for bit the panel's.
 //
-// Owns one engine and one Measurement per window; after the first update of
-// a window nothing is allocated per update, and each window's figures (which
-// Measurement caches) are computed once per window and N.
+// Every estimator measures each window's one transform; errors() reads the
+// shown one (ratio, the panel's, by default) and best() looks across all of
+// them.
+//
+// Owns one engine and one Measurement per window; each window's figures and
+// estimator tables (which Measurement caches) are computed once per window
+// and N.
 #pragma once
 
 #include "analysis/measurement.h"
@@ -47,8 +51,28 @@ public:
     // with harmonic m. Throws EVornFourierError for a size the engine refuses.
     void update(std::span<const double> samples, int m);
 
-    // As of the last update; all Unmeasured before the first.
-    const WindowErrors& errors(std::size_t window) const { return m_slots[window].errors; }
+    // Which estimator errors(window) reads.
+    void setEstimator(EstimatorKind kind) { m_shown = kind; }
+    EstimatorKind estimator() const { return m_shown; }
+
+    // As of the last update, of the shown estimator; all Unmeasured before
+    // the first.
+    const WindowErrors& errors(std::size_t window) const { return errors(window, m_shown); }
+    const WindowErrors& errors(std::size_t window, EstimatorKind kind) const
+    {
+        return m_slots[window].errors[std::size_t(kind)];
+    }
+
+    // The (window, estimator) pair whose frequency estimate of component
+    // came nearest the truth at the last update (the first such pair in
+    // window, then estimator order); empty when none estimated it.
+    struct BestPair
+    {
+        std::size_t window;
+        EstimatorKind estimator;
+        ComponentError error;
+    };
+    std::optional<BestPair> best(std::size_t component) const;
     // The window's figures of merit at the last update's N; empty before the
     // first update and for weights without figures.
     const std::optional<fourier::WindowFigures>& figures(std::size_t window) const
@@ -61,10 +85,14 @@ private:
     {
         AppliedWindow window;
         Measurement measurement;
-        WindowErrors errors{};
+        // One per estimator, in kEstimatorKinds' order.
+        std::array<WindowErrors, kEstimatorKinds.size()> errors{};
     };
 
-    static WindowErrors errorsOf(const Measurement& measurement);
+    static Slot slotOf(AppliedWindow window);
+    static WindowErrors errorsOf(const Measurement& measurement, std::size_t e);
+
+    EstimatorKind m_shown = EstimatorKind::ratio;
 
     TFastFourier m_fft;
     std::vector<Slot> m_slots;

@@ -14,6 +14,9 @@ StudyDrawer::StudyDrawer(const StudyPlan& plan)
       m_samples(plan.waves.size())
 {
     m_fft.SetSpectrumSize(int(plan.waves.size()));
+    if (!plan.measurements)
+        for (Measurement& measurement : m_measurements)
+            measurement.setEstimators(plan.estimators);
 }
 
 void StudyDrawer::draw(std::uint64_t d, StudyTally& tally)
@@ -45,15 +48,19 @@ const Measurement& StudyDrawer::measure(std::size_t w)
 
 void StudyDrawer::tally(std::size_t w, StudyTally& tally) const
 {
-    const auto& rows = m_measurements[w].rows();
-    for (std::size_t c = 0; c < m_plan.components.size(); ++c) {
-        const StudyComponent& component = m_plan.components[c];
-        const ComponentRow& row = rows[std::size_t(component.index)];
-        if (row.state != ComponentRow::State::Estimated) {
-            tally.miss(w, c);
-            continue;
+    const std::size_t estimators = m_plan.estimators.size();
+    for (std::size_t e = 0; e < estimators; ++e) {
+        const auto& rows = m_measurements[w].rows(e);
+        const std::size_t slot = w * estimators + e;
+        for (std::size_t c = 0; c < m_plan.components.size(); ++c) {
+            const StudyComponent& component = m_plan.components[c];
+            const ComponentRow& row = rows[std::size_t(component.index)];
+            if (row.state != ComponentRow::State::Estimated) {
+                tally.miss(slot, c);
+                continue;
+            }
+            const EstimateError error = estimateError(row);
+            tally.add(slot, c, error.lines, error.percent);
         }
-        const EstimateError error = estimateError(row);
-        tally.add(w, c, error.lines, error.percent);
     }
 }

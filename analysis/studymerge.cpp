@@ -164,7 +164,7 @@ StudyResult levelResult(const PartialStudy& study, std::size_t l,
     std::vector<StudyComponent> components;
     for (const int index : study.components)
         components.push_back(studysummary::component(index, study.harmonic, noise));
-    StudyTally total(study.windows.size(), components.size());
+    StudyTally total(study.windows.size() * study.estimators.size(), components.size());
     int covered = 0;
     for (std::size_t c = 0; c < chunks.size(); ++c) {
         if (!chunks[c])
@@ -177,7 +177,7 @@ StudyResult levelResult(const PartialStudy& study, std::size_t l,
     result.harmonic = study.harmonic;
     result.draws = study.draws;
     result.drawsUsed = covered;
-    result.windows = studysummary::windows(study.windows, components, total);
+    result.windows = studysummary::windows(study.windows, study.estimators, components, total);
     return result;
 }
 

@@ -29,6 +29,7 @@ struct StudyPlan
     int harmonic = 0;
     std::uint64_t seed = 0;
     std::vector<fourier::WindowSpec> windows;
+    std::vector<EstimatorKind> estimators{EstimatorKind::ratio};
     // Per window: what the engine applies for it at kSamples points, its
     // weights formed once.
     std::vector<PreparedWindow> prepared;

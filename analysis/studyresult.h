@@ -7,6 +7,7 @@
 #pragma once
 
 #include "analysis/errortally.h"
+#include "analysis/estimatorkind.h"
 #include "analysis/studytally.h"
 #include "analysis/testsignal.h"
 #include "fourier/windowspec.h"
@@ -48,6 +49,9 @@ struct StudySettings
         const auto bench = fourier::benchWindowSpecs();
         return std::vector<fourier::WindowSpec>(bench.begin(), bench.end());
     }();
+    // The estimators each window's spectrum is measured with, all on the one
+    // transform per window and draw; the panel's ratio by default.
+    std::vector<EstimatorKind> estimators{EstimatorKind::ratio};
     // Independent noise draws K, kMinDraws .. kMaxDraws.
     int draws = study::kDefaultDraws;
     // With the draw number, all the noise depends on.
@@ -72,10 +76,12 @@ struct ComponentAccuracy
     ErrorSummary amplitude;
 };
 
+// One window and estimator of a study.
 struct WindowAccuracy
 {
     fourier::WindowSpec window{};
     std::string name;
+    EstimatorKind estimator = EstimatorKind::ratio;
     // The study's components (present and not overlapping), in index order.
     std::vector<ComponentAccuracy> components;
 };
@@ -93,6 +99,8 @@ struct StudyResult
     int draws = 0;
     int drawsUsed = 0;
     bool cancelled = false;
+    // Window by window, each window's estimators in the settings' order
+    // (row w * estimators + e).
     std::vector<WindowAccuracy> windows;
     // A part's chunks (StudySettings::part): their range and, in chunk order,
     // each chunk's own tally, which a merge adds in the whole study's order;

@@ -16,21 +16,24 @@ StudyComponent component(int index, int harmonic, int noise)
 }
 
 std::vector<WindowAccuracy> windows(const std::vector<fourier::WindowSpec>& windows,
+                                    const std::vector<EstimatorKind>& estimators,
                                     const std::vector<StudyComponent>& components,
                                     const StudyTally& tally)
 {
     std::vector<WindowAccuracy> summaries;
-    for (std::size_t w = 0; w < windows.size(); ++w) {
-        WindowAccuracy window{windows[w], fourier::windowSpecText(windows[w]), {}};
-        for (std::size_t c = 0; c < components.size(); ++c) {
-            const StudyComponent& component = components[c];
-            window.components.push_back({component.index, component.truth, component.trueLine,
-                                         tally.misses(w, c),
-                                         tally.line(w, c).summary(component.lineBound),
-                                         tally.amplitude(w, c).summary(component.amplitudeBound)});
+    for (std::size_t w = 0; w < windows.size(); ++w)
+        for (std::size_t e = 0; e < estimators.size(); ++e) {
+            const std::size_t r = w * estimators.size() + e;
+            WindowAccuracy row{windows[w], fourier::windowSpecText(windows[w]), estimators[e], {}};
+            for (std::size_t c = 0; c < components.size(); ++c) {
+                const StudyComponent& component = components[c];
+                row.components.push_back({component.index, component.truth, component.trueLine,
+                                          tally.misses(r, c),
+                                          tally.line(r, c).summary(component.lineBound),
+                                          tally.amplitude(r, c).summary(component.amplitudeBound)});
+            }
+            summaries.push_back(std::move(row));
         }
-        summaries.push_back(std::move(window));
-    }
     return summaries;
 }
 

@@ -16,9 +16,11 @@ namespace studysummary {
 // at the bench's N and its Cramér–Rao bounds at noise level n.
 StudyComponent component(int index, int harmonic, int noise);
 
-// One WindowAccuracy per window of windows, in order, its components those
-// of components, from tally (windows x components).
+// One WindowAccuracy per window of windows and estimator of estimators,
+// window by window (row w * estimators + e), its components those of
+// components, from tally (rows x components).
 std::vector<WindowAccuracy> windows(const std::vector<fourier::WindowSpec>& windows,
+                                    const std::vector<EstimatorKind>& estimators,
                                     const std::vector<StudyComponent>& components,
                                     const StudyTally& tally);
 

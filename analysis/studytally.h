@@ -1,6 +1,7 @@
-// The errors of a run of draws, for every window and component of a study:
-// one tally per window x component x quantity, and the draws the estimator
-// missed. Chunks of draws are tallied apart and merged in draw order.
+// The errors of a run of draws, for every row (window and estimator, row
+// w * estimators + e) and component of a study: one tally per row x
+// component x quantity, and the draws the estimator missed. Chunks of draws
+// are tallied apart and merged in draw order.
 #pragma once
 
 #include "analysis/errortally.h"

@@ -200,8 +200,14 @@ int accuracyCommand(const QStringList& args)
                        "it.")
             .arg(kMaxThreads),
         "T", "0");
-    parser.addOptions({windowsList, drawsOption, seedOption, levelsOption, formatOption,
-                       shardOptionText, shardsOption, outputOption, threadsOption});
+    const QCommandLineOption estimatorsOption(
+        QStringLiteral("estimators"),
+        QStringLiteral("Comma-separated estimators, each measured on every window's transform: "
+                       "%1, or all (default ratio).")
+            .arg(QString::fromStdString(estimatorkind::acceptedNames())),
+        "LIST", "ratio");
+    parser.addOptions({windowsList, estimatorsOption, drawsOption, seedOption, levelsOption,
+                       formatOption, shardOptionText, shardsOption, outputOption, threadsOption});
     if (!parse(parser, args,
                QStringLiteral("Runs a Monte Carlo accuracy study of the panel's estimates for "
                               "each window and prints bias, RMSE and the Cramer-Rao bound.")))
@@ -213,6 +219,7 @@ int accuracyCommand(const QStringList& args)
     settings.noise = run.noise;
     settings.harmonic = run.harmonic;
     settings.windows = windows.parsed;
+    settings.estimators = estimatorList(parser.value(estimatorsOption));
     settings.draws = wholeNumber(parser, drawsOption, study::kMinDraws, study::kMaxDraws);
     settings.seed = seedValue(parser.value(seedOption));
     settings.threads = wholeNumber(parser, threadsOption, 0, kMaxThreads);

@@ -1,9 +1,14 @@
 // fftbench export: a chart's data and picture, for the window's first cycle.
+#include "analysis/spectypes.h"
 #include "app/benchrun.h"
 #include "app/commandline.h"
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/output.h"
+#include "app/recordingoptions.h"
+#include "app/recordwriter.h"
+#include "app/sourceoptions.h"
+#include "frmfft/dataexport.h"
 #include "rchart/chartexport.h"
 #include "rchart/chartfiles.h"
 #include "rchart/rchart.h"
@@ -85,6 +90,45 @@ int saveTargets(const std::vector<ExportTarget>& targets)
     return kSuccess;
 }
 
+// --size values: WIDTHxHEIGHT sizes the chart, a plain number is the
+// transform's N; the last of each kind counts.
+struct Sizes
+{
+    std::optional<QSize> chart;
+    std::optional<int> transform;
+};
+
+Sizes sizes(const QStringList& values)
+{
+    Sizes result;
+    for (const QString& text : values) {
+        if (text.contains(QLatin1Char('x')))
+            result.chart = chartSize(text);
+        else
+            result.transform = transformSize(QStringLiteral("size"), text);
+    }
+    return result;
+}
+
+// The chart's data as the context menu exports it, for a transform made
+// outside the window: the same items, so the same text.
+std::string sourceCsv(const SourceTransform& t, const RunSettings& settings, bool input,
+                      double samplingInterval)
+{
+    std::vector<ChartItem> items{{0, 0, clBlue, ChartItem::MoveTo}};
+    if (input) {
+        for (std::size_t i = 0; i < t.samples.size(); ++i)
+            items.push_back({double(i + 1), t.samples[i], clBlue, ChartItem::LineTo});
+        return dataexport::signalCsv(items);
+    }
+    const TSpecType& type = SpecTypes[std::size_t(settings.specType)];
+    items[0] = {t.fft.LineFrequency(1, samplingInterval), 0, clRed, ChartItem::MoveTo};
+    for (int j = 1; j <= t.fft.SpectrumSize() / 2; ++j)
+        items.push_back({t.fft.LineFrequency(j, samplingInterval), type.ReadOut(t.fft, j), clRed,
+                         ChartItem::LineTo});
+    return dataexport::spectrumCsv(items, type.Quantity, t.fft, samplingInterval);
+}
+
 } // namespace
 
 int exportCommand(const QStringList& args)
@@ -102,12 +146,15 @@ int exportCommand(const QStringList& args)
     const QCommandLineOption svgOption(QStringLiteral("svg"), "Write the chart's picture as SVG.",
                                        "FILE");
     const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        "Chart size in pixels (default as in the "
-                                        "window).",
-                                        "WxH");
+                                        "Chart size in pixels (WxH, default as in the "
+                                        "window), or the transform size N of the signal "
+                                        "(a power of two 64..65536, default 2048).",
+                                        "WxH|N");
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
                                          "Device pixel ratio of the PNG (default 1).", "F", "1");
     parser.addOptions({chartOption, csvOption, pngOption, svgOption, sizeOption, scaleOption});
+    addSynthesisOptions(parser);
+    addRecordingOptions(parser);
     if (!parse(parser, args,
                QStringLiteral("Writes a chart's data and picture as the window's "
                               "context menu would, for the window's first cycle "
@@ -117,10 +164,37 @@ int exportCommand(const QStringList& args)
     const bool input = choice(parser, chartOption, {"spectrum", "input"}) == "input";
     if (!parser.isSet(csvOption) && !parser.isSet(pngOption) && !parser.isSet(svgOption))
         throw UsageError{QStringLiteral("nothing to export: give --csv, --png or --svg")};
-    const std::optional<QSize> size = parser.isSet(sizeOption)
-                                          ? std::optional(chartSize(parser.value(sizeOption)))
-                                          : std::nullopt;
+    const Sizes given = sizes(parser.values(sizeOption));
+    const std::optional<QSize> size = given.chart;
     const double scale = imageScale(parser.value(scaleOption));
+    const RecordingChoice recordings = readRecordingChoice(parser, sampleRate(parser));
+    const SourceChoice source =
+        readSource(parser, settings, given.transform, !recordings.files.isEmpty());
+    if (!recordings.files.isEmpty()) {
+        if (recordings.files.size() > 1 || input || parser.isSet(pngOption) ||
+            parser.isSet(svgOption))
+            throw UsageError{QStringLiteral("--input: export writes one recording's spectrum: "
+                                            "give one --input with --csv")};
+        const RecordingSpectrum spectrum =
+            recordingSpectrum(recordings.files.constFirst(), recordings, settings.window,
+                              given.transform.value_or(2048));
+        if (!spectrum.average)
+            return kInterrupted;
+        const std::string text = recordwriter::csv(spectrumRecords(spectrum));
+        return saveTargets({{parser.value(csvOption), QByteArray::fromStdString(text)}});
+    }
+    if (source.source) {
+        if (parser.isSet(pngOption) || parser.isSet(svgOption))
+            throw UsageError{QStringLiteral("--png and --svg draw the window's charts, of the "
+                                            "bench signal at 2048 points; give --csv alone for "
+                                            "another signal or size")};
+        SourceTransform transform;
+        transformSource(*source.source, settings, transform);
+        reportClipping(transform.clipped, source.source->size());
+        const std::string text =
+            sourceCsv(transform, settings, input, 1.0 / source.source->sampleRate());
+        return saveTargets({{parser.value(csvOption), QByteArray::fromStdString(text)}});
+    }
 
     const BenchRun run(settings);
     BenchLink& bench = run.bench();

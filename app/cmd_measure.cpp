@@ -1,14 +1,21 @@
 // fftbench measure: the measurement panel's content, for the window's first
-// cycle.
+// cycle or for the bench signal at another size; for a tone list, each
+// tone's truth beside the tone found for it.
 #include "analysis/measurement.h"
 #include "analysis/panelformat.h"
+#include "analysis/spectrumaverage.h"
+#include "analysis/toneslist.h"
+#include "analysis/windowedtransform.h"
 #include "app/benchrun.h"
 #include "app/commandline.h"
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/output.h"
+#include "app/recordingoptions.h"
 #include "app/recordwriter.h"
+#include "app/sourceoptions.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,39 +42,196 @@ std::string panelText(const Measurement& measurement, const RunSettings& setting
     return aligned(rows) + "\n" + aligned(panelformat::tableRows(measurement, N));
 }
 
+std::string panelOutput(const Measurement& measurement, const RunSettings& settings, int N,
+                        EstimatorKind estimator, bool json)
+{
+    if (!json)
+        return panelText(measurement, settings, N);
+    const records::Record figureFields = records::figureFields(measurement.figures());
+    std::vector<records::Record> rows;
+    for (const ComponentRow& row : measurement.rows())
+        rows.push_back(records::joined({{records::windowField(settings.windowText.toStdString()),
+                                         records::estimatorField(estimator)},
+                                        figureFields,
+                                        records::componentFields(row, N)}));
+    return recordwriter::json(settingsRecord(settings), rows);
+}
+
+// How far a found tone is from the truth: in lines, and in dB of amplitude.
+records::Record errorFields(const signalsource::TrueTone& truth,
+                            const toneslist::ReportedTone* tone)
+{
+    if (tone == nullptr)
+        return {{"error_lines", {}}, {"error_db", {}}};
+    return {{"error_lines", tone->line - truth.line},
+            {"error_db", records::number(20 * std::log10(tone->amplitude / truth.amplitude))}};
+}
+
+// One record per known tone (found or missing), then one per found tone
+// that is none of them ("extra").
+std::vector<records::Record> toneRecords(const signalsource::SignalSource& source,
+                                         const std::vector<toneslist::ReportedTone>& found)
+{
+    const std::vector<signalsource::TrueTone> truth = source.tones();
+    const auto matched = toneslist::match(truth, found);
+    const auto foundFields = [](const toneslist::ReportedTone* tone) -> records::Record {
+        if (tone == nullptr)
+            return {{"line", {}}, {"frequency_hz", {}}, {"amplitude", {}}, {"level_dbfs", {}}};
+        return {{"line", tone->line},
+                {"frequency_hz", tone->frequencyHz},
+                {"amplitude", tone->amplitude},
+                {"level_dbfs", records::number(tone->levelDbfs)}};
+    };
+    std::vector<records::Record> rows;
+    std::vector<bool> reported(found.size(), false);
+    for (std::size_t t = 0; t < truth.size(); ++t) {
+        const toneslist::ReportedTone* tone = matched[t] ? &found[*matched[t]] : nullptr;
+        if (matched[t])
+            reported[*matched[t]] = true;
+        rows.push_back(records::joined({{{"tone", double(t + 1)},
+                                         {"status", std::string(tone ? "found" : "missing")},
+                                         {"true_line", truth[t].line},
+                                         {"true_amplitude", truth[t].amplitude}},
+                                        foundFields(tone),
+                                        errorFields(truth[t], tone)}));
+    }
+    for (std::size_t f = 0; f < found.size(); ++f) {
+        if (!reported[f])
+            rows.push_back(records::joined({{{"tone", {}},
+                                             {"status", std::string("extra")},
+                                             {"true_line", {}},
+                                             {"true_amplitude", {}}},
+                                            foundFields(&found[f]),
+                                            errorFields({}, nullptr)}));
+    }
+    return rows;
+}
+
+std::string recordsOutput(const records::Record& settings, const std::vector<records::Record>& rows,
+                          const QString& format)
+{
+    if (format == QLatin1String("json"))
+        return recordwriter::json(settings, rows);
+    if (format == QLatin1String("csv"))
+        return recordwriter::csv(rows);
+    return recordwriter::table(rows);
+}
+
+// The batch: each file's tones, a bad file reported (its message names it)
+// and the others still measured.
+int measureRecordings(const RecordingChoice& choice, const RunSettings& settings, int N,
+                      const QString& format)
+{
+    std::vector<records::Record> rows;
+    bool failed = false;
+    for (const QString& file : choice.files) {
+        try {
+            const RecordingSpectrum spectrum = recordingSpectrum(file, choice, settings.window, N);
+            if (!spectrum.average)
+                return kInterrupted;
+            const auto found =
+                toneslist::found(*spectrum.finder, *spectrum.average,
+                                 spectrum.recording->sampleRate(), spectrum.recording->fullScale());
+            for (std::size_t t = 0; t < found.size(); ++t)
+                rows.push_back({{"file", file.toStdString()},
+                                {"tone", double(t + 1)},
+                                {"frequency_hz", found[t].frequencyHz},
+                                {"line", found[t].line},
+                                {"amplitude", found[t].amplitude},
+                                {"level_dbfs", records::number(found[t].levelDbfs)}});
+        } catch (const RecordingError& e) {
+            writeError(QString::fromStdString(e.what()));
+            failed = true;
+        } catch (const std::exception& e) {
+            writeError(
+                QString::fromStdString(recording::quoted(file.toStdString()) + ": " + e.what()));
+            failed = true;
+        }
+    }
+    const records::Record settingsFields{records::windowField(settings.windowText.toStdString()),
+                                         {"size", double(N)},
+                                         {"channel", double(choice.segment.channel + 1)},
+                                         {"start", double(choice.segment.start)},
+                                         {"average", choice.segment.average},
+                                         {"overlap_percent", choice.segment.overlapPercent},
+                                         {"raw_codes", choice.options.rawCodes}};
+    writeOut(recordsOutput(settingsFields, rows, format));
+    return failed ? kRunFailure : kSuccess;
+}
+
 } // namespace
 
 int measureCommand(const QStringList& args)
 {
     QCommandLineParser parser;
     addSettingsOptions(parser);
+    addSynthesisOptions(parser);
+    addRecordingOptions(parser);
+    const QCommandLineOption sizeOption = transformSizeOption();
     const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          "Output: table (default) or json.", "FORMAT", "table");
-    parser.addOption(formatOption);
+                                          "Output: table (default), json, or csv (for --tones "
+                                          "and --input).",
+                                          "FORMAT", "table");
+    const QCommandLineOption estimatorOption(
+        QStringLiteral("estimator"),
+        QStringLiteral("The estimator: %1 (default ratio).")
+            .arg(QString::fromStdString(estimatorkind::acceptedNames())),
+        "NAME", "ratio");
+    parser.addOptions({sizeOption, formatOption, estimatorOption});
     if (!parse(parser, args,
                QStringLiteral("Prints the measurement panel's content: the "
                               "window's figures and each component's truth, "
-                              "estimate and error.")))
+                              "estimate and error; with --tones, each tone's "
+                              "truth beside the tone found for it; with --input, "
+                              "the tones found in each recording.")))
         return kSuccess;
     const RunSettings settings = readSettings(parser);
-    const bool json = choice(parser, formatOption, {"table", "json"}) == "json";
+    const QString format = choice(parser, formatOption, {"table", "json", "csv"});
+    const EstimatorKind estimator = estimatorValue(parser.value(estimatorOption));
+    const std::optional<int> size =
+        parser.isSet(sizeOption)
+            ? std::optional(transformSize(QStringLiteral("size"), parser.value(sizeOption)))
+            : std::nullopt;
+    const RecordingChoice recordings = readRecordingChoice(parser, sampleRate(parser));
+    const SourceChoice source = readSource(parser, settings, size, !recordings.files.isEmpty());
+    const bool tones = !source.tones.isEmpty();
+    if (format == QLatin1String("csv") && !tones && recordings.files.isEmpty())
+        throw UsageError{QStringLiteral("--format: csv lists tones; give --tones or --input, or "
+                                        "use table or json for the panel")};
+    const bool json = format == QLatin1String("json");
+    if (!recordings.files.isEmpty())
+        return measureRecordings(recordings, settings, size.value_or(2048), format);
 
-    const BenchRun run(settings);
-    const TFastFourier& fft = run.bench().engine();
-    Measurement measurement;
-    measurement.update(fft, settings.harmonic, run.bench().settings().windowItem);
-    const int N = fft.SpectrumSize();
-    if (!json) {
-        writeOut(panelText(measurement, settings, N));
+    if (!source.source) {
+        const BenchRun run(settings);
+        const TFastFourier& fft = run.bench().engine();
+        Measurement measurement;
+        measurement.setEstimators({estimator});
+        measurement.update(fft, settings.harmonic, run.bench().settings().windowItem);
+        writeOut(panelOutput(measurement, settings, fft.SpectrumSize(), estimator, json));
         return kSuccess;
     }
-    const records::Record figureFields = records::figureFields(measurement.figures());
-    std::vector<records::Record> rows;
-    for (const ComponentRow& row : measurement.rows())
-        rows.push_back(records::joined({{records::windowField(settings.windowText.toStdString())},
-                                        figureFields,
-                                        records::componentFields(row, N)}));
-    writeOut(recordwriter::json(settingsRecord(settings), rows));
+    SourceTransform transform;
+    transformSource(*source.source, settings, transform);
+    const int N = source.source->size();
+    if (!tones) {
+        Measurement measurement;
+        measurement.setEstimators({estimator});
+        measurement.update(transform.fft, settings.harmonic,
+                           windowedtransform::listItem(
+                               windowedtransform::appliedWindow(settings.window, std::size_t(N))));
+        writeOut(panelOutput(measurement, settings, N, estimator, json));
+        return kSuccess;
+    }
+    reportClipping(transform.clipped, N);
+    SpectrumAverage average(settings.window, N);
+    average.add(transform.samples);
+    const auto found =
+        toneslist::found(average, source.source->sampleRate(), source.source->fullScale());
+    const records::Record settingsFields =
+        records::joined({{records::windowField(settings.windowText.toStdString())},
+                         sourceRecord(source, transform.clipped)});
+    writeOut(recordsOutput(settingsFields, toneRecords(*source.source, found), format));
     return kSuccess;
 }
 

@@ -215,4 +215,22 @@ WindowList windowList(const QCommandLineParser& parser, const QCommandLineOption
     return list;
 }
 
+EstimatorKind estimatorValue(const QString& text)
+{
+    if (const auto kind = estimatorkind::parse(text.toStdString()))
+        return *kind;
+    throw UsageError{QStringLiteral("--estimator: unknown estimator \u201c%1\u201d; the accepted "
+                                    "names are %2")
+                         .arg(text, QString::fromStdString(estimatorkind::acceptedNames()))};
+}
+
+std::vector<EstimatorKind> estimatorList(const QString& text)
+{
+    try {
+        return estimatorkind::parseList(text.toStdString());
+    } catch (const std::invalid_argument& e) {
+        throw UsageError{QStringLiteral("--estimators: ") + QString::fromStdString(e.what())};
+    }
+}
+
 } // namespace commandline

@@ -4,6 +4,7 @@
 // first, then the bad text and what is accepted.
 #pragma once
 
+#include "analysis/estimatorkind.h"
 #include "analysis/records.h"
 #include "app/benchrun.h"
 #include "fourier/windowspec.h"
@@ -59,5 +60,11 @@ struct WindowList
     std::vector<fourier::WindowSpec> parsed;
 };
 WindowList windowList(const QCommandLineParser& parser, const QCommandLineOption& option);
+
+// An estimator by its name (--estimator NAME), and a comma-separated list
+// of them or "all" (--estimators LIST); an unknown name heads the message
+// with the option and lists the accepted names.
+EstimatorKind estimatorValue(const QString& text);
+std::vector<EstimatorKind> estimatorList(const QString& text);
 
 } // namespace commandline

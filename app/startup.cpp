@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "compare/comparisonopener.h"
+#include "compare/recordingopener.h"
 
 std::unique_ptr<TForm1> startMainWindow()
 {
@@ -8,6 +9,7 @@ std::unique_ptr<TForm1> startMainWindow()
     Form1 = form.get();
     // The form asks for the comparison; the program is what answers.
     new ComparisonOpener(form->link(), *form);
+    new RecordingOpener(form->link(), *form);
     form->show();
     // Without a window manager a window is not activated by being shown, and
     // the first cycle runs at the first activation. No cycle is run on show

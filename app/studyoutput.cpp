@@ -1,5 +1,7 @@
 #include "app/studyoutput.h"
 
+#include <algorithm>
+
 #include "analysis/records.h"
 #include "app/recordwriter.h"
 
@@ -20,15 +22,19 @@ std::string programText()
     return "fftbench " + QCoreApplication::applicationVersion().toStdString();
 }
 
-// The rows of a study, each naming its window as the user did.
+// The rows of a study, each naming its window as the user did (a study's
+// rows run window by window, each window's estimators together).
 void appendStudyRows(std::vector<records::Record>& rows, const StudyResult& result,
                      std::uint64_t seed, const QStringList& names)
 {
     std::vector<records::Record> studyRows = records::studyRecords(result, seed);
+    const std::size_t perWindow =
+        names.isEmpty() ? 1 : result.windows.size() / std::size_t(names.size());
     std::size_t r = 0;
     for (std::size_t w = 0; w < result.windows.size(); ++w) {
+        const QString& name = names[qsizetype(w / std::max<std::size_t>(perWindow, 1))];
         for (std::size_t c = 0; c < result.windows[w].components.size(); ++c)
-            studyRows[r++][0] = records::windowField(names[int(w)].toStdString());
+            studyRows[r++][0] = records::windowField(name.toStdString());
     }
     rows.insert(rows.end(), studyRows.begin(), studyRows.end());
 }

@@ -59,6 +59,33 @@ void BM_CalcAndDisplay(benchmark::State& state)
 
 BENCHMARK(BM_CalcAndDisplay)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
+// A cycle with the panel measuring with estimator <arg> (kEstimatorKinds'
+// order: 0 ratio … 6 lobe-fit), under Hamming, as the panel's context menu
+// sets it: the whole cycle's time, panel included.
+void BM_CycleWithEstimator(benchmark::State& state)
+{
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    form.activateWindow();
+    for (int k = 0; k < 100 && !form.windowHandle()->isExposed(); ++k)
+        QApplication::processEvents();
+    form.ScrollBar1->setValue(0);
+    form.SBFreq1->setValue(50);
+    form.FFT1->SetWeightingWindow(TFastFourierWgtWin::fwHamming);
+    const auto kind = kEstimatorKinds[std::size_t(state.range(0))];
+    form.findChild<MeasurementPanel*>()->setEstimator(kind);
+    form.CalcAndDisplay();
+    for (auto _ : state)
+        form.CalcAndDisplay();
+    state.SetLabel(std::string(estimatorkind::name(kind)));
+    Form1 = nullptr;
+}
+
+BENCHMARK(BM_CycleWithEstimator)
+    ->DenseRange(0, int(kEstimatorKinds.size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
+
 // What the measurement panel adds to a cycle: reading the estimates from a
 // transformed spectrum and formatting the rows, with the harmonic
 // alternating so that every pass shows new text; with argument 1, also

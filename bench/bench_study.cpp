@@ -9,6 +9,9 @@
 // BM_Merge64: the merge of a 10,000-draw study's 64 shards (same settings)
 // from their text: reading all 64 and adding their chunks, in this process;
 // the shards are made once, outside the timing.
+// BM_StudyEstimators/<count>: the throughput study (1,000 draws, eight
+// windows) with the first <count> estimators of the seven (1: ratio alone,
+// 7: all); the estimators share each window's one transform per draw.
 // BM_StudySweep/<levels>: a sweep over the noise levels 0, 5, ... 100 with
 // the same eight windows and 1,000 draws per level; the argument takes the
 // first <levels> of the 21 levels, so a scaled-down run extrapolates by
@@ -45,6 +48,17 @@ void BM_StudyThroughput(benchmark::State& state)
         benchmark::Counter(transforms * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StudyThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StudyEstimators(benchmark::State& state)
+{
+    StudySettings settings = studySettings();
+    settings.estimators.assign(kEstimatorKinds.begin(), kEstimatorKinds.begin() + state.range(0));
+    for (auto _ : state) {
+        AccuracyStudy study(settings);
+        benchmark::DoNotOptimize(study.run().windows.data());
+    }
+}
+BENCHMARK(BM_StudyEstimators)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StudyPlan(benchmark::State& state)
 {

@@ -50,7 +50,7 @@ const std::vector<Column>& columns()
     return table;
 }
 
-constexpr int kLeadColumns = 2;
+constexpr int kLeadColumns = 3;
 
 QString numberText(double value)
 {
@@ -94,6 +94,8 @@ AccuracyModel::Cell AccuracyModel::cell(int row, int column) const
     if (column == 0)
         return {QString::fromStdString(ref.window->name), {}};
     if (column == 1)
+        return {QString::fromLatin1(estimatorkind::name(ref.window->estimator).data()), {}};
+    if (column == 2)
         return {panelformat::componentName(ref.component->truth), {}};
     const Column& c = columns()[std::size_t(column - kLeadColumns)];
     const ErrorSummary& e = c.amplitude ? ref.component->amplitude : ref.component->line;
@@ -125,6 +127,8 @@ QVariant AccuracyModel::headerData(int section, Qt::Orientation orientation, int
     if (section == 0)
         return QStringLiteral("Window");
     if (section == 1)
+        return QStringLiteral("Estimator");
+    if (section == 2)
         return QStringLiteral("Component");
     return QString::fromUtf8(columns()[std::size_t(section - kLeadColumns)].header);
 }

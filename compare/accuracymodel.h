@@ -1,5 +1,6 @@
-// The accuracy page's results table: one row per window and component of a
-// study's result, in the result's order, one column per figure: the
+// The accuracy page's results table: one row per window, estimator and
+// component of a study's result, in the result's order (window, estimator and
+// component name the row), one column per figure: the
 // frequency's bias, RMSE, its standard error and the Cramér–Rao bound as a
 // standard deviation (lines), the same for the amplitude (percent), and the
 // two efficiencies.

@@ -94,6 +94,7 @@ QWidget* AccuracyPage::buildSettings()
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(buildWindowBoxes());
+    column->addWidget(buildEstimatorBoxes());
     auto* fields = new QFormLayout;
     m_draws = new RangeField(QStringLiteral("K draws"), study::kMinDraws, study::kMaxDraws,
                              study::kDefaultDraws, panel);
@@ -125,6 +126,29 @@ QWidget* AccuracyPage::buildWindowBoxes()
     m_moreWindows->setPlaceholderText(QStringLiteral("more, e.g. kaiser:8.6,hft95"));
     grid->addWidget(m_moreWindows, grid->rowCount(), 0, 1, 2);
     return group;
+}
+
+QWidget* AccuracyPage::buildEstimatorBoxes()
+{
+    auto* group = new QGroupBox(QStringLiteral("Estimators"), this);
+    auto* grid = new QGridLayout(group);
+    for (std::size_t e = 0; e < kEstimatorKinds.size(); ++e) {
+        const std::string_view name = estimatorkind::name(kEstimatorKinds[e]);
+        auto* box = new QCheckBox(QString::fromLatin1(name.data(), qsizetype(name.size())), group);
+        box->setChecked(kEstimatorKinds[e] == EstimatorKind::ratio);
+        grid->addWidget(box, int(e / 2), int(e % 2));
+        m_estimatorBoxes.push_back(box);
+    }
+    return group;
+}
+
+std::vector<EstimatorKind> AccuracyPage::estimators() const
+{
+    std::vector<EstimatorKind> chosen;
+    for (std::size_t e = 0; e < m_estimatorBoxes.size(); ++e)
+        if (m_estimatorBoxes[e]->isChecked())
+            chosen.push_back(kEstimatorKinds[e]);
+    return chosen;
 }
 
 QWidget* AccuracyPage::buildRunControls()
@@ -208,6 +232,8 @@ void AccuracyPage::connectFields()
     const auto refresh = guarded([this] { refreshInputs(); });
     for (QCheckBox* box : m_windowBoxes)
         connect(box, &QCheckBox::toggled, this, refresh);
+    for (QCheckBox* box : m_estimatorBoxes)
+        connect(box, &QCheckBox::toggled, this, refresh);
     connect(m_moreWindows, &QLineEdit::textChanged, this, refresh);
     for (RangeField* field : {m_draws, m_seed, m_from, m_to, m_step})
         connect(field, &QLineEdit::textChanged, this, refresh);
@@ -227,6 +253,8 @@ QString AccuracyPage::inputProblem() const
     } catch (const std::invalid_argument& e) {
         return QString::fromUtf8(e.what());
     }
+    if (estimators().empty())
+        return QStringLiteral("Choose at least one estimator.");
     for (const RangeField* field : {m_draws, m_seed}) {
         if (!field->value())
             return field->problem();
@@ -275,6 +303,7 @@ StudySettings AccuracyPage::studySettings() const
     settings.noise = bench.noise;
     settings.harmonic = bench.harmonic;
     settings.windows = windows();
+    settings.estimators = estimators();
     settings.draws = int(*m_draws->value());
     settings.seed = *m_seed->value();
     settings.threads = studyThreads();

@@ -55,6 +55,9 @@ public:
 
     // One box per bench window, in list order, all checked at first.
     const std::vector<QCheckBox*>& windowBoxes() const { return m_windowBoxes; }
+    // One box per estimator, in kEstimatorKinds' order; ratio checked at
+    // first. The study measures every chosen window with every checked one.
+    const std::vector<QCheckBox*>& estimatorBoxes() const { return m_estimatorBoxes; }
     // More windows by name, comma separated (fourier::parseWindowSpec).
     QLineEdit* moreWindows() const { return m_moreWindows; }
     RangeField* drawsField() const { return m_draws; }
@@ -100,6 +103,8 @@ public:
 private:
     QWidget* buildSettings();
     QWidget* buildWindowBoxes();
+    QWidget* buildEstimatorBoxes();
+    std::vector<EstimatorKind> estimators() const;
     QWidget* buildRunControls();
     QWidget* buildResults();
     void connectFields();
@@ -114,6 +119,7 @@ private:
 
     BenchLink& m_bench;
     std::vector<QCheckBox*> m_windowBoxes;
+    std::vector<QCheckBox*> m_estimatorBoxes;
     QLineEdit* m_moreWindows = nullptr;
     RangeField* m_draws = nullptr;
     RangeField* m_seed = nullptr;

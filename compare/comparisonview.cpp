@@ -1,6 +1,8 @@
 #include "compare/comparisonview.h"
 
 #include "analysis/fpfaults.h"
+#include "analysis/panelformat.h"
+#include "analysis/testsignal.h"
 #include "analysis/windowplot.h"
 #include "compare/accuracypage.h"
 #include "compare/curvepalette.h"
@@ -29,6 +31,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -102,7 +105,18 @@ ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner)
     buildTable();
     auto* lower = new QHBoxLayout;
     lower->addWidget(buildListPanel());
-    lower->addWidget(m_table, 1);
+    auto* tables = new QVBoxLayout;
+    auto* estimatorRow = new QHBoxLayout;
+    auto* estimatorLabel =
+        new QLabel(QStringLiteral("Estimator \u201con this signal\u201d:"), this);
+    estimatorLabel->setBuddy(m_estimatorBox);
+    estimatorRow->addWidget(estimatorLabel);
+    estimatorRow->addWidget(m_estimatorBox);
+    estimatorRow->addStretch(1);
+    tables->addLayout(estimatorRow);
+    tables->addWidget(m_table, 3);
+    tables->addWidget(m_bestTable, 1);
+    lower->addLayout(tables, 1);
     auto* windowsPage = new QWidget(this);
     auto* all = new QVBoxLayout(windowsPage);
     all->addLayout(charts, 3);
@@ -194,6 +208,44 @@ void ComparisonView::buildTable()
     m_table->sortByColumn(-1, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
+
+    m_estimatorBox = new QComboBox(this);
+    m_estimatorBox->setObjectName(QStringLiteral("EstimatorBox"));
+    m_estimatorBox->setAccessibleName(QStringLiteral("Estimator on this signal"));
+    for (const EstimatorKind kind : kEstimatorKinds)
+        m_estimatorBox->addItem(QString::fromLatin1(estimatorkind::name(kind).data()), int(kind));
+    connect(m_estimatorBox, &QComboBox::currentIndexChanged, this, guarded([this] {
+                m_comparison.setEstimator(EstimatorKind(m_estimatorBox->currentData().toInt()));
+                refreshList();
+            }));
+    m_bestTable = new QTableWidget(0, 5, this);
+    m_bestTable->setObjectName(QStringLiteral("BestPairTable"));
+    m_bestTable->setAccessibleName(QStringLiteral("Best window and estimator per component"));
+    m_bestTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Component"), QStringLiteral("Best window"), QStringLiteral("Estimator"),
+         QStringLiteral("Error (lines)"), QStringLiteral("Error (%)")});
+    m_bestTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_bestTable->verticalHeader()->hide();
+}
+
+void ComparisonView::refreshBest()
+{
+    const auto components = testsignal::components(m_bench.settings().harmonic);
+    m_bestTable->setRowCount(int(components.size()));
+    for (std::size_t c = 0; c < components.size(); ++c) {
+        const std::optional<SignalComparison::BestPair> best = m_comparison.best(c);
+        const QString name = panelformat::componentName(components[c]);
+        QStringList cells{name, QStringLiteral("none measured it")};
+        if (best)
+            cells = {name, shownName(best->window),
+                     QString::fromLatin1(estimatorkind::name(best->estimator).data()),
+                     panelformat::signedFixed(best->error.lineError, 5),
+                     panelformat::signedFixed(best->error.amplitudeError, 3)};
+        for (int column = 0; column < m_bestTable->columnCount(); ++column)
+            m_bestTable->setItem(
+                int(c), column,
+                new QTableWidgetItem(column < cells.size() ? cells[column] : QString()));
+    }
 }
 
 void ComparisonView::listBenchWindows()
@@ -317,6 +369,7 @@ void ComparisonView::refreshList()
                         m_comparison.errors(e)});
     }
     m_model->setRows(std::move(rows));
+    refreshBest();
     if (renamed)
         showLegends();
     // Measured once: fitting the columns at every cycle would cost more than

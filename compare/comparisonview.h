@@ -42,6 +42,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class BenchLink;
 class TRChart;
 class WindowAdder;
@@ -75,6 +76,13 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     AccuracyPage* accuracyPage() const { return m_accuracyPage; }
     ComparisonModel* model() const { return m_model; }
+    // The estimator of the "on this signal" columns (item data: the
+    // EstimatorKind as int); ratio, the panel's, at first.
+    QComboBox* estimatorBox() const { return m_estimatorBox; }
+    // Per component of the last signal: the (window, estimator) pair that
+    // placed it nearest its true line, over every listed window and every
+    // estimator, with its errors.
+    QTableWidget* bestTable() const { return m_bestTable; }
 
     // The table in its shown order as tab-separated text: a header row, then
     // one line per window; cells as shown, without the best mark.
@@ -103,6 +111,7 @@ private:
     void cycleFinished();
     void refreshSignal();
     void refreshList();
+    void refreshBest();
     void itemChanged(QListWidgetItem* item);
     void removeSelected();
     void redrawCharts();
@@ -130,6 +139,8 @@ private:
     WindowAdder* m_adder = nullptr;
     QLabel* m_note = nullptr;
     QTableView* m_table = nullptr;
+    QComboBox* m_estimatorBox = nullptr;
+    QTableWidget* m_bestTable = nullptr;
     QTabWidget* m_tabs = nullptr;
     AccuracyPage* m_accuracyPage = nullptr;
     QTimer m_pending;

@@ -158,6 +158,15 @@ QString caption(Axis axis)
                      "Frequency RMSE (lines) over noise level n; dashed: bias without noise");
 }
 
+QString curveName(const WindowAccuracy& row)
+{
+    const QString window = QString::fromStdString(row.name);
+    if (row.estimator == EstimatorKind::ratio)
+        return window;
+    return window + QStringLiteral(" / ") +
+           QString::fromLatin1(estimatorkind::name(row.estimator).data());
+}
+
 void draw(TRChart& chart, std::span<const StudyResult> results, int component, Axis axis)
 {
     chart.ClearPlot();
@@ -167,7 +176,7 @@ void draw(TRChart& chart, std::span<const StudyResult> results, int component, A
     const std::size_t windows = results.empty() ? 0 : results.front().windows.size();
     for (std::size_t w = 0; w < windows; ++w) {
         const TColor colour = curvepalette::colour(w);
-        legend.push_back({QString::fromStdString(results.front().windows[w].name), colour});
+        legend.push_back({curveName(results.front().windows[w]), colour});
         curves.push_back(curveOf(
             colour, results, component, axis,
             [w](const StudyResult& level) -> const WindowAccuracy& { return level.windows[w]; },

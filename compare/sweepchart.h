@@ -34,6 +34,9 @@ QString caption(Axis axis);
 // ComponentAccuracy::index), names them in the legend, fits the ranges to
 // whole decades of RMSE and to the points' X, and refreshes the chart.
 // Empty results leave the chart empty with its ranges as they were.
+// A curve's legend name: the window, and "/ estimator" unless it is ratio.
+QString curveName(const WindowAccuracy& row);
+
 void draw(TRChart& chart, std::span<const StudyResult> results, int component, Axis axis);
 
 } // namespace sweepchart

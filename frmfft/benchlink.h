@@ -72,4 +72,6 @@ signals:
     void cycleFinished();
     // The user asked for the window comparison (F3, the charts' menus).
     void comparisonRequested();
+    // The user asked to open a recording (the charts' menus).
+    void recordingRequested();
 };

@@ -184,6 +184,15 @@ void TForm1::offerComparison()
         QAction* compare = menu->addAction(QStringLiteral("Compare Windows\u2026"));
         compare->setObjectName(QStringLiteral("CompareWindowsAction"));
         connect(compare, &QAction::triggered, this, guarded(request));
+        // A recording is looked at beside the bench, never in it: the form
+        // only passes the request on, as for the comparison, whose entry
+        // stays last.
+        auto* open = new QAction(QStringLiteral("Open Recording\u2026"), menu);
+        open->setObjectName(QStringLiteral("OpenRecordingAction"));
+        open->setShortcut(QKeySequence::Open);
+        menu->insertAction(compare, open);
+        connect(open, &QAction::triggered, this,
+                guarded([this] { emit m_link->recordingRequested(); }));
     }
 }
 

@@ -6,6 +6,11 @@
 // the free area right of the sliders so that they leave the title label
 // uncovered; the panel gives them their columns and rows. refresh() is
 // called once at the end of every cycle and only reads the engine.
+//
+// The estimator is chosen in the panel's context menu (a right click on
+// either grid; the grids themselves take no mouse input, so the panel
+// watches their parent). The default, ratio, leaves the panel exactly as it
+// always was; another estimator's name shows beside the window's.
 #pragma once
 
 #include "analysis/benchsettings.h"
@@ -13,6 +18,7 @@
 
 #include <QObject>
 
+class QMenu;
 class TextGrid;
 
 class MeasurementPanel : public QObject
@@ -30,8 +36,24 @@ public:
     TextGrid* figures() const { return m_figures; }
     TextGrid* table() const { return m_table; }
 
+    EstimatorKind estimator() const { return m_measurement.estimators().front(); }
+    // Measures with kind from now on, and shows the last cycle's spectrum
+    // measured with it at once.
+    void setEstimator(EstimatorKind kind);
+    // The context menu: one checkable entry per estimator.
+    QMenu* menu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void show();
+
     Measurement m_measurement;
+    QMenu* m_menu = nullptr;
+    // What the last refresh read, to show another estimator's rows at once.
+    const TFastFourier* m_fft = nullptr;
+    BenchSettings m_settings;
     TextGrid* m_figures;
     TextGrid* m_table;
 };

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the benchmarks need.
 # Only packages that are missing are installed, so a second run is quick.
+# --benchmarks: also what only the benchmarks use (NumPy and SciPy, to time
+# the same work beside ours); the test command does not wait for them.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,7 +16,11 @@ PACKAGES=(
   man-db locales
   dbus at-spi2-core python3-pyatspi
   parallel python3-yaml
+  libsndfile1-dev
 )
+if [ "${1:-}" = "--benchmarks" ]; then
+  PACKAGES+=(python3-scipy python3-soundfile)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

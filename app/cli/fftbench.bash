@@ -1,6 +1,7 @@
 # bash completion for fftbench: commands, their options, window names,
 # spectrum types and, for merge, files.
 
+_fftbench_estimators="ratio dtft-peak quinn2 candan jacobsen parabolic lobe-fit"
 _fftbench_windows="None Rectangle Triangle Cos2 Gauss Hamming Blackman Blackman-Harris
 Blackman-Nuttall kaiser: chebyshev: tukey: gaussian: hft70 hft90d hft95"
 
@@ -17,6 +18,7 @@ _fftbench()
     done
 
     local settings="--window --noise --freq --type --log-y --help"
+    local signal="--tones --noise-model --quantize --rate --input --channel --start --average --overlap --raw-codes"
     case $prev in
         --window)
             compopt -o nospace 2>/dev/null
@@ -30,6 +32,15 @@ _fftbench()
             compopt -o nospace 2>/dev/null
             COMPREPLY=($(compgen -P "$head" -W "$_fftbench_windows" -- "$last"))
             return ;;
+        --estimator)
+            COMPREPLY=($(compgen -W "$_fftbench_estimators" -- "$cur"))
+            return ;;
+        --estimators)
+            local head="" last=$cur
+            if [[ $cur == *,* ]]; then head=${cur%,*},; last=${cur##*,}; fi
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -P "$head" -W "$_fftbench_estimators all" -- "$last"))
+            return ;;
         --type)
             COMPREPLY=($(compgen -W "magnitude power phase cosine sine real imag" -- "$cur"))
             return ;;
@@ -38,16 +49,23 @@ _fftbench()
             return ;;
         --format)
             case $command in
-                measure) COMPREPLY=($(compgen -W "table json" -- "$cur")) ;;
+                measure) COMPREPLY=($(compgen -W "table json csv" -- "$cur")) ;;
                 accuracy|merge) COMPREPLY=($(compgen -W "csv json" -- "$cur")) ;;
                 *) COMPREPLY=($(compgen -W "table csv json" -- "$cur")) ;;
             esac
             return ;;
-        --csv|--png|--svg|--output)
+        --csv|--png|--svg|--output|--input)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --shard)
             COMPREPLY=($(compgen -W "auto" -- "$cur"))
+            return ;;
+        --noise-model)
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W "none uniform: gaussian:" -- "$cur"))
+            [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != *: ]] && compopt +o nospace 2>/dev/null
+            return ;;
+        --tones|--quantize|--rate|--channel|--start|--overlap)
             return ;;
         --noise|--freq|--size|--scale|--draws|--seed|--noise-levels|--threads|--shards)
             return ;;
@@ -55,10 +73,10 @@ _fftbench()
 
     case $command in
         "") COMPREPLY=($(compgen -W "export measure figures accuracy merge --help --version" -- "$cur")) ;;
-        export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale" -- "$cur")) ;;
-        measure) COMPREPLY=($(compgen -W "$settings --format" -- "$cur")) ;;
+        export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale $signal" -- "$cur")) ;;
+        measure) COMPREPLY=($(compgen -W "$settings --estimator --size --format $signal" -- "$cur")) ;;
         figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
-        accuracy) COMPREPLY=($(compgen -W "$settings --windows --draws --seed --noise-levels --format --threads --shard --shards --output" -- "$cur")) ;;
+        accuracy) COMPREPLY=($(compgen -W "$settings --windows --estimators --draws --seed --noise-levels --format --threads --shard --shards --output" -- "$cur")) ;;
         merge)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--format --partial --output --help" -- "$cur"))

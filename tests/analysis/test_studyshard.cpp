@@ -235,7 +235,7 @@ TEST(PartialStudy, TextReadsBackToTheSameShard)
     EXPECT_EQ(partial.shard, (studyshard::Shard{2, 3}));
     ASSERT_EQ(partial.parts.size(), 1u);
     EXPECT_EQ(partial.parts[0].chunks, (ChunkRange{2, 4}));
-    EXPECT_EQ(partial.estimators, std::vector<std::string>{"panel"});
+    EXPECT_EQ(partial.estimators, std::vector<EstimatorKind>{EstimatorKind::ratio});
 }
 
 // The whole point: N = 1, 2, 3, 7 and one chunk per shard, merged in three
@@ -253,6 +253,50 @@ TEST(StudyMerge, AnySplitInAnyOrderIsTheUnsplitStudyBitForBit)
             EXPECT_TRUE(merged.missing.empty());
         }
     }
+}
+
+// With several estimators the shards carry every (window, estimator) row,
+// and their merge is still the unsplit study to the bit; the ratio rows are
+// those of a study of ratio alone.
+TEST(StudyMerge, ASplitStudyOfSeveralEstimatorsIsTheUnsplitStudyBitForBit)
+{
+    StudySettings settings = studySettings();
+    settings.windows.resize(2);
+    settings.estimators = {EstimatorKind::lobeFit, EstimatorKind::ratio, EstimatorKind::quinn2};
+    const std::vector<StudyResult> whole = unsplit(settings, {});
+    ASSERT_EQ(whole[0].windows.size(), 6u);
+    for (const int count : {1, 3, 7}) {
+        const std::vector<std::string> texts = allShards(settings, {}, count);
+        EXPECT_NE(texts[0].find("estimators lobe-fit,ratio,quinn2\n"), std::string::npos);
+        const MergedStudy merged =
+            studymerge::merge(filesOf(texts, ordersOf(texts.size())[0]), false);
+        EXPECT_EQ(bitsOf(merged.results), bitsOf(whole)) << count << " shards";
+        ASSERT_EQ(merged.results[0].windows.size(), 6u);
+        EXPECT_EQ(merged.results[0].windows[4].estimator, EstimatorKind::ratio);
+    }
+    StudySettings ratioAlone = settings;
+    ratioAlone.estimators = {EstimatorKind::ratio};
+    const std::vector<StudyResult> ratio = unsplit(ratioAlone, {});
+    for (std::size_t w = 0; w < 2; ++w) {
+        StudyResult one = whole[0];
+        StudyResult other = ratio[0];
+        one.windows = {whole[0].windows[w * 3 + 1]};
+        other.windows = {ratio[0].windows[w]};
+        EXPECT_EQ(bitsOf(one), bitsOf(other)) << "window " << w;
+    }
+}
+
+// Shards of one study with other estimators are not one study.
+TEST(StudyMerge, RefusesShardsOfOtherEstimators)
+{
+    StudySettings settings = studySettings();
+    settings.draws = 32;
+    const std::string ratio = shardText(settings, {}, {1, 2});
+    settings.estimators = {EstimatorKind::ratio, EstimatorKind::candan};
+    const std::string both = shardText(settings, {}, {2, 2});
+    EXPECT_THROW(studymerge::merge(
+                     {{"a", partialstudy::read(ratio)}, {"b", partialstudy::read(both)}}, false),
+                 StudyMergeError);
 }
 
 // A sweep splits over levels x chunks: a shard may end inside a level.
@@ -295,7 +339,8 @@ TEST(StudyMerge, AddsChunksInTheUnsplitStudysOrder)
     for (const int index : partial.components)
         components.push_back(studysummary::component(index, partial.harmonic, partial.levels[0]));
     StudyResult reference = merged.results[0];
-    reference.windows = studysummary::windows(partial.windows, components, expected);
+    reference.windows =
+        studysummary::windows(partial.windows, partial.estimators, components, expected);
     EXPECT_EQ(bitsOf(merged.results[0]), bitsOf(reference));
 }
 

@@ -16,7 +16,9 @@ if [ -n "$warnings" ]; then
   echo "the manual page renders with warnings: $warnings"; exit 1
 fi
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-for expected in "fftbench export" "processing_loss_db" "freq_crb_lines" "EXIT STATUS" "kaiser:BETA"; do
+for expected in "fftbench export" "processing_loss_db" "freq_crb_lines" "EXIT STATUS" "kaiser:BETA" \
+    "lobe-fit" "estimator" \
+  "level_dbfs" "gaussian:SIGMA" "raw_codes"; do
   if ! grep -qF -- "$expected" <<<"$text"; then
     echo "the rendered manual page lacks \"$expected\""; exit 1
   fi
@@ -46,6 +48,9 @@ expect "accuracy" fftbench ac
 expect "merge" fftbench mer
 expect "--partial" fftbench merge --pa
 expect "--shard --shards" fftbench accuracy --shard
+expect "lobe-fit" fftbench measure --estimator lo
+expect "ratio,candan" fftbench accuracy --estimators ratio,ca
+expect "gaussian:" fftbench export --noise-model g
 
 # The options as the program lists them in COMMAND --help, one a line; the
 # toolkit's --help-all is not the commands' own and is documented nowhere.

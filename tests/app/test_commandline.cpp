@@ -296,6 +296,44 @@ TEST_F(WindowState, MeasureJsonHoldsThePanelsNumbers)
     }
 }
 
+// Every record names its estimator; ratio is the default's bytes with only
+// that field added, another estimator's rows are a Measurement's with it,
+// and a component it cannot measure has null values.
+TEST_F(WindowState, MeasureJsonNamesTheEstimatorAndHoldsItsNumbers)
+{
+    const QStringList args{"measure", "--format", "json",   "--window", "Blackman-Harris",
+                           "--noise", "0",        "--freq", "1"};
+    const CliResult plain = runCli(args);
+    const CliResult ratio = runCli(args + QStringList{"--estimator", "ratio"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(plain.out, ratio.out);
+    EXPECT_EQ(QJsonDocument::fromJson(plain.out)["rows"][0]["estimator"].toString(),
+              QStringLiteral("ratio"));
+    set(Settings{"Blackman-Harris", 0, 1, 0, false});
+    for (const EstimatorKind kind : {EstimatorKind::lobeFit, EstimatorKind::candan}) {
+        const QString name = QString::fromLatin1(estimatorkind::name(kind).data());
+        const CliResult run = runCli(args + QStringList{"--estimator", name});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(run.out)["rows"].toArray();
+        ASSERT_EQ(rows.size(), 3);
+        Measurement m;
+        m.setEstimators({kind});
+        m.update(*form().FFT1, 1, form().CBoxWind->ItemIndex());
+        for (int c = 0; c < 3; ++c) {
+            const QJsonObject row = rows[c].toObject();
+            const ComponentRow& expected = m.rows()[std::size_t(c)];
+            EXPECT_EQ(row["estimator"].toString(), name);
+            if (expected.state == ComponentRow::State::Estimated)
+                EXPECT_EQ(exactNumber(row["estimated_line"]), expected.estimatedLine);
+            else
+                EXPECT_TRUE(row["estimated_line"].isNull());
+        }
+        // The variable sine at line 3.26: Blackman-Harris's lobe reaches DC.
+        EXPECT_EQ(rows[2]["status"].toString(), QStringLiteral("unmeasured"));
+        EXPECT_TRUE(rows[2]["error_lines"].isNull());
+    }
+}
+
 TEST(Figures, CsvHoldsEachWindowsFiguresExactly)
 {
     const CliResult run = runCli(
@@ -388,6 +426,15 @@ const BadCase kBadCases[] = {
     {"LevelsBackwards", {"accuracy", "--noise-levels", "10:0:5"}, 2, "FROM:TO:STEP"},
     {"LevelsNotNumbers", {"accuracy", "--noise-levels", "a:b:c"}, 2, "a:b:c"},
     {"StudyUnknownWindow", {"accuracy", "--windows", "Hamming,nope"}, 2, "nope"},
+    {"UnknownEstimator",
+     {"measure", "--estimator", "quinn"},
+     2,
+     "unknown estimator \u201cquinn\u201d; the accepted names are ratio, dtft-peak"},
+    {"StudyUnknownEstimator",
+     {"accuracy", "--estimators", "ratio,nope"},
+     2,
+     "Unknown estimator \"nope\"; the accepted names are ratio, dtft-peak"},
+    {"StudyNoEstimator", {"accuracy", "--estimators", ""}, 2, "Unknown estimator \"\""},
     {"ShardZero", {"accuracy", "--shard", "0/3"}, 2, "I/N with 1 <= I <= N <= 1000000"},
     {"ShardBeyondCount", {"accuracy", "--shard", "4/3"}, 2, "\u201c4/3\u201d is not I/N"},
     {"ShardNotANumber", {"accuracy", "--shard", "two"}, 2, "\u201ctwo\u201d"},
@@ -640,6 +687,36 @@ TEST(Accuracy, CsvHoldsTheStudysNumbersExactly)
         }
     }
     EXPECT_EQ(row, std::size_t(lines.size()));
+}
+
+// Rows window by window, each window's estimators together, each the
+// study's numbers to the bit.
+TEST(Accuracy, EstimatorsAreRowsBesideTheWindows)
+{
+    const CliResult run =
+        runCli({"accuracy", "--windows", "Hamming,hft95", "--estimators", "lobe-fit,ratio",
+                "--noise", "30", "--freq", "37", "--draws", "20", "--seed", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    StudySettings settings;
+    settings.noise = 30;
+    settings.harmonic = 37;
+    settings.windows = {fourier::parseWindowSpec("Hamming"), fourier::parseWindowSpec("hft95")};
+    settings.estimators = {EstimatorKind::lobeFit, EstimatorKind::ratio};
+    settings.draws = 20;
+    settings.seed = 5;
+    AccuracyStudy study(settings);
+    const StudyResult& result = study.run();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    EXPECT_TRUE(lines[0].startsWith("window,estimator,noise,"));
+    ASSERT_EQ(lines.size(), 1 + 2 * 2 * 3);
+    const char* expected[] = {"Hamming,lobe-fit", "Hamming,ratio", "hft95,lobe-fit", "hft95,ratio"};
+    std::size_t row = 1;
+    for (std::size_t w = 0; w < result.windows.size(); ++w)
+        for (const ComponentAccuracy& c : result.windows[w].components) {
+            const QList<QByteArray> cells = lines[qsizetype(row++)].split(',');
+            EXPECT_EQ(cells[0] + "," + cells[1], QByteArray(expected[w]));
+            EXPECT_EQ(field(cells[7]), c.line.rmse) << lines[qsizetype(row - 1)].toStdString();
+        }
 }
 
 TEST(Accuracy, SweepGivesEveryLevelItsRowsAndNoNoiseNoEfficiency)

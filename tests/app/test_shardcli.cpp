@@ -127,6 +127,12 @@ TEST(ShardedStudy, MergesToTheUnsplitRunByteForByte)
     expectMergesToTheUnsplitRun(kStudy, {1, 2, 3, 7, 100 / AccuracyStudy::kChunkDraws});
 }
 
+TEST(ShardedStudy, AStudyOfSeveralEstimatorsMergesToTheUnsplitRunByteForByte)
+{
+    expectMergesToTheUnsplitRun(kStudy + QStringList{"--estimators", "ratio,lobe-fit,quinn2"},
+                                {1, 3});
+}
+
 TEST(ShardedStudy, ASweepMergesToTheUnsplitSweepByteForByte)
 {
     expectMergesToTheUnsplitRun(kSweep, {1, 2, 3, 7, 60 / AccuracyStudy::kChunkDraws});

@@ -171,20 +171,21 @@ TEST_P(AccuracyRun, TableIsTheStudyRunDirectly)
                 component.line.rmseError,      std::sqrt(component.line.bound),
                 component.amplitude.bias,      component.amplitude.rmse,
                 component.amplitude.rmseError, std::sqrt(component.amplitude.bound)};
+            EXPECT_EQ(model.index(row, 1).data().toString(), QStringLiteral("ratio"));
             for (int k = 0; k < 8; ++k)
-                EXPECT_EQ(std::bit_cast<std::uint64_t>(number(2 + k).toDouble()),
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(number(3 + k).toDouble()),
                           std::bit_cast<std::uint64_t>(summary[k]))
-                    << "column " << 2 + k;
+                    << "column " << 3 + k;
             const ErrorSummary* efficiencies[] = {&component.line, &component.amplitude};
             for (int k = 0; k < 2; ++k) {
                 const ErrorSummary& e = *efficiencies[k];
                 if (e.efficiency) {
-                    EXPECT_EQ(number(10 + k).toDouble(), *e.efficiency);
+                    EXPECT_EQ(number(11 + k).toDouble(), *e.efficiency);
                 } else {
-                    EXPECT_FALSE(number(10 + k).isValid());
+                    EXPECT_FALSE(number(11 + k).isValid());
                 }
                 if (c.noise == 0) {
-                    EXPECT_EQ(model.index(row, 10 + k).data().toString(), AccuracyModel::kNoNoise);
+                    EXPECT_EQ(model.index(row, 11 + k).data().toString(), AccuracyModel::kNoNoise);
                 }
             }
             ++row;
@@ -391,6 +392,74 @@ TEST_F(AccuracyPageTest, SweepDrawsAPointPerLevelForEveryWindowAndTheBound)
     EXPECT_NE(other[0][0].y, curves[0][0].y);
 }
 
+// Estimators are a second dimension: rows window x estimator x component,
+// each the directly run study's number to the bit; the sweep chart draws a
+// curve per (window, estimator) pair beside the bound.
+TEST_F(AccuracyPageTest, EstimatorsAreRowsAndCurvesBesideTheWindows)
+{
+    AccuracyPage& p = page();
+    ASSERT_EQ(p.estimatorBoxes().size(), kEstimatorKinds.size());
+    EXPECT_TRUE(p.estimatorBoxes()[0]->isChecked());
+    for (std::size_t e = 1; e < p.estimatorBoxes().size(); ++e)
+        EXPECT_FALSE(p.estimatorBoxes()[e]->isChecked());
+    placeSlider(form().ScrollBar1, sliderMeaning(30));
+    placeSlider(form().SBFreq1, sliderMeaning(37));
+    setUpRun(20, 9);
+    QTest::mouseClick(p.estimatorBoxes()[6], Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(p.estimatorBoxes()[6]->isChecked());
+    p.sweepButton()->setChecked(true);
+    p.fromField()->setText(QStringLiteral("20"));
+    p.toField()->setText(QStringLiteral("30"));
+    p.stepField()->setText(QStringLiteral("10"));
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(p.results().size(), 2u);
+
+    StudySettings settings;
+    settings.noise = 30;
+    settings.harmonic = 37;
+    settings.windows = p.windows();
+    settings.estimators = {EstimatorKind::ratio, EstimatorKind::lobeFit};
+    settings.draws = 20;
+    settings.seed = 9;
+    AccuracyStudy direct(settings);
+    const StudyResult& expected = direct.run();
+    const AccuracyModel& model = *p.model();
+    const char* names[] = {"ratio", "lobe-fit"};
+    int row = 0;
+    for (std::size_t r = 0; r < expected.windows.size(); ++r)
+        for (const ComponentAccuracy& component : expected.windows[r].components) {
+            ASSERT_LT(row, model.rowCount());
+            EXPECT_EQ(model.index(row, 0).data().toString().toStdString(),
+                      expected.windows[r].name);
+            EXPECT_EQ(model.index(row, 1).data().toString(), QLatin1String(names[r % 2]));
+            EXPECT_EQ(model.index(row, 4).data(Qt::UserRole).toDouble(), component.line.rmse);
+            ++row;
+        }
+    EXPECT_EQ(row, model.rowCount());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Estimator"));
+
+    const auto& legend = p.sweepChart()->Legend();
+    ASSERT_EQ(legend.size(), 5u);
+    EXPECT_EQ(legend[0].name, QStringLiteral("Hamming"));
+    EXPECT_EQ(legend[1].name, QStringLiteral("Hamming / lobe-fit"));
+    EXPECT_EQ(legend[3].name, QStringLiteral("Blackman-Harris / lobe-fit"));
+    EXPECT_TRUE(legend[4].name.contains(QStringLiteral("CRB")));
+    EXPECT_EQ(curvesOf(*p.sweepChart()).size(), 5u);
+}
+
+TEST_F(AccuracyPageTest, NoEstimatorChosenIsRefused)
+{
+    AccuracyPage& p = page();
+    setUpRun(20, 1);
+    for (QCheckBox* box : p.estimatorBoxes())
+        box->setChecked(false);
+    EXPECT_EQ(p.note()->text(), QStringLiteral("Choose at least one estimator."));
+    EXPECT_FALSE(p.startButton()->isEnabled());
+    p.estimatorBoxes()[2]->setChecked(true);
+    EXPECT_TRUE(p.startButton()->isEnabled());
+}
+
 TEST_F(AccuracyPageTest, CtrlCCopiesTheTableAndExportWritesTheRecords)
 {
     AccuracyPage& p = page();
@@ -402,9 +471,9 @@ TEST_F(AccuracyPageTest, CtrlCCopiesTheTableAndExportWritesTheRecords)
     const QStringList lines =
         QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), p.model()->rowCount() + 1);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Window\tComponent\t")));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Window\tEstimator\tComponent\t")));
     EXPECT_EQ(lines[0].count(QLatin1Char('\t')), p.model()->columnCount() - 1);
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Hamming\t")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Hamming\tratio\t")));
 
     QTemporaryDir folder;
     auto log = std::make_shared<DialogLog>();

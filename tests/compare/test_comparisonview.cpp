@@ -30,6 +30,7 @@
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -161,6 +162,7 @@ TEST_F(ComparisonTest, BothChartMenusEndWithCompareWindows)
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         EXPECT_EQ(texts, QStringList({"Copy Image", QString::fromUtf8("Save Image\u2026"),
                                       QString::fromUtf8("Export Data\u2026"), "-",
+                                      QString::fromUtf8("Open Recording\u2026"),
                                       QString::fromUtf8("Compare Windows\u2026")}));
     }
 }
@@ -226,6 +228,49 @@ INSTANTIATE_TEST_SUITE_P(States, ComparisonSignal,
                                          SignalCase{"Rectangle_Noisy_m0", 20, 100, "Rectangle"},
                                          SignalCase{"Gauss_Noisy_m44", 50, 56, "Gauss"}),
                          testsupport::CaseName());
+
+// The estimator box sets the "on this signal" columns to that estimator's
+// errors (the panel's own numbers when the panel measures with it), and the
+// best-pair table names, per component, the pair nearest the truth over
+// every window and estimator.
+TEST_F(ComparisonTest, TheEstimatorBoxAndTheBestPairPerComponent)
+{
+    placeSlider(form().ScrollBar1, 70);
+    placeSlider(form().SBFreq1, 63);
+    selectWindow(QStringLiteral("Hamming"));
+    ComparisonView& v = opened();
+    ASSERT_EQ(v.estimatorBox()->count(), int(kEstimatorKinds.size()));
+    EXPECT_EQ(v.estimatorBox()->currentText(), QStringLiteral("ratio"));
+    const int entry = int(form().FFT1->WeightingWindow());
+    const WindowErrors ratio = v.model()->rows().at(std::size_t(entry)).errors;
+
+    v.estimatorBox()->setFocus();
+    QTest::keyClicks(v.estimatorBox(), QStringLiteral("lobe-fit"));
+    ASSERT_EQ(v.estimatorBox()->currentText(), QStringLiteral("lobe-fit"));
+    Measurement panel;
+    panel.setEstimators({EstimatorKind::lobeFit});
+    panel.update(*form().FFT1, 37, form().CBoxWind->ItemIndex());
+    const WindowErrors& lobe = v.model()->rows().at(std::size_t(entry)).errors;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const ComponentRow& truth = panel.rows()[k];
+        ASSERT_EQ(lobe[k].state, ComponentRow::State::Estimated);
+        EXPECT_EQ(lobe[k].lineError, truth.estimatedLine - truth.trueLine);
+        EXPECT_NE(lobe[k].lineError, ratio[k].lineError);
+    }
+    EXPECT_EQ(cycles(), 0);
+
+    QTableWidget& best = *v.bestTable();
+    ASSERT_EQ(best.rowCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        // No listed window and estimator came nearer than the named pair.
+        const double named = std::abs(best.item(k, 3)->text().toDouble());
+        for (const ComparisonModel::Row& row : v.model()->rows())
+            EXPECT_GE(std::abs(row.errors[std::size_t(k)].lineError) + 5e-6, named)
+                << row.name.toStdString();
+        EXPECT_FALSE(best.item(k, 1)->text().isEmpty());
+        EXPECT_TRUE(estimatorkind::parse(best.item(k, 2)->text().toStdString()).has_value());
+    }
+}
 
 TEST_F(ComparisonTest, TheMainWindowMarkFollowsTheSelection)
 {

@@ -6,7 +6,9 @@
 #include "tests/frmfft/formfixture.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QPaintEvent>
 
 #include <cmath>
@@ -308,6 +310,104 @@ TEST(TextGridRepaint, PaintsOnlyTheCellsThatChanged)
     fresh.setGeometry(0, 0, 400, 60);
     fresh.setRows(after);
     EXPECT_EQ(grid.grab().toImage(), fresh.grab().toImage());
+}
+
+} // namespace
+
+namespace {
+
+// The estimator chosen in the panel's context menu, as a user reaches it:
+// a right click on the table, a click on the entry.
+class PanelEstimator : public PanelTest
+{
+protected:
+    QMenu* openMenu(const char* gridName)
+    {
+        TextGrid* target = grid(gridName);
+        QWidget* area = target->parentWidget();
+        const QPoint at = target->geometry().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+        QApplication::sendEvent(area, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        }
+        return menu;
+    }
+
+    void choose(const char* name)
+    {
+        QMenu* menu = openMenu("MeasurementTable");
+        ASSERT_NE(menu, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String(name))
+                entry = action;
+        ASSERT_NE(entry, nullptr) << name;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+};
+
+TEST_F(PanelEstimator, EachEstimatorShowsItsNameAndItsOwnEstimatesAndRatioRestoresThePanel)
+{
+    placeSlider(form().ScrollBar1, 80);
+    placeSlider(form().SBFreq1, 63);
+    selectWindow("Hamming");
+    const QList<QStringList> figures = grid("MeasurementFigures")->rows();
+    const QList<QStringList> table = grid("MeasurementTable")->rows();
+    EXPECT_EQ(figures.at(0).size(), 2);
+    for (const char* name :
+         {"dtft-peak", "quinn2", "candan", "jacobsen", "parabolic", "lobe-fit"}) {
+        SCOPED_TRACE(name);
+        choose(name);
+        EXPECT_EQ(cycles(), 0) << "choosing an estimator runs no cycle";
+        const QList<QStringList> rows = grid("MeasurementTable")->rows();
+        EXPECT_EQ(grid("MeasurementFigures")->rows().at(0),
+                  QStringList({"Window", "Hamming", "Estimator", name}));
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_NE(rows, table) << "another estimator, other estimates";
+        for (int k = 1; k < 4; ++k) {
+            ASSERT_EQ(rows[k].size(), 9) << rows[k].join(" | ").toStdString();
+            EXPECT_EQ(rows[k].mid(0, 4), table[k].mid(0, 4)) << "the truth stays";
+            // Within the largest bias of an estimator uncorrected for Hamming.
+            EXPECT_NEAR(rows[k][5].toDouble(), rows[k][2].toDouble(), 0.3);
+        }
+    }
+    choose("ratio");
+    EXPECT_EQ(grid("MeasurementFigures")->rows(), figures);
+    EXPECT_EQ(grid("MeasurementTable")->rows(), table);
+}
+
+TEST_F(PanelEstimator, TheFiguresOpenTheSameMenuAndTheChoiceHoldsAcrossCycles)
+{
+    QMenu* menu = openMenu("MeasurementFigures");
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    choose("lobe-fit");
+    placeSlider(form().SBFreq1, 40);
+    EXPECT_EQ(grid("MeasurementFigures")->rows().at(0).at(3), QStringLiteral("lobe-fit"));
+    choose("jacobsen");
+    selectWindow("Triangle");
+    EXPECT_EQ(grid("MeasurementFigures")->rows().at(0).at(3),
+              QStringLiteral("jacobsen (uncorrected)"));
+}
+
+TEST_F(PanelEstimator, AComponentAtTheLobesEdgeIsNotMeasurableInWords)
+{
+    // m = 1: the variable sine sits at line 3.26, and Blackman-Harris's lobe
+    // of four lines either side reaches DC.
+    placeSlider(form().ScrollBar1, 100);
+    placeSlider(form().SBFreq1, 99);
+    selectWindow("Blackman-Harris");
+    choose("lobe-fit");
+    const QList<QStringList> rows = grid("MeasurementTable")->rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[3].last(),
+              QStringLiteral("not measurable: the lines it reads reach DC or Nyquist"));
+    for (const QStringList& row : rows)
+        for (const QString& cell : row)
+            EXPECT_FALSE(cell.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
 }
 
 } // namespace

@@ -1,0 +1,174 @@
+#include "analysis/lineestimator.h"
+
+#include "analysis/dtftpeakestimator.h"
+#include "analysis/lobefitestimator.h"
+#include "analysis/ratioestimator.h"
+#include "analysis/threelineestimators.h"
+#include "analysis/windowedtransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+// One engine per thread for the inverse transform of weightedSamples(), so
+// that spectra read on several threads never share one.
+TFastFourier& scratchEngine(int size)
+{
+    thread_local std::unique_ptr<TFastFourier> engine;
+    if (!engine)
+        engine = std::make_unique<TFastFourier>();
+    if (engine->SpectrumSize() != size)
+        engine->SetSpectrumSize(size);
+    return *engine;
+}
+
+// Where the kernel's magnitude first stops falling below a twentieth of its
+// peak: the main lobe's edge (a flat top's ripple on its top is no edge).
+double firstNull(std::span<const double> w)
+{
+    constexpr double kStep = 1.0 / 16;
+    constexpr double kMaxHalfWidth = 16;
+    const double top = std::abs(lineestimator::kernel(w, 0).first);
+    double previous = top;
+    for (double d = kStep; d <= kMaxHalfWidth; d += kStep) {
+        const double magnitude = std::abs(lineestimator::kernel(w, d).first);
+        if (magnitude >= previous && previous < top / 20)
+            return d - kStep;
+        previous = magnitude;
+    }
+    return kMaxHalfWidth;
+}
+
+} // namespace
+
+SpectrumLines::SpectrumLines(const TFastFourier& fft) : m_fft(fft) {}
+
+std::complex<double> SpectrumLines::line(int k) const
+{
+    const std::span<const double> points = m_fft.PointData();
+    const auto p = 2 * std::size_t(k);
+    // The engine's positive exponent gives the conjugate for real samples.
+    return {points[p], -points[p + 1]};
+}
+
+std::span<const double> SpectrumLines::weightedSamples() const
+{
+    if (!m_samples.empty())
+        return m_samples;
+    // For real samples X = a + ib with a even and b odd in k, so the engine's
+    // forward transform F of the real sequence a + b holds F(a) in its real
+    // parts and Im F(b) in its imaginary ones, and y = (F(a) - Im F(b)) / N.
+    const int n = size();
+    TFastFourier& engine = scratchEngine(n);
+    engine.SetWeightingWindow(windowedtransform::kNoWeighting);
+    engine.ClearImaginaryParts();
+    const std::span<const double> points = m_fft.PointData();
+    for (int k = 0; k < n; ++k)
+        engine.SetSampleReal(k + 1, points[2 * std::size_t(k)] - points[2 * std::size_t(k) + 1]);
+    engine.ComplexFFT(+1);
+    m_samples.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        m_samples[std::size_t(i)] = (engine.RealPart(i + 1) - engine.ImagPart(i + 1)) / n;
+    return m_samples;
+}
+
+namespace lineestimator {
+
+EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordinal,
+                       std::shared_ptr<const ToneEstimator> tone)
+{
+    const std::vector<double> rounded(weights.begin(), weights.end());
+    const int halfWidth = std::max(1, int(std::ceil(firstNull(rounded) - 1.0 / 16)));
+    return {std::move(weights), ordinal, std::move(tone), halfWidth};
+}
+
+std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> w, double d)
+{
+    const auto n = w.size();
+    const double c = -2 * std::numbers::pi / double(n);
+    const double stepRe = std::cos(c * d);
+    const double stepIm = std::sin(c * d);
+    double vr = 0, vi = 0, sr = 0, si = 0;
+    // The rotation is recomputed every block, so its recurrence's rounding
+    // never builds up.
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const double phase = std::fmod(d * double(start), double(n)) * c;
+        double zr = std::cos(phase);
+        double zi = std::sin(phase);
+        for (std::size_t i = start; i < std::min(n, start + kBlock); ++i) {
+            const double ar = w[i] * zr;
+            const double ai = w[i] * zi;
+            vr += ar;
+            vi += ai;
+            sr += double(i) * ar;
+            si += double(i) * ai;
+            const double nr = zr * stepRe - zi * stepIm;
+            zi = zr * stepIm + zi * stepRe;
+            zr = nr;
+        }
+    }
+    // d/dd e^(i c d n) = i c n e^(i c d n).
+    return {{vr, vi}, {-c * si, c * sr}};
+}
+
+std::optional<int> lobePeak(const TFastFourier& fft, double nearLine, int halfWidth,
+                            Unmeasurable& why)
+{
+    const std::optional<int> peak = peakLine(fft, nearLine);
+    why = Unmeasurable::none;
+    if (!peak)
+        why = Unmeasurable::noPeak;
+    else if (*peak - halfWidth < 1 || *peak + halfWidth > fft.SpectrumSize() / 2 - 1)
+        why = Unmeasurable::lobeAtEdge;
+    return why == Unmeasurable::none ? peak : std::nullopt;
+}
+
+std::shared_ptr<const LineEstimator> make(EstimatorKind kind, const EstimatorWindow& window)
+{
+    if (!window.tone)
+        throw std::invalid_argument("An estimator needs its window's response table");
+    switch (kind) {
+    case EstimatorKind::ratio:
+        return std::make_shared<RatioEstimator>(window);
+    case EstimatorKind::dtftPeak:
+        return std::make_shared<DtftPeakEstimator>(window);
+    case EstimatorKind::lobeFit:
+        return std::make_shared<LobeFitEstimator>(window);
+    default:
+        return std::make_shared<ThreeLineEstimator>(kind, window);
+    }
+}
+
+std::optional<int> peakLine(const TFastFourier& fft, double nearLine)
+{
+    const int last = fft.SpectrumSize() / 2 - 1;
+    if (!std::isfinite(nearLine) || nearLine < 0 || nearLine > last + 1)
+        return std::nullopt;
+    const int centre = int(std::lround(nearLine));
+    int peak = 0;
+    double peakMagnitude = 0.0;
+    for (int k = std::max(centre - 1, 1); k <= std::min(centre + 1, last); ++k) {
+        const double m = fft.MagnitudeAt(k);
+        if (m > peakMagnitude) {
+            peak = k;
+            peakMagnitude = m;
+        }
+    }
+    if (peak == 0)
+        return std::nullopt;
+    return peak;
+}
+
+LineEstimate corrected(const TFastFourier& fft, const ToneEstimator& tone, int peak, double offset)
+{
+    const double gain = tone.coherentGain() * tone.response(std::abs(offset));
+    if (!(gain > 0))
+        return {Unmeasurable::zeroLine, 0, 0};
+    return {Unmeasurable::none, peak + offset, fft.MagnitudeAt(peak) / gain};
+}
+
+} // namespace lineestimator

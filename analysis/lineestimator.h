@@ -1,0 +1,114 @@
+// The one interface of the bench's single-tone estimators: each reads the
+// lines of one transform (SpectrumLines, built once per transform and shared
+// by every estimator that reads it) and answers the tone nearest a line, or
+// why it cannot. What an estimator needs of its window (a response table, a
+// kernel table, the noise covariance of its lines) is worked out once, when
+// it is made for the window, and never changes after: one estimator may be
+// shared by any number of threads.
+//
+// Conventions: X(k) = sum_{n=0}^{N-1} y(n) e^(-2 pi i k n / N), y the
+// weighted samples (points 1 .. N as n = 0 .. N-1): the published estimators'
+// sign, the conjugate of what the engine holds for real samples. A tone
+// A cos(2 pi f n / N + phi) reads as a = A e^(i phi) / 2 times the window's
+// kernel W(k - f) = sum w(n) e^(-2 pi i (k - f) n / N), plus its mirror
+// conj(a) W(k + f). Lines are fractional lines of the N-point spectrum;
+// amplitudes are on the scale of the signal, as ToneEstimator gives them.
+#pragma once
+
+#include "analysis/estimatorkind.h"
+#include "analysis/toneestimator.h"
+#include "fourier/fastfourier.h"
+
+#include <complex>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The lines of fft's current transform as the estimators read them. Holds a
+// reference to fft, which must outlive it and not change meanwhile; the
+// weighted samples are recovered from the lines once, on first request.
+class SpectrumLines
+{
+public:
+    explicit SpectrumLines(const TFastFourier& fft);
+
+    const TFastFourier& fft() const { return m_fft; }
+    int size() const { return m_fft.SpectrumSize(); }
+    // X(k) for 0 <= k < N, in the sign convention above.
+    std::complex<double> line(int k) const;
+    // The weighted real samples y(0 .. N-1) whose transform the lines are
+    // (an inverse transform; exact to rounding).
+    std::span<const double> weightedSamples() const;
+
+private:
+    const TFastFourier& m_fft;
+    mutable std::vector<double> m_samples;
+};
+
+struct LineEstimate
+{
+    // Unmeasurable::none when line and amplitude hold an estimate.
+    Unmeasurable reason = Unmeasurable::noPeak;
+    double line = 0;
+    double amplitude = 0;
+
+    bool valid() const { return reason == Unmeasurable::none; }
+};
+
+class LineEstimator
+{
+public:
+    virtual ~LineEstimator() = default;
+    virtual EstimatorKind kind() const = 0;
+    // False where the estimator's published form has no correction for this
+    // window and is applied as published for the rectangle (jacobsen).
+    virtual bool correctedForWindow() const { return true; }
+    // The tone nearest nearLine (as ToneEstimator::estimate picks its peak).
+    virtual LineEstimate estimate(const SpectrumLines& spectrum, double nearLine) const = 0;
+};
+
+// What every estimator of one window shares: its weights as the engine
+// applies them, which bench window it is (fwUserDef for a designed one), the
+// ratio estimator's response table, which also corrects amplitudes, and the
+// half-width of the kernel's main lobe in whole lines: a tone's lobe that
+// reaches DC or Nyquist is not measured (the ratio estimator excepted, which
+// keeps its own rule).
+struct EstimatorWindow
+{
+    std::vector<long double> weights;
+    TFastFourierWgtWin ordinal = TFastFourierWgtWin::fwRectangle;
+    std::shared_ptr<const ToneEstimator> tone;
+    int lobeHalfWidth = 1;
+};
+
+namespace lineestimator {
+
+// The shared data of the window with these weights (as
+// TFastFourier::WindowWeights gives them) and ordinal, around tone, the
+// ratio estimator of the same weights.
+EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordinal,
+                       std::shared_ptr<const ToneEstimator> tone);
+
+// The kernel W(d) of weights (the convention above) and its derivative in d,
+// summed directly over the weights.
+std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> weights,
+                                                             double d);
+
+// The peak line for nearLine (peakLine), or why there is none: no peak, or
+// a lobe of halfWidth lines either side of it that reaches DC or Nyquist.
+std::optional<int> lobePeak(const TFastFourier& fft, double nearLine, int halfWidth,
+                            Unmeasurable& why);
+
+// The estimator of kind for window (whose tone must be set).
+std::shared_ptr<const LineEstimator> make(EstimatorKind kind, const EstimatorWindow& window);
+
+// The peak line ToneEstimator::estimate starts from: the largest of the lines
+// within one of nearLine (1 .. N/2-1); empty when none is above zero.
+std::optional<int> peakLine(const TFastFourier& fft, double nearLine);
+
+// The amplitude of a tone offset lines from its peak line, as ToneEstimator
+// corrects it: the peak's magnitude over the coherent gain and the response.
+LineEstimate corrected(const TFastFourier& fft, const ToneEstimator& tone, int peak, double offset);
+
+} // namespace lineestimator

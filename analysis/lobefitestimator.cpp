@@ -1,0 +1,219 @@
+#include "analysis/lobefitestimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kEntriesPerLine = 128;
+constexpr int kMaxSteps = 50;
+constexpr double kStepTolerance = 1e-11;
+constexpr double kMaxStep = 0.25;
+// A window whose spectrum has no more lines than these either side of DC is
+// a short cosine sum (the flat tops have at most five).
+constexpr int kMaxWindowLines = 8;
+
+using Complex = std::complex<double>;
+
+// The inverse of the lower Cholesky factor of the Hermitian matrix c (m x m,
+// row-major); throws std::invalid_argument if c is not positive definite.
+std::vector<Complex> inverseCholesky(const std::vector<Complex>& c, int m)
+{
+    std::vector<Complex> l(c.size());
+    const auto at = [m](int i, int j) { return std::size_t(i * m + j); };
+    for (int j = 0; j < m; ++j) {
+        double diagonal = c[at(j, j)].real();
+        for (int k = 0; k < j; ++k)
+            diagonal -= std::norm(l[at(j, k)]);
+        if (!(diagonal > 0))
+            throw std::invalid_argument("the lobe's lines have no noise covariance to weight by");
+        l[at(j, j)] = std::sqrt(diagonal);
+        for (int i = j + 1; i < m; ++i) {
+            Complex sum = c[at(i, j)];
+            for (int k = 0; k < j; ++k)
+                sum -= l[at(i, k)] * std::conj(l[at(j, k)]);
+            l[at(i, j)] = sum / l[at(j, j)].real();
+        }
+    }
+    std::vector<Complex> inverse(c.size());
+    for (int column = 0; column < m; ++column)
+        for (int i = column; i < m; ++i) {
+            Complex sum = i == column ? 1.0 : 0.0;
+            for (int k = column; k < i; ++k)
+                sum -= l[at(i, k)] * inverse[at(k, column)];
+            inverse[at(i, column)] = sum / l[at(i, i)].real();
+        }
+    return inverse;
+}
+
+double dot(const std::vector<Complex>& a, const std::vector<Complex>& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += a[i].real() * b[i].real() + a[i].imag() * b[i].imag();
+    return sum;
+}
+
+} // namespace
+
+LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weighting)
+    : m_tone(window.tone), m_weights(window.weights.begin(), window.weights.end())
+{
+    m_halfWidth = window.lobeHalfWidth;
+    m_reach = m_halfWidth + 1;
+    std::vector<Complex> lines;
+    for (int m = -kMaxWindowLines; m <= kMaxWindowLines; ++m)
+        lines.push_back(lineestimator::kernel(m_weights, m).first);
+    m_lines = lines;
+    // Kept only if the lines give the kernel where it is smallest, far out.
+    for (const double probe : {m_weights.size() / 4 + 0.37, m_weights.size() / 3 + 0.81}) {
+        const Complex direct = lineestimator::kernel(m_weights, probe).first;
+        if (std::abs(farKernel(probe) - direct) > 1e-13 * std::abs(lines[kMaxWindowLines]))
+            m_lines.clear();
+    }
+    const int entries = int(2 * m_reach * kEntriesPerLine) + 1;
+    m_table.resize(std::size_t(entries));
+    for (int j = 0; j < entries; ++j) {
+        const auto [value, slope] =
+            lineestimator::kernel(m_weights, -m_reach + double(j) / kEntriesPerLine);
+        m_table[std::size_t(j)] = {value, slope};
+    }
+    if (weighting == Weighting::plain)
+        return;
+    const int m = 2 * m_halfWidth + 1;
+    std::vector<double> squares(m_weights.size());
+    for (std::size_t i = 0; i < squares.size(); ++i)
+        squares[i] = m_weights[i] * m_weights[i];
+    std::vector<Complex> covariance(std::size_t(m * m));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            covariance[std::size_t(i * m + j)] =
+                lineestimator::kernel(squares, double(i - j)).first;
+    // A window almost all zero (a Kaiser or Gaussian at the end of its range)
+    // leaves the lines' covariance singular to rounding: such a window is fitted
+    // by plain least squares.
+    try {
+        m_whitening = inverseCholesky(covariance, m);
+    } catch (const std::invalid_argument&) {
+        m_whitening.clear();
+    }
+}
+
+Complex LobeFitEstimator::farKernel(double d) const
+{
+    if (m_lines.empty())
+        return lineestimator::kernel(m_weights, d).first;
+    // W(d) = (1/N) sum_m What(m) D(d - m), D(y) = e^(-i pi y (N-1)/N)
+    // sin(pi y) / sin(pi y / N); sin(pi (d - m)) = (-1)^m sin(pi d).
+    const double n = double(m_weights.size());
+    const double pi = std::numbers::pi;
+    const double sine =
+        std::sin(pi * (d - std::round(d))) * (std::fmod(std::round(d), 2) == 0 ? 1 : -1);
+    Complex sum = 0;
+    const int half = int(m_lines.size() / 2);
+    for (int m = -half; m <= half; ++m) {
+        const double y = d - m;
+        const double denominator = std::sin(pi * y / n);
+        if (denominator == 0)
+            return lineestimator::kernel(m_weights, d).first;
+        const double sign = (m % 2 == 0) ? 1 : -1;
+        sum += m_lines[std::size_t(m + half)] *
+               std::polar(sign * sine / denominator, -pi * y * (n - 1) / n);
+    }
+    return sum / n;
+}
+
+LobeFitEstimator::KernelPoint LobeFitEstimator::kernelAt(double d) const
+{
+    const double position = (std::clamp(d, -m_reach, m_reach) + m_reach) * kEntriesPerLine;
+    const auto j = std::min(std::size_t(position), m_table.size() - 2);
+    const double t = position - double(j);
+    const double h = 1.0 / kEntriesPerLine;
+    const KernelPoint& a = m_table[j];
+    const KernelPoint& b = m_table[j + 1];
+    // Cubic Hermite basis and its derivative.
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t;
+    const double h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
+    const double g00 = (6 * t2 - 6 * t) / h, g10 = 3 * t2 - 4 * t + 1;
+    const double g01 = (-6 * t2 + 6 * t) / h, g11 = 3 * t2 - 2 * t;
+    return {h00 * a.value + h10 * h * a.slope + h01 * b.value + h11 * h * b.slope,
+            g00 * a.value + g10 * a.slope + g01 * b.value + g11 * b.slope};
+}
+
+void LobeFitEstimator::whiten(std::vector<Complex>& v) const
+{
+    if (m_whitening.empty())
+        return;
+    const int m = int(v.size());
+    for (int i = m - 1; i >= 0; --i) {
+        Complex sum = 0;
+        for (int k = 0; k <= i; ++k)
+            sum += m_whitening[std::size_t(i * m + k)] * v[std::size_t(k)];
+        v[std::size_t(i)] = sum;
+    }
+}
+
+LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double nearLine) const
+{
+    Unmeasurable why = Unmeasurable::none;
+    const std::optional<int> peak =
+        lineestimator::lobePeak(spectrum.fft(), nearLine, m_halfWidth, why);
+    if (!peak)
+        return {why, 0, 0};
+    const int first = *peak - m_halfWidth;
+    const int m = 2 * m_halfWidth + 1;
+    const ToneEstimator::Estimate start = m_tone->estimate(spectrum.fft(), nearLine);
+    const double low = *peak - 1.0;
+    const double high = *peak + 1.0;
+    double f = start.valid ? std::clamp(start.line, low, high) : double(*peak);
+
+    std::vector<Complex> x(static_cast<std::size_t>(m));
+    std::vector<Complex> mirror(x.size());
+    for (int i = 0; i < m; ++i) {
+        x[std::size_t(i)] = spectrum.line(first + i);
+        mirror[std::size_t(i)] = farKernel(first + i + f);
+    }
+    whiten(x);
+    std::vector<Complex> b1(x.size()), b2(x.size()), slope(x.size());
+    Complex a = 0;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        for (int i = 0; i < m; ++i) {
+            const KernelPoint w = kernelAt(first + i - f);
+            const auto u = std::size_t(i);
+            b1[u] = w.value + mirror[u];
+            b2[u] = Complex(0, 1) * (w.value - mirror[u]);
+            slope[u] = w.slope;
+        }
+        whiten(b1);
+        whiten(b2);
+        whiten(slope);
+        // The amplitude's two real parts for this f: a 2 x 2 normal system.
+        const double g11 = dot(b1, b1), g12 = dot(b1, b2), g22 = dot(b2, b2);
+        const double r1 = dot(b1, x), r2 = dot(b2, x);
+        const double det = g11 * g22 - g12 * g12;
+        if (!(det > 0))
+            return {Unmeasurable::zeroLine, 0, 0};
+        a = Complex((g22 * r1 - g12 * r2) / det, (g11 * r2 - g12 * r1) / det);
+        // The model moves with f by -a dW/dd; one Gauss-Newton step along it.
+        double numerator = 0, denominator = 0;
+        for (std::size_t u = 0; u < x.size(); ++u) {
+            const Complex d = -a * slope[u];
+            const Complex residual = x[u] - a.real() * b1[u] - a.imag() * b2[u];
+            numerator += d.real() * residual.real() + d.imag() * residual.imag();
+            denominator += std::norm(d);
+        }
+        if (!(denominator > 0))
+            return {Unmeasurable::zeroLine, 0, 0};
+        const double move = std::clamp(numerator / denominator, -kMaxStep, kMaxStep);
+        f = std::clamp(f + move, low, high);
+        if (std::abs(move) < kStepTolerance)
+            break;
+    }
+    if (f <= low || f >= high)
+        return {Unmeasurable::outsidePeak, 0, 0};
+    return {Unmeasurable::none, f, 2 * std::abs(a)};
+}

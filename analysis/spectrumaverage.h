@@ -1,0 +1,66 @@
+// An averaged spectrum (Welch's method): segments of N samples, each
+// weighted by one window and transformed exactly as the bench's cycle does
+// (windowedtransform), their line powers summed and the mean's square root
+// kept. One segment gives that transform's magnitudes bit for bit.
+//
+// Scale: the engine's MagnitudeAt, on which a sinusoid of amplitude A exactly
+// on a line reads A times the window's coherent gain; amplitude() divides
+// that gain out. For white noise of variance s^2 the mean of magnitude(k)^2
+// is 4 s^2 ENBW coherentGain^2 / N (ENBW in lines).
+//
+// Owns one engine of N points and the window's weights; add() allocates
+// nothing.
+#pragma once
+
+#include "analysis/windowedtransform.h"
+#include "fourier/fastfourier.h"
+#include "fourier/windowspec.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+class SpectrumAverage
+{
+public:
+    // Throws std::invalid_argument for a window that cannot be formed at N
+    // points, EVornFourierError for an N the engine refuses.
+    SpectrumAverage(const fourier::WindowSpec& window, int N);
+
+    int size() const { return m_fft.SpectrumSize(); }
+    // Weights the N samples of one segment, transforms them and adds each
+    // line's power. Faults raise as the transform raises them.
+    void add(std::span<const double> segment);
+    // Forgets the segments added so far.
+    void clear();
+    std::size_t count() const { return m_count; }
+
+    // Line k's root mean power, k = 0 .. N/2, on MagnitudeAt's scale; all 0
+    // before the first segment.
+    std::vector<double> magnitudes() const;
+
+    // The weights the transform applies, in extended precision.
+    std::span<const long double> weights() const { return m_weights; }
+    double coherentGain() const { return m_coherentGain; }
+    // N sum(w^2) / sum(w)^2, in lines.
+    double noiseBandwidth() const { return m_noiseBandwidth; }
+
+private:
+    TFastFourier m_fft;
+    PreparedWindow m_prepared;
+    std::vector<long double> m_weights;
+    double m_coherentGain = 0;
+    double m_noiseBandwidth = 0;
+    std::vector<long double> m_power;
+    std::size_t m_count = 0;
+};
+
+namespace spectrumaverage {
+
+// Samples between the starts of two segments of N overlapping by
+// overlapPercent (0 <= overlapPercent < 100), at least 1.
+std::size_t segmentStep(int N, double overlapPercent);
+// Segments of N that fit in total samples with that step; 0 when total < N.
+std::size_t segmentCount(std::size_t total, int N, std::size_t step);
+
+} // namespace spectrumaverage

@@ -1,0 +1,39 @@
+// RecordingOpener: answers a request for a recording: "Open Recording…" in
+// the bench's charts' menus (BenchLink::recordingRequested), Ctrl+O in the
+// main window or the signal view, and a file dropped on either. The first
+// opens the signal view, owned by owner; a file dialog asks for the file
+// unless it was dropped.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class BenchLink;
+class SignalView;
+class QWidget;
+
+class RecordingOpener : public QObject
+{
+    Q_OBJECT
+public:
+    // bench and owner must outlive the opener, which owner owns.
+    RecordingOpener(BenchLink& bench, QWidget& owner);
+
+    // Asks for a file, then opens it.
+    void ask();
+    // Shows the view with path (the view unchanged if it cannot be read).
+    void open(const QString& path);
+    // Null until the first file.
+    SignalView* view() const { return m_view; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watch(QWidget& window);
+    SignalView& madeView();
+
+    BenchLink& m_bench;
+    QWidget& m_owner;
+    SignalView* m_view = nullptr;
+};

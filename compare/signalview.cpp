@@ -1,0 +1,287 @@
+#include "compare/signalview.h"
+
+#include "analysis/recordingspectrum.h"
+#include "analysis/signalsource.h"
+#include "analysis/spectrumaverage.h"
+#include "fourier/windowspec.h"
+#include "frmfft/exportdialogs.h"
+#include "rchart/rchart.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Open Recording");
+// Lowest level the spectrum chart draws, in dBFS (a 24-bit converter's
+// noise lies near -150).
+constexpr double kFloorDbfs = -200;
+// Averages of more segments than this show a progress dialog.
+constexpr std::size_t kQuietSegments = 16;
+
+TRChart* newChart(const QString& caption, QWidget* parent)
+{
+    auto* chart = new TRChart(parent);
+    chart->SetCaption(caption);
+    chart->setMinimumSize(320, 200);
+    chart->SetCaptionAnchorHoriz(cahChartLeft);
+    chart->SetCaptionAlignment(taLeftJustify);
+    // Up to 65536 points across a few hundred columns.
+    chart->SetDecimation(true);
+    chart->SetMouseAction(maZoom);
+    return chart;
+}
+
+} // namespace
+
+SignalView::SignalView(ExportDialogs& dialogs, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("SignalView"));
+    setWindowTitle(QStringLiteral("Signal"));
+    buildControls();
+    m_waveChart = newChart(QStringLiteral("Waveform over frames"), this);
+    m_waveChart->setObjectName(QStringLiteral("WaveformChart"));
+    m_spectrumChart = newChart(QStringLiteral("Spectrum (dBFS) over Hz"), this);
+    m_spectrumChart->setObjectName(QStringLiteral("SpectrumChart"));
+    m_tonesTable = new QTableWidget(0, 3, this);
+    m_tonesTable->setObjectName(QStringLiteral("TonesTable"));
+    m_tonesTable->setAccessibleName(QStringLiteral("Tones found"));
+    m_tonesTable->setHorizontalHeaderLabels({QStringLiteral("Frequency (Hz)"),
+                                             QStringLiteral("Level (dBFS)"),
+                                             QStringLiteral("Amplitude")});
+    m_tonesTable->horizontalHeader()->setStretchLastSection(true);
+    m_tonesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* charts = new QHBoxLayout;
+    charts->addWidget(m_waveChart, 1);
+    charts->addWidget(m_spectrumChart, 1);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(m_tonesTable, 1);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(m_file);
+    all->addWidget(controlRow());
+    all->addLayout(charts, 3);
+    all->addLayout(lower, 1);
+    auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closing, &QShortcut::activated, this, &QWidget::close);
+    resize(1100, 700);
+}
+
+SignalView::~SignalView() = default;
+
+void SignalView::buildControls()
+{
+    m_file = new QLabel(QStringLiteral("No recording"), this);
+    m_file->setObjectName(QStringLiteral("FileLabel"));
+    m_channel = new QSpinBox(this);
+    m_channel->setObjectName(QStringLiteral("ChannelBox"));
+    m_channel->setRange(1, 1);
+    m_start = new QDoubleSpinBox(this);
+    m_start->setObjectName(QStringLiteral("StartBox"));
+    m_start->setDecimals(0);
+    m_start->setRange(0, 0);
+    m_size = new QComboBox(this);
+    m_size->setObjectName(QStringLiteral("SizeBox"));
+    for (int N = signalsource::kMinSize; N <= signalsource::kMaxSize; N *= 2)
+        m_size->addItem(QString::number(N), N);
+    m_size->setCurrentText(QStringLiteral("4096"));
+    m_window = new QComboBox(this);
+    m_window->setObjectName(QStringLiteral("WindowBox"));
+    m_window->setEditable(true);
+    for (const fourier::WindowSpec& bench : fourier::benchWindowSpecs())
+        m_window->addItem(QString::fromStdString(fourier::windowSpecText(bench)));
+    for (const char* designed : {"kaiser:8.6", "chebyshev:100", "hft70", "hft95"})
+        m_window->addItem(QString::fromLatin1(designed));
+    m_window->setCurrentText(QStringLiteral("hft95"));
+    m_average = new QCheckBox(QStringLiteral("Average the whole file"), this);
+    m_average->setObjectName(QStringLiteral("AverageBox"));
+    m_overlap = new QSpinBox(this);
+    m_overlap->setObjectName(QStringLiteral("OverlapBox"));
+    m_overlap->setRange(0, 95);
+    m_overlap->setValue(50);
+    m_overlap->setSuffix(QStringLiteral(" %"));
+    m_rate = new QDoubleSpinBox(this);
+    m_rate->setObjectName(QStringLiteral("RateBox"));
+    m_rate->setRange(1, 1e9);
+    m_rate->setDecimals(3);
+    m_rate->setValue(48000);
+    m_averagesLabel = new QLabel(this);
+    m_averagesLabel->setObjectName(QStringLiteral("AveragesLabel"));
+    for (QSpinBox* box : {m_channel, m_overlap})
+        connect(box, &QSpinBox::valueChanged, this, [this] { refreshFromControls(); });
+    connect(m_start, &QDoubleSpinBox::valueChanged, this, [this] { refreshFromControls(); });
+    connect(m_size, &QComboBox::currentIndexChanged, this, [this] { refreshFromControls(); });
+    connect(m_window, &QComboBox::currentTextChanged, this, [this] { refreshFromControls(); });
+    connect(m_average, &QCheckBox::toggled, this, [this] { refreshFromControls(); });
+}
+
+QWidget* SignalView::controlRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto add = [&](const QString& label, QWidget* field) {
+        auto* caption = new QLabel(label, row);
+        caption->setBuddy(field);
+        layout->addWidget(caption);
+        layout->addWidget(field);
+    };
+    add(QStringLiteral("&Channel"), m_channel);
+    add(QStringLiteral("&First frame"), m_start);
+    add(QStringLiteral("&N"), m_size);
+    add(QStringLiteral("&Window"), m_window);
+    layout->addWidget(m_average);
+    add(QStringLiteral("&Overlap"), m_overlap);
+    add(QStringLiteral("&Rate (Hz, CSV and .npy)"), m_rate);
+    layout->addWidget(m_averagesLabel);
+    layout->addStretch(1);
+    return row;
+}
+
+QString SignalView::path() const
+{
+    return m_recording ? QString::fromStdString(m_recording->path()) : QString();
+}
+
+bool SignalView::openFile(const QString& path)
+{
+    std::unique_ptr<Recording> opened;
+    try {
+        opened = openRecording(path.toStdString(), {m_rate->value(), false});
+    } catch (const RecordingError& e) {
+        m_dialogs.showError(this, kTitle, QString::fromStdString(e.what()));
+        return false;
+    }
+    if (!refresh(*opened))
+        return false;
+    m_recording = std::move(opened);
+    m_refreshing = true;
+    m_channel->setRange(1, m_recording->channels());
+    m_channel->setValue(1);
+    m_start->setRange(0, double(m_recording->frames() - 1));
+    m_refreshing = false;
+    m_file->setText(QStringLiteral("%1: %2 channel(s), %3 frames at %4 Hz")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(m_recording->channels())
+                        .arg(m_recording->frames())
+                        .arg(m_recording->sampleRate()));
+    return true;
+}
+
+void SignalView::refreshFromControls()
+{
+    if (m_recording && !m_refreshing)
+        refresh(*m_recording);
+}
+
+bool SignalView::refresh(Recording& recording)
+{
+    const int N = m_size->currentData().toInt();
+    SegmentChoice choice;
+    choice.channel = m_recording.get() == &recording ? m_channel->value() - 1 : 0;
+    choice.start = std::uint64_t(m_start->value());
+    choice.average = m_average->isChecked();
+    choice.overlapPercent = m_overlap->value();
+    std::vector<toneslist::ReportedTone> tones;
+    std::vector<double> magnitudes;
+    std::size_t averages = 0;
+    double coherentGain = 1;
+    try {
+        const fourier::WindowSpec window =
+            fourier::parseWindowSpec(m_window->currentText().toStdString());
+        SpectrumAverage average(window, N);
+        const std::size_t total =
+            choice.average ? spectrumaverage::segmentCount(
+                                 recording.frames() - std::min(choice.start, recording.frames()), N,
+                                 spectrumaverage::segmentStep(N, choice.overlapPercent))
+                           : 1;
+        QProgressDialog progress(QStringLiteral("Averaging\u2026"), QStringLiteral("Cancel"), 0,
+                                 int(std::min<std::size_t>(total, INT_MAX)), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(total > kQuietSegments ? 0 : 1000000);
+        const bool complete =
+            recordingspectrum::add(recording, choice, average, [&](std::size_t done, std::size_t) {
+                if (total > kQuietSegments) {
+                    progress.setValue(int(done));
+                    QApplication::processEvents();
+                }
+                return !progress.wasCanceled();
+            });
+        if (!complete)
+            return false;
+        tones = toneslist::found(average, recording.sampleRate(), recording.fullScale());
+        magnitudes = average.magnitudes();
+        averages = average.count();
+        coherentGain = average.coherentGain();
+    } catch (const std::exception& e) {
+        m_dialogs.showError(this, kTitle, QString::fromStdString(e.what()));
+        return false;
+    }
+    m_tones = std::move(tones);
+    m_averages = averages;
+    m_averagesLabel->setText(QStringLiteral("Averages: %1").arg(averages));
+    showWaveform(recording, choice.start, N);
+
+    const double rate = recording.sampleRate();
+    m_spectrumChart->ClearPlot();
+    m_spectrumChart->SetDataColor(clRed);
+    m_spectrumChart->Scale1X().SetRange(0, rate / 2);
+    m_spectrumChart->Scale1Y().SetRange(kFloorDbfs, 10);
+    for (std::size_t k = 0; k < magnitudes.size(); ++k) {
+        const double level =
+            std::max(kFloorDbfs,
+                     signalsource::levelDbfs(magnitudes[k] / coherentGain, recording.fullScale()));
+        const double hertz = double(k) * rate / N;
+        if (k == 0)
+            m_spectrumChart->PenMoveTo(hertz, level);
+        else
+            m_spectrumChart->PenDrawTo(hertz, level);
+    }
+    m_spectrumChart->RefreshPlot();
+
+    m_tonesTable->setRowCount(int(m_tones.size()));
+    for (std::size_t t = 0; t < m_tones.size(); ++t) {
+        const toneslist::ReportedTone& tone = m_tones[t];
+        const QStringList cells{QString::number(tone.frequencyHz, 'f', 3),
+                                QString::number(tone.levelDbfs, 'f', 2),
+                                QString::number(tone.amplitude, 'g', 6)};
+        for (int c = 0; c < cells.size(); ++c)
+            m_tonesTable->setItem(int(t), c, new QTableWidgetItem(cells[c]));
+    }
+    return true;
+}
+
+void SignalView::showWaveform(Recording& recording, std::uint64_t start, int N)
+{
+    std::vector<double> samples(static_cast<std::size_t>(N));
+    recording.read(m_recording.get() == &recording ? m_channel->value() - 1 : 0, start, samples);
+    m_waveChart->ClearPlot();
+    m_waveChart->SetDataColor(clBlue);
+    m_waveChart->Scale1X().SetRange(double(start), double(start) + N - 1);
+    const double scale = recording.fullScale();
+    m_waveChart->Scale1Y().SetRange(-scale, scale);
+    for (int i = 0; i < N; ++i) {
+        const double frame = double(start) + i;
+        if (i == 0)
+            m_waveChart->PenMoveTo(frame, samples[std::size_t(i)]);
+        else
+            m_waveChart->PenDrawTo(frame, samples[std::size_t(i)]);
+    }
+    m_waveChart->RefreshPlot();
+}

@@ -1,0 +1,76 @@
+// SignalView: a recording, looked at as the bench looks at its own signal:
+// the segment's waveform and the spectrum in dBFS (both zoomable, drawn
+// decimated), the tones found in it (frequency, level and amplitude), and
+// the settings that make it: channel, first frame, size N, window, and
+// Welch averaging over the whole file with its overlap and the number of
+// averages. A resizable window of its own; it knows no main window.
+//
+// A file that cannot be read, or settings the recording cannot give (a
+// segment beyond its end), are told through the dialogs' error box and
+// change nothing: the view keeps showing what it showed. A long average
+// shows a progress dialog whose Cancel leaves the view as it was.
+#pragma once
+
+#include "analysis/recording.h"
+#include "analysis/toneslist.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class ExportDialogs;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSpinBox;
+class QTableWidget;
+class TRChart;
+
+class SignalView : public QWidget
+{
+    Q_OBJECT
+public:
+    // dialogs tells of errors; it must outlive the view.
+    SignalView(ExportDialogs& dialogs, QWidget* owner);
+    ~SignalView() override;
+
+    // Opens path and shows it with the present settings (the channel
+    // reset to the first). Answers false, the view unchanged, when the file
+    // cannot be read or the settings do not fit it.
+    bool openFile(const QString& path);
+
+    QString path() const;
+    // As shown in the table, largest first.
+    const std::vector<toneslist::ReportedTone>& tones() const { return m_tones; }
+    std::size_t averages() const { return m_averages; }
+
+private:
+    void buildControls();
+    QWidget* controlRow();
+    // Works out and shows the spectrum of m_recording under the controls'
+    // settings; false (nothing changed) when it fails or is cancelled.
+    bool refresh(Recording& recording);
+    void refreshFromControls();
+    void showWaveform(Recording& recording, std::uint64_t start, int N);
+
+    ExportDialogs& m_dialogs;
+    std::unique_ptr<Recording> m_recording;
+    std::vector<toneslist::ReportedTone> m_tones;
+    std::size_t m_averages = 0;
+    bool m_refreshing = false;
+
+    QLabel* m_file = nullptr;
+    QSpinBox* m_channel = nullptr;
+    QDoubleSpinBox* m_start = nullptr;
+    QComboBox* m_size = nullptr;
+    QComboBox* m_window = nullptr;
+    QCheckBox* m_average = nullptr;
+    QSpinBox* m_overlap = nullptr;
+    QDoubleSpinBox* m_rate = nullptr;
+    QLabel* m_averagesLabel = nullptr;
+    TRChart* m_waveChart = nullptr;
+    TRChart* m_spectrumChart = nullptr;
+    QTableWidget* m_tonesTable = nullptr;
+};

@@ -1,0 +1,302 @@
+// The estimator family on lone tones synthesised here: without noise against
+// the precision each header states, in white Gaussian noise against the
+// Cramér–Rao bound, and on spectra that offer nothing to measure.
+#include "analysis/estimatorkind.h"
+#include "analysis/lineestimator.h"
+#include "analysis/lobefitestimator.h"
+#include "analysis/threelineestimators.h"
+#include "analysis/windowedtransform.h"
+#include "fourier/windowspec.h"
+#include "tests/support/namedcase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <map>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::PrintTo;
+
+constexpr int kSize = 2048;
+
+// An engine set to window (text form) with the estimators' shared data.
+struct Bench
+{
+    explicit Bench(std::string_view window)
+    {
+        fft.SetSpectrumSize(kSize);
+        const AppliedWindow applied =
+            windowedtransform::appliedWindow(fourier::parseWindowSpec(window), kSize);
+        windowedtransform::applyWindow(fft, applied);
+        std::vector<long double> weights = fft.WindowWeights(applied.ordinal);
+        auto tone = std::make_shared<ToneEstimator>(weights);
+        shared = lineestimator::window(std::move(weights), applied.ordinal, std::move(tone));
+    }
+
+    // A cos(2 pi line n / N + phase) + sigma * Gaussian noise, transformed.
+    void load(double line, double amplitude, double phase, double sigma = 0,
+              std::mt19937_64* random = nullptr)
+    {
+        std::vector<double> samples(kSize);
+        std::normal_distribution<double> gauss(0.0, 1.0);
+        for (int n = 0; n < kSize; ++n) {
+            const long double angle =
+                2 * std::numbers::pi_v<long double> * line * n / kSize + phase;
+            samples[std::size_t(n)] = double(amplitude * std::cos(angle));
+            if (random)
+                samples[std::size_t(n)] += sigma * gauss(*random);
+        }
+        windowedtransform::transformSamples(fft, samples);
+    }
+
+    TFastFourier fft;
+    EstimatorWindow shared;
+};
+
+// ---------------------------------------------------------------- names
+
+TEST(EstimatorNames, EveryNameParsesBackAndListsInTableOrder)
+{
+    std::string listed;
+    for (const EstimatorKind kind : kEstimatorKinds) {
+        EXPECT_EQ(estimatorkind::parse(estimatorkind::name(kind)), kind);
+        listed += (listed.empty() ? "" : ",") + std::string(estimatorkind::name(kind));
+    }
+    EXPECT_EQ(listed, "ratio,dtft-peak,quinn2,candan,jacobsen,parabolic,lobe-fit");
+    EXPECT_EQ(estimatorkind::parseList("all").size(), kEstimatorKinds.size());
+    EXPECT_EQ(estimatorkind::parseList("lobe-fit,ratio,lobe-fit"),
+              (std::vector{EstimatorKind::lobeFit, EstimatorKind::ratio}));
+}
+
+TEST(EstimatorNames, AnUnknownNameIsNamedWithTheAcceptedOnes)
+{
+    for (const std::string_view bad : {"Ratio", "ratio,", "ratio,quinn", "", "dtft peak"}) {
+        try {
+            estimatorkind::parseList(bad);
+            ADD_FAILURE() << "accepted \"" << bad << "\"";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("Unknown estimator"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find("ratio, dtft-peak, quinn2"), std::string::npos);
+        }
+    }
+}
+
+// ------------------------------------------------------------ noise free
+
+// The precision each estimator's header states for a lone noise-free real
+// tone at line 100 + offset of 2048, per window (line error in lines,
+// amplitude error relative). A real tone's mirror at -f is in every
+// spectrum: through the rectangle's sidelobes it alone moves the ratio,
+// dtft-peak and quinn2 by about 1e-3 line at line 100.
+struct NoiseFree
+{
+    const char* name;
+    EstimatorKind kind;
+    const char* window;
+    double lineTolerance;
+    double amplitudeTolerance;
+};
+
+class EstimatorWithoutNoise : public testing::TestWithParam<NoiseFree>
+{
+};
+
+TEST_P(EstimatorWithoutNoise, LoneToneIsWithinTheStatedPrecision)
+{
+    const NoiseFree row = GetParam();
+    Bench bench(row.window);
+    const auto estimator = lineestimator::make(row.kind, bench.shared);
+    for (const double offset : {0.0, 0.1, 0.25, 0.4, 0.5, -0.1, -0.4}) {
+        const double line = 100 + offset;
+        bench.load(line, 1.0, 0.7);
+        const SpectrumLines spectrum(bench.fft);
+        const LineEstimate estimate = estimator->estimate(spectrum, line);
+        ASSERT_TRUE(estimate.valid())
+            << "offset " << offset << ": " << estimatorkind::reason(estimate.reason);
+        EXPECT_NEAR(estimate.line, line, row.lineTolerance) << "offset " << offset;
+        EXPECT_NEAR(estimate.amplitude, 1.0, row.amplitudeTolerance) << "offset " << offset;
+    }
+}
+
+using K = EstimatorKind;
+INSTANTIATE_TEST_SUITE_P(
+    Table, EstimatorWithoutNoise,
+    testing::Values(NoiseFree{"ratio_Rectangle", K::ratio, "Rectangle", 1.5e-3, 1e-3},
+                    NoiseFree{"ratio_hft95", K::ratio, "hft95", 2e-4, 5e-6},
+                    NoiseFree{"dtft_peak_Rectangle", K::dtftPeak, "Rectangle", 2e-3, 2e-3},
+                    NoiseFree{"dtft_peak_Hamming", K::dtftPeak, "Hamming", 5e-4, 5e-4},
+                    NoiseFree{"dtft_peak_hft95", K::dtftPeak, "hft95", 0.4, 1e-3},
+                    NoiseFree{"dtft_peak_kaiser", K::dtftPeak, "kaiser:8.6", 2e-5, 1e-5},
+                    NoiseFree{"quinn2_Rectangle", K::quinn2, "Rectangle", 2e-3, 1e-3},
+                    NoiseFree{"candan_Rectangle", K::candan, "Rectangle", 1e-5, 3e-3},
+                    NoiseFree{"jacobsen_Rectangle", K::jacobsen, "Rectangle", 1e-5, 3e-3},
+                    NoiseFree{"jacobsen_Cos2", K::jacobsen, "Cos2", 1e-8, 1e-6},
+                    NoiseFree{"jacobsen_Hamming", K::jacobsen, "Hamming", 4e-3, 3e-3},
+                    NoiseFree{"jacobsen_Blackman", K::jacobsen, "Blackman", 3e-3, 2e-3},
+                    NoiseFree{"jacobsen_Blackman_Harris", K::jacobsen, "Blackman-Harris", 2e-3,
+                              1e-3},
+                    NoiseFree{"parabolic_Rectangle", K::parabolic, "Rectangle", 0.2, 0.2},
+                    NoiseFree{"parabolic_Cos2", K::parabolic, "Cos2", 0.02, 0.01},
+                    NoiseFree{"parabolic_Gauss", K::parabolic, "Gauss", 4e-3, 1e-3},
+                    NoiseFree{"parabolic_hft95", K::parabolic, "hft95", 0.2, 1e-3},
+                    NoiseFree{"lobe_fit_Rectangle", K::lobeFit, "Rectangle", 5e-6, 5e-6},
+                    NoiseFree{"lobe_fit_Hamming", K::lobeFit, "Hamming", 1e-6, 1e-6},
+                    NoiseFree{"lobe_fit_hft95", K::lobeFit, "hft95", 1e-5, 2e-6},
+                    NoiseFree{"lobe_fit_kaiser", K::lobeFit, "kaiser:8.6", 2e-9, 4e-9}),
+    testsupport::CaseName());
+
+} // namespace
+
+namespace {
+
+// ----------------------------------------------------------- Monte Carlo
+
+// A lone real tone of amplitude 1 at line 100.3 of 2048 in white Gaussian
+// noise at eta = A^2 / (2 sigma^2) = 0 dB: each estimator's frequency RMSE
+// over the Cramér–Rao bound's square root, 12 / ((2 pi)^2 eta N) lines^2 for
+// N >> 1 (Rife & Boorstyn 1974), whatever the window.
+constexpr double kMonteCarloLine = 100.3;
+constexpr int kMonteCarloDraws = 400;
+
+double rmseOverBound(std::string_view window, const LineEstimator& estimator, Bench& bench)
+{
+    const double sigma = std::sqrt(0.5);
+    const double bound = std::sqrt(12 / (4 * std::numbers::pi * std::numbers::pi * kSize));
+    std::mt19937_64 random(20240611);
+    double sumOfSquares = 0;
+    for (int draw = 0; draw < kMonteCarloDraws; ++draw) {
+        bench.load(kMonteCarloLine, 1.0, 0.3 + draw, sigma, &random);
+        const SpectrumLines spectrum(bench.fft);
+        const LineEstimate estimate = estimator.estimate(spectrum, kMonteCarloLine);
+        EXPECT_TRUE(estimate.valid()) << window << " draw " << draw;
+        const double error = estimate.valid() ? estimate.line - kMonteCarloLine : 1.0;
+        sumOfSquares += error * error;
+    }
+    return std::sqrt(sumOfSquares / kMonteCarloDraws) / bound;
+}
+
+TEST(EstimatorInNoise, NoEstimatorBeatsTheBoundAndTheBestComeClose)
+{
+    std::map<std::string, double> ratios;
+    for (const char* window : {"Rectangle", "hft95"}) {
+        Bench bench(window);
+        for (const EstimatorKind kind : kEstimatorKinds) {
+            const auto estimator = lineestimator::make(kind, bench.shared);
+            const double ratio = rmseOverBound(window, *estimator, bench);
+            const std::string key = std::string(estimatorkind::name(kind)) + " " + window;
+            ratios[key] = ratio;
+            // Beyond the Monte Carlo error (about 4 % of the RMSE here).
+            EXPECT_GE(ratio, 0.9) << key;
+        }
+    }
+    EXPECT_LE(ratios["dtft-peak Rectangle"], 1.15);
+    EXPECT_LE(ratios["quinn2 Rectangle"], 1.3);
+    EXPECT_LE(5 * ratios["lobe-fit hft95"], ratios["ratio hft95"]);
+}
+
+// dtft-peak's answer is the DTFT's maximum to 1e-9 line: at it, Newton's
+// step on d|Y|^2/df = 0, summed here directly in extended precision from
+// the weighted samples, is below 1e-9 line.
+TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
+{
+    for (const char* window : {"Rectangle", "Hamming", "kaiser:8.6"}) {
+        Bench bench(window);
+        const auto estimator = lineestimator::make(EstimatorKind::dtftPeak, bench.shared);
+        std::mt19937_64 random(3);
+        for (int draw = 0; draw < 20; ++draw) {
+            bench.load(kMonteCarloLine, 1.0, 0.1 * draw, std::sqrt(0.5), &random);
+            const SpectrumLines spectrum(bench.fft);
+            const LineEstimate estimate = estimator->estimate(spectrum, kMonteCarloLine);
+            ASSERT_TRUE(estimate.valid());
+            const std::span<const double> y = spectrum.weightedSamples();
+            std::complex<long double> s0 = 0, s1 = 0, s2 = 0;
+            for (std::size_t n = 0; n < y.size(); ++n) {
+                const std::complex<long double> term =
+                    (long double)(y[n]) * std::polar(1.0L, -2 * std::numbers::pi_v<long double> *
+                                                               estimate.line * n / kSize);
+                s0 += term;
+                s1 += (long double)(n)*term;
+                s2 += (long double)(n * n) * term;
+            }
+            const long double c = 2 * std::numbers::pi_v<long double> / kSize;
+            const std::complex<long double> d1 = std::complex<long double>(0, -c) * s1;
+            const std::complex<long double> d2 = -c * c * s2;
+            const long double first = 2 * std::real(std::conj(s0) * d1);
+            const long double second = 2 * (std::norm(d1) + std::real(std::conj(s0) * d2));
+            EXPECT_LT(std::abs(first / second), 1e-9L) << window << " draw " << draw;
+            EXPECT_NEAR(estimate.amplitude,
+                        2 * std::abs(s0) / (kSize * bench.shared.tone->coherentGain()), 1e-11);
+        }
+    }
+}
+
+TEST(EstimatorInNoise, TheCovarianceWeightedLobeFitBeatsPlainLeastSquares)
+{
+    for (const char* window : {"hft95", "Blackman-Harris"}) {
+        Bench bench(window);
+        const LobeFitEstimator weighted(bench.shared, LobeFitEstimator::Weighting::covariance);
+        const LobeFitEstimator plain(bench.shared, LobeFitEstimator::Weighting::plain);
+        EXPECT_LT(rmseOverBound(window, weighted, bench), rmseOverBound(window, plain, bench))
+            << window;
+    }
+}
+
+// ------------------------------------------------------------ bad input
+
+TEST(EstimatorOnBadInput, NothingToMeasureGivesAReasonNotANumber)
+{
+    struct Case
+    {
+        const char* what;
+        double line;
+        double amplitude;
+        double near;
+    };
+    const Case cases[] = {
+        {"silence", 100.3, 0.0, 100.3},
+        {"a tone at DC's lobe", 0.6, 1.0, 0.6},
+        {"a tone at Nyquist's lobe", 1023.4, 1.0, 1023.4},
+        {"a line that is not a number", 100.3, 1.0, std::nan("")},
+        {"a line beyond Nyquist", 100.3, 1.0, 5000},
+    };
+    for (const char* window : {"Rectangle", "hft95"}) {
+        Bench bench(window);
+        for (const Case& c : cases) {
+            bench.load(c.line, c.amplitude, 0.2);
+            const SpectrumLines spectrum(bench.fft);
+            for (const EstimatorKind kind : kEstimatorKinds) {
+                if (kind == EstimatorKind::ratio)
+                    continue;
+                const LineEstimate estimate =
+                    lineestimator::make(kind, bench.shared)->estimate(spectrum, c.near);
+                EXPECT_FALSE(estimate.valid())
+                    << estimatorkind::name(kind) << " on " << window << ", " << c.what;
+                EXPECT_NE(estimatorkind::reason(estimate.reason).find("not measurable"),
+                          std::string_view::npos);
+            }
+        }
+    }
+}
+
+TEST(EstimatorOnBadInput, JacobsenSaysWhereItsCorrectionIsNotPublished)
+{
+    const std::pair<const char*, bool> windows[] = {
+        {"Rectangle", true},       {"Cos2", true},      {"Hamming", true}, {"Blackman", true},
+        {"Blackman-Harris", true}, {"Triangle", false}, {"hft95", false},  {"kaiser:8.6", false},
+    };
+    for (const auto& [window, corrected] : windows) {
+        Bench bench(window);
+        EXPECT_EQ(lineestimator::make(EstimatorKind::jacobsen, bench.shared)->correctedForWindow(),
+                  corrected)
+            << window;
+    }
+}
+
+} // namespace

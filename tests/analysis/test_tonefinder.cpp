@@ -1,0 +1,196 @@
+// Averaged spectra and the tones found in them: one segment is the cycle's
+// transform, the average of white noise has the variance and noise
+// bandwidth's level, and tones are found where they are and at their level,
+// and not where a window's leakage hides them.
+#include "analysis/signalsource.h"
+#include "analysis/spectrumaverage.h"
+#include "analysis/tonefinder.h"
+
+#include "analysis/windowedtransform.h"
+#include "fourier/fastfourier.h"
+#include "fourier/windowspec.h"
+#include "tests/support/namedcase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using testsupport::PrintTo;
+
+std::vector<double> samplesOf(const char* tones, const char* noise, int N, std::uint64_t draw = 0)
+{
+    const signalsource::ToneSource source(
+        signalsource::parseToneList(tones, signalsource::DefaultPhase::zero),
+        signalsource::parseNoiseModel(noise), std::nullopt, N, 1000, tones);
+    std::vector<double> samples(static_cast<std::size_t>(N));
+    source.synthesise({1, draw}, samples);
+    return samples;
+}
+
+std::vector<FoundTone> tonesIn(const char* window, const std::vector<double>& samples)
+{
+    SpectrumAverage average(fourier::parseWindowSpec(window), int(samples.size()));
+    average.add(samples);
+    const ToneFinder finder(average.weights(), average.coherentGain());
+    return finder.find(average.magnitudes());
+}
+
+TEST(SpectrumAverage, OneSegmentIsTheCyclesTransformBitForBit)
+{
+    const std::vector<double> samples = samplesOf("37.3:2:10,200.5:0.5", "gaussian:0.1", 1024);
+    for (const char* window : {"None", "Hamming", "kaiser:8.6", "hft95"}) {
+        const fourier::WindowSpec weighting = fourier::parseWindowSpec(window);
+        SpectrumAverage average(weighting, 1024);
+        average.add(samples);
+        TFastFourier fft;
+        fft.SetSpectrumSize(1024);
+        windowedtransform::applyWindow(fft, windowedtransform::appliedWindow(weighting, 1024));
+        windowedtransform::transformSamples(fft, samples);
+        const std::vector<double> magnitudes = average.magnitudes();
+        ASSERT_EQ(magnitudes.size(), 513u);
+        for (int k = 0; k <= 512; ++k)
+            ASSERT_EQ(magnitudes[std::size_t(k)], fft.MagnitudeAt(k)) << window << " line " << k;
+        EXPECT_EQ(average.count(), 1u);
+    }
+}
+
+TEST(SpectrumAverage, SegmentsOfAnOverlapFitTheSamples)
+{
+    using namespace spectrumaverage;
+    EXPECT_EQ(segmentStep(1024, 0), 1024u);
+    EXPECT_EQ(segmentStep(1024, 50), 512u);
+    EXPECT_EQ(segmentStep(1024, 75), 256u);
+    EXPECT_EQ(segmentStep(64, 99.9), 1u);
+    EXPECT_EQ(segmentCount(1023, 1024, 512), 0u);
+    EXPECT_EQ(segmentCount(1024, 1024, 512), 1u);
+    EXPECT_EQ(segmentCount(48000 * 60, 65536, 32768), 86u);
+}
+
+struct NoiseFloorCase
+{
+    const char* name;
+    const char* window;
+    double overlap;
+};
+
+class AveragedNoiseFloor : public testing::TestWithParam<NoiseFloorCase>
+{
+};
+
+// White noise of variance s^2: every line's mean power is
+// 4 s^2 ENBW cg^2 / N; the mean over L lines of K averages is within a few
+// standard errors of it, and without overlap each line's average spreads by
+// 1 / sqrt(K) of it.
+TEST_P(AveragedNoiseFloor, MatchesTheVarianceAndTheWindowsNoiseBandwidth)
+{
+    const NoiseFloorCase& c = GetParam();
+    const int N = 512;
+    const double sigma = 0.25;
+    const std::vector<double> noise = samplesOf("1:0", "gaussian:0.25", 65536);
+    SpectrumAverage average(fourier::parseWindowSpec(c.window), N);
+    const std::size_t step = spectrumaverage::segmentStep(N, c.overlap);
+    const std::size_t K = spectrumaverage::segmentCount(noise.size(), N, step);
+    for (std::size_t s = 0; s < K; ++s)
+        average.add(std::span(noise).subspan(s * step, std::size_t(N)));
+    ASSERT_EQ(average.count(), K);
+
+    const double expected = 4 * sigma * sigma * average.noiseBandwidth() * average.coherentGain() *
+                            average.coherentGain() / N;
+    const std::vector<double> magnitudes = average.magnitudes();
+    double sum = 0;
+    double squares = 0;
+    const int lines = N / 2 - 1;
+    for (int k = 1; k <= lines; ++k) {
+        const double p = magnitudes[std::size_t(k)] * magnitudes[std::size_t(k)] / expected;
+        sum += p;
+        squares += p * p;
+    }
+    const double mean = sum / lines;
+    // Neighbouring lines are correlated over about ENBW lines, and overlapping
+    // segments share noise: the standard error is taken over the segments'
+    // independent samples, noise.size() / N of them per line.
+    const double independent = double(noise.size()) / N * lines / average.noiseBandwidth();
+    EXPECT_NEAR(mean, 1.0, 4 / std::sqrt(independent));
+    if (c.overlap == 0) {
+        const double spread = std::sqrt(squares / lines - mean * mean);
+        EXPECT_NEAR(spread, 1 / std::sqrt(double(K)), 0.25 / std::sqrt(double(K)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AveragedNoiseFloor,
+                         testing::Values(NoiseFloorCase{"Rectangle", "Rectangle", 0},
+                                         NoiseFloorCase{"Cos2", "Cos2", 0},
+                                         NoiseFloorCase{"Cos2HalfOverlap", "Cos2", 50},
+                                         NoiseFloorCase{"Hft95QuarterOverlap", "hft95", 75}),
+                         testsupport::CaseName());
+
+struct LoneToneCase
+{
+    const char* name;
+    const char* window;
+    // Largest line error allowed: the estimator's promise (toneestimator.h),
+    // except on a flat top, whose neighbouring lines barely change in ratio
+    // as a tone moves, so the response table's interpolation moves the
+    // line more; what a flat top is for is the level.
+    double line;
+    // Largest level error allowed, in dB.
+    double levelDb;
+};
+
+class LoneTone : public testing::TestWithParam<LoneToneCase>
+{
+};
+
+TEST_P(LoneTone, IsFoundAtItsLineAndLevel)
+{
+    const LoneToneCase& c = GetParam();
+    for (const char* list : {"100.37:0.5:20", "1000.5:0.001:-70", "33.91:3"}) {
+        const std::vector<FoundTone> found = tonesIn(c.window, samplesOf(list, "none", 4096));
+        const double line = signalsource::parseToneList(list, {}).tones[0].position;
+        const double amplitude = signalsource::parseToneList(list, {}).tones[0].amplitude;
+        ASSERT_EQ(found.size(), 1u) << list;
+        EXPECT_NEAR(found[0].line, line, c.line) << list;
+        EXPECT_NEAR(20 * std::log10(found[0].amplitude / amplitude), 0.0, c.levelDb) << list;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoneTone,
+                         testing::Values(LoneToneCase{"Hft95", "hft95", 1e-3, 0.01},
+                                         LoneToneCase{"Hft70", "hft70", 1e-3, 0.01},
+                                         LoneToneCase{"BlackmanHarris", "Blackman-Harris", 1e-5,
+                                                      0.05},
+                                         LoneToneCase{"Kaiser", "kaiser:10", 1e-5, 0.05}),
+                         testsupport::CaseName());
+
+TEST(TonesFound, AWeakToneBesideAStrongOneShowsOnlyWhereTheSideLobesAllow)
+{
+    // 60 dB apart and 3 lines apart, a quarter line off their lines, where
+    // the rectangle's leakage is near its worst.
+    const std::vector<double> samples = samplesOf("199.75:1,202.75:0.001", "gaussian:1e-7", 4096);
+    for (const char* window : {"chebyshev:80", "kaiser:9"}) {
+        const std::vector<FoundTone> found = tonesIn(window, samples);
+        ASSERT_EQ(found.size(), 2u) << window;
+        EXPECT_NEAR(found[0].line, 199.75, 1e-3) << window;
+        EXPECT_NEAR(found[0].amplitude, 1.0, 1e-3) << window;
+        // Inside the strong tone's skirt the weak one is placed to its line and
+        // read there, without the scalloping correction.
+        EXPECT_NEAR(found[1].line, 202.75, 0.5) << window;
+        EXPECT_NEAR(20 * std::log10(found[1].amplitude / 0.001), 0.0, 2.0) << window;
+    }
+    const std::vector<FoundTone> rectangle = tonesIn("Rectangle", samples);
+    ASSERT_EQ(rectangle.size(), 1u);
+    EXPECT_NEAR(rectangle[0].line, 199.75, 1e-3);
+}
+
+TEST(TonesFound, NoiseAloneGivesNoTone)
+{
+    int spurious = 0;
+    for (std::uint64_t draw = 0; draw < 20; ++draw)
+        spurious += int(tonesIn("Cos2", samplesOf("1:0", "gaussian:1", 4096, draw)).size());
+    EXPECT_LE(spurious, 1);
+}
+
+} // namespace
