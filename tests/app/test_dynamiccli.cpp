@@ -2,11 +2,18 @@
 // methods, set harmonics in JSON and in one CSV row, bad options as usage
 // errors, data that allow no figure as a run failure with its reason, and
 // never a NaN or an infinity printed.
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -54,6 +61,42 @@ TEST(DynamicCommand, ReadsAnIdealQuantisersBitsByBothMethods)
         EXPECT_NEAR(f["fundamental_hz"].toDouble(), 1000.37 * 1000 / 16384, 1e-3) << method;
         expectNoNaNOrInfinity(run);
     }
+}
+
+// 16-bit codes of a sine at 48 kHz, 0.1 dB below full scale: the codes
+// libsndfile rounds it to are an ideal 16-bit converter's.
+QString sixteenBitSine(const QTemporaryDir& dir)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("adc.wav"));
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr);
+    std::vector<double> values;
+    for (int k = 0; k < 32768; ++k)
+        values.push_back(0.9886 * std::sin(2 * std::numbers::pi * 997.3 * k / 48000 + 0.4));
+    sf_writef_double(file, values.data(), sf_count_t(values.size()));
+    sf_close(file);
+    return path;
+}
+
+TEST(DynamicCommand, ReadsARecordingsBitsByBothMethods)
+{
+    const QTemporaryDir dir;
+    const QString path = sixteenBitSine(dir);
+    for (const char* method : {"fft", "sinefit"}) {
+        const Outcome run = fftbench({"--input", path, "--size", "16384", "--average", "--method",
+                                      method, "--format", "json"});
+        const QJsonObject f = figures(run);
+        EXPECT_NEAR(f["enob_bits"].toDouble(), 16, 0.1) << method;
+        EXPECT_NEAR(f["fundamental_hz"].toDouble(), 997.3, 1e-3) << method;
+        EXPECT_NEAR(f["fundamental_dbfs"].toDouble(), -0.1, 0.01) << method;
+    }
+    const Outcome missing = fftbench({"--input", path + "-gone"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("adc.wav-gone")) << missing.err.toStdString();
 }
 
 TEST(DynamicCommand, ListsSetHarmonicsInJsonAndOneCsvRow)
