@@ -13,8 +13,10 @@
 // lobe, folded at DC and Nyquist. f is the power centroid of the lobe,
 // iterated. Lines owned once are not counted again by a later component.
 // Each component's power is its lobe's sum less the noise the lobe holds
-// (the mean noise line times the lobe's lines); the noise is the mean of the
-// lines no component owns times N/2 lines, so it covers the owned lines too.
+// (its lines times the noise per line: the mean of the lines no component
+// owns, or where spurs lift that mean, their median over ln 2); the noise
+// is that mean times N/2 lines, so it covers the owned lines too. SFDR
+// compares raw lobe sums: the harmonics' and the loudest free line's lobe.
 // Leakage past the lobe is not added back: it is reported (leakageDbc), and
 // the default window keeps it far below the noise of a 20-bit converter.
 //
@@ -26,9 +28,10 @@
 // 4.4 to 6.0 bits short. Kaiser with beta 20, 25, 30 and 38 and
 // Dolph-Chebyshev 200 dB all leak below what the response in double can
 // resolve (about -155 dBc) and read every case within 0.03 bit of the
-// quantised signal's own ENOB. Beta 24 keeps side lobes near -220 dB, room
+// quantised signal's own ENOB. Beta 24 keeps side lobes below -190 dB, room
 // for 24-bit converters, with a main lobe of 7.7 lines each side, so DC, the
-// fundamental and six harmonics own under 0.5 % of the lines at N = 16384.
+// fundamental and harmonics 2 .. 6 own about 1.2 % of the lines at
+// N = 16384 (0.3 % at 65536).
 //
 // Every figure is a number or the reason it is not measurable; no NaN or
 // infinity is ever stored. Bad settings (not data) throw

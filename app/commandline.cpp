@@ -30,6 +30,7 @@ const char* const kProgramHelp =
     "  figures   print the figures of merit of weighting windows\n"
     "  accuracy  run a Monte Carlo accuracy study of the estimates, or a shard of it\n"
     "  merge     merge the shards of a split study into its result\n"
+    "  dynamic   print a converter's figures: SNR, SINAD, THD, SFDR, ENOB\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help; COMMAND --help shows a command's options\n"
@@ -58,9 +59,12 @@ int dispatch(const QStringList& args)
         return accuracyCommand(args);
     if (command == QLatin1String("merge"))
         return mergeCommand(args);
-    throw UsageError{QStringLiteral("unknown command \u201c%1\u201d; commands are export, "
-                                    "measure, figures, accuracy and merge (see fftbench --help)")
-                         .arg(command)};
+    if (command == QLatin1String("dynamic"))
+        return dynamicCommand(args);
+    throw UsageError{
+        QStringLiteral("unknown command \u201c%1\u201d; commands are export, "
+                       "measure, figures, accuracy, merge and dynamic (see fftbench --help)")
+            .arg(command)};
 }
 
 // Standard error carries the command's own messages and the toolkit's

@@ -19,5 +19,7 @@ int figuresCommand(const QStringList& args);
 int accuracyCommand(const QStringList& args);
 // The shards of a split study merged into its result.
 int mergeCommand(const QStringList& args);
+// A converter's figures (SNR, SINAD, THD, SFDR, ENOB) of a signal or recording.
+int dynamicCommand(const QStringList& args);
 
 } // namespace commandline

@@ -1,5 +1,5 @@
 # bash completion for fftbench: commands, their options, window names,
-# spectrum types and, for merge, files.
+# spectrum types, the dynamic figures' methods and, for merge, files.
 
 _fftbench_estimators="ratio dtft-peak quinn2 candan jacobsen parabolic lobe-fit"
 _fftbench_windows="None Rectangle Triangle Cos2 Gauss Hamming Blackman Blackman-Harris
@@ -13,7 +13,7 @@ _fftbench()
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            export|measure|figures|accuracy|merge) command=${COMP_WORDS[i]}; break ;;
+            export|measure|figures|accuracy|merge|dynamic) command=${COMP_WORDS[i]}; break ;;
         esac
     done
 
@@ -35,6 +35,9 @@ _fftbench()
         --estimator)
             COMPREPLY=($(compgen -W "$_fftbench_estimators" -- "$cur"))
             return ;;
+        --method)
+            COMPREPLY=($(compgen -W "fft sinefit" -- "$cur"))
+            return ;;
         --estimators)
             local head="" last=$cur
             if [[ $cur == *,* ]]; then head=${cur%,*},; last=${cur##*,}; fi
@@ -49,7 +52,7 @@ _fftbench()
             return ;;
         --format)
             case $command in
-                measure) COMPREPLY=($(compgen -W "table json csv" -- "$cur")) ;;
+                measure|dynamic) COMPREPLY=($(compgen -W "table json csv" -- "$cur")) ;;
                 accuracy|merge) COMPREPLY=($(compgen -W "csv json" -- "$cur")) ;;
                 *) COMPREPLY=($(compgen -W "table csv json" -- "$cur")) ;;
             esac
@@ -67,14 +70,15 @@ _fftbench()
             return ;;
         --tones|--quantize|--rate|--channel|--start|--overlap)
             return ;;
-        --noise|--freq|--size|--scale|--draws|--seed|--noise-levels|--threads|--shards)
+        --noise|--freq|--size|--scale|--draws|--seed|--noise-levels|--threads|--shards|--harmonics|--fundamental|--full-scale)
             return ;;
     esac
 
     case $command in
-        "") COMPREPLY=($(compgen -W "export measure figures accuracy merge --help --version" -- "$cur")) ;;
+        "") COMPREPLY=($(compgen -W "export measure figures accuracy merge dynamic --help --version" -- "$cur")) ;;
         export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale $signal" -- "$cur")) ;;
         measure) COMPREPLY=($(compgen -W "$settings --estimator --size --format $signal" -- "$cur")) ;;
+        dynamic) COMPREPLY=($(compgen -W "$settings --size --format --harmonics --fundamental --method --full-scale $signal" -- "$cur")) ;;
         figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
         accuracy) COMPREPLY=($(compgen -W "$settings --windows --estimators --draws --seed --noise-levels --format --threads --shard --shards --output" -- "$cur")) ;;
         merge)

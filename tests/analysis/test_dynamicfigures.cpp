@@ -201,6 +201,8 @@ TEST(DefaultWindow, LeaksLessThanThe20BitNoiseWhereBlackmanHarrisDoesNot)
     EXPECT_GT(harris.leakageDbc.value, -100);
     EXPECT_LT(harris.enobBits.value, 17);
     EXPECT_NEAR(harris.lobeLines, 4.0, 1e-6);
+    const Spectrum s = spectrumOf(x, defaultDynamicWindow());
+    EXPECT_LT(DynamicAnalyzer(s.weights).windowFigures().highestSideLobe, -185);
 }
 
 // --- Coherent tones with set harmonics and noise ---------------------------

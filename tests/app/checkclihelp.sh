@@ -51,6 +51,9 @@ expect "--shard --shards" fftbench accuracy --shard
 expect "lobe-fit" fftbench measure --estimator lo
 expect "ratio,candan" fftbench accuracy --estimators ratio,ca
 expect "gaussian:" fftbench export --noise-model g
+expect "dynamic" fftbench dy
+expect "sinefit" fftbench dynamic --method s
+expect "--fundamental --full-scale" fftbench dynamic --fu
 
 # The options as the program lists them in COMMAND --help, one a line; the
 # toolkit's --help-all is not the commands' own and is documented nowhere.
@@ -59,7 +62,7 @@ help_options() {
     grep -vx -- '--help-all'
 }
 wide=$(MANWIDTH=200 man -l "$page" 2>/dev/null)
-for command in export measure figures accuracy merge; do
+for command in export measure figures accuracy merge dynamic; do
   listed=" $(help_options "$command" | tr '\n' ' ') "
   completed=" $(complete_words fftbench "$command" --) "
   for option in $listed; do

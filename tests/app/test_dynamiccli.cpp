@@ -1,0 +1,189 @@
+// fftbench dynamic run as a user runs it: an ideal quantiser's bits by both
+// methods, set harmonics in JSON and in one CSV row, bad options as usage
+// errors, data that allow no figure as a run failure with its reason, and
+// never a NaN or an infinity printed.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome fftbench(const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(FFTBENCH_EXE), QStringList{"dynamic"} + args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QJsonObject figures(const Outcome& outcome)
+{
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    return QJsonDocument::fromJson(outcome.out).object()["figures"].toObject();
+}
+
+void expectNoNaNOrInfinity(const Outcome& outcome)
+{
+    for (const QByteArray& text : {outcome.out.toLower(), outcome.err.toLower()}) {
+        EXPECT_FALSE(text.contains("nan")) << text.toStdString();
+        EXPECT_FALSE(text.contains("inf")) << text.toStdString();
+    }
+}
+
+TEST(DynamicCommand, ReadsAnIdealQuantisersBitsByBothMethods)
+{
+    for (const char* method : {"fft", "sinefit"}) {
+        const Outcome run = fftbench({"--tones", "1000.37:0.99998:30", "--quantize", "16", "--size",
+                                      "16384", "--method", method, "--format", "json"});
+        const QJsonObject f = figures(run);
+        EXPECT_NEAR(f["enob_bits"].toDouble(), 16, 0.05) << method;
+        EXPECT_NEAR(f["sinad_db"].toDouble(), 6.02 * 16 + 1.76, 0.3) << method;
+        EXPECT_NEAR(f["fundamental_hz"].toDouble(), 1000.37 * 1000 / 16384, 1e-3) << method;
+        expectNoNaNOrInfinity(run);
+    }
+}
+
+// 16-bit codes of a sine at 48 kHz, 0.1 dB below full scale: the codes
+// libsndfile rounds it to are an ideal 16-bit converter's.
+QString sixteenBitSine(const QTemporaryDir& dir)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("adc.wav"));
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr);
+    std::vector<double> values;
+    for (int k = 0; k < 32768; ++k)
+        values.push_back(0.9886 * std::sin(2 * std::numbers::pi * 997.3 * k / 48000 + 0.4));
+    sf_writef_double(file, values.data(), sf_count_t(values.size()));
+    sf_close(file);
+    return path;
+}
+
+TEST(DynamicCommand, ReadsARecordingsBitsByBothMethods)
+{
+    const QTemporaryDir dir;
+    const QString path = sixteenBitSine(dir);
+    for (const char* method : {"fft", "sinefit"}) {
+        const Outcome run = fftbench({"--input", path, "--size", "16384", "--average", "--method",
+                                      method, "--format", "json"});
+        const QJsonObject f = figures(run);
+        EXPECT_NEAR(f["enob_bits"].toDouble(), 16, 0.1) << method;
+        EXPECT_NEAR(f["fundamental_hz"].toDouble(), 997.3, 1e-3) << method;
+        EXPECT_NEAR(f["fundamental_dbfs"].toDouble(), -0.1, 0.01) << method;
+    }
+    const Outcome missing = fftbench({"--input", path + "-gone"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("adc.wav-gone")) << missing.err.toStdString();
+}
+
+TEST(DynamicCommand, ListsSetHarmonicsInJsonAndOneCsvRow)
+{
+    const QStringList signal{"--tones",       "701.3:0.5:0:-60/-90",
+                             "--noise-model", "gaussian:1e-8",
+                             "--size",        "16384",
+                             "--rate",        "48000"};
+    const QJsonObject f = figures(fftbench(signal + QStringList{"--format", "json"}));
+    const QJsonArray harmonics = f["harmonics"].toArray();
+    ASSERT_EQ(harmonics.size(), 5);
+    EXPECT_EQ(harmonics[0].toObject()["order"].toInt(), 2);
+    EXPECT_NEAR(harmonics[0].toObject()["frequency_hz"].toDouble(), 2 * 701.3 * 48000 / 16384,
+                1e-3);
+    EXPECT_NEAR(harmonics[0].toObject()["level_dbc"].toDouble(), -60, 0.1);
+    EXPECT_NEAR(harmonics[1].toObject()["level_dbc"].toDouble(), -90, 0.1);
+    EXPECT_NEAR(f["thd_db"].toDouble(), -60, 0.1);
+    EXPECT_NEAR(f["sfdr_db"].toDouble(), 60, 0.1);
+    EXPECT_NEAR(f["fundamental_dbfs"].toDouble(), -6.02, 0.01);
+    EXPECT_LT(f["noise_floor_dbfs_per_hz"].toDouble(), -150);
+
+    const Outcome csv = fftbench(signal + QStringList{"--format", "csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    for (const char* field : {"snr_db", "sinad_db", "thd_db", "sfdr_db", "sfdr_hz", "enob_bits",
+                              "noise_floor_dbfs_per_hz", "fundamental_hz", "fundamental_dbfs",
+                              "h2_frequency_hz", "h2_level_dbc"})
+        EXPECT_TRUE(lines[0].contains(field)) << field;
+}
+
+TEST(DynamicCommand, BadOptionsAreUsageErrors)
+{
+    const QStringList tone{"--tones", "100.3:0.5"};
+    const std::vector<std::pair<QStringList, const char*>> cases{
+        {tone + QStringList{"--harmonics", "1"}, "--harmonics"},
+        {tone + QStringList{"--harmonics", "101"}, "--harmonics"},
+        {tone + QStringList{"--method", "guess"}, "--method"},
+        {tone + QStringList{"--full-scale", "-1"}, "--full-scale"},
+        {tone + QStringList{"--fundamental", "abc"}, "--fundamental"},
+        {tone + QStringList{"--fundamental", "600"}, "--fundamental"},
+        {QStringList{"--harmonics", "4"}, "--tones"},
+    };
+    for (const auto& [args, names] : cases) {
+        const Outcome run = fftbench(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(names)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST(DynamicCommand, DataWithoutFiguresFailWithTheReason)
+{
+    const std::vector<std::pair<QStringList, const char*>> cases{
+        {{"--tones", "3:0.5", "--size", "4096"}, "DC"},
+        {{"--tones", "2045:0.5", "--size", "4096"}, "Nyquist"},
+        {{"--tones", "100.3:0", "--noise-model", "gaussian:0.001", "--size", "4096"}, "no tone"},
+        {{"--tones", "100.3:0", "--noise-model", "gaussian:0.001", "--size", "4096", "--method",
+          "sinefit"},
+         "no tone"},
+    };
+    for (const auto& [args, reason] : cases) {
+        const Outcome run = fftbench(args);
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
+        expectNoNaNOrInfinity(run);
+    }
+}
+
+TEST(DynamicCommand, UnmeasuredFiguresAreNamedNotPrinted)
+{
+    const Outcome table = fftbench({"--tones", "100.3:0.5", "--method", "sinefit"});
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.contains("not measurable")) << table.out.toStdString();
+    expectNoNaNOrInfinity(table);
+    const QJsonObject f =
+        figures(fftbench({"--tones", "100.3:0.5", "--method", "sinefit", "--format", "json"}));
+    EXPECT_TRUE(f["thd_db"].isNull());
+    EXPECT_FALSE(f["not_measurable"].toObject()["thd_db"].toString().isEmpty());
+}
+
+TEST(DynamicCommand, AClippedCaptureIsReported)
+{
+    const Outcome run =
+        fftbench({"--tones", "100.3:1.5", "--quantize", "8", "--method", "sinefit"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("clipped")) << run.err.toStdString();
+}
+
+} // namespace
