@@ -1,33 +1,12 @@
 #include "analysis/csvrecording.h"
 
-#include <charconv>
+#include "analysis/numbertext.h"
+
 #include <cmath>
 #include <optional>
 
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The whole field as a number (C locale), which may still be NaN or infinite.
-std::optional<double> number(std::string_view text)
-{
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
+using numbertext::number;
+using numbertext::trimmed;
 
 CsvRecording::CsvRecording(const std::string& path, const RecordingOptions& options)
     : Recording(path), m_stream(path, std::ios::binary)

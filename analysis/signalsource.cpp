@@ -1,5 +1,6 @@
 #include "analysis/signalsource.h"
 
+#include "analysis/numbertext.h"
 #include "analysis/randomstate.h"
 #include "analysis/studynoise.h"
 #include "analysis/testsignal.h"
@@ -15,14 +16,7 @@ namespace signalsource {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
+using numbertext::trimmed;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -35,13 +29,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 // A finite number in the C locale, the whole text; empty otherwise.
 std::optional<double> number(std::string_view text)
 {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(value))
+    const std::optional<double> value = numbertext::number(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
