@@ -198,6 +198,12 @@ int measureCommand(const QStringList& args)
     if (format == QLatin1String("csv") && !tones && recordings.files.isEmpty())
         throw UsageError{QStringLiteral("--format: csv lists tones; give --tones or --input, or "
                                         "use table or json for the panel")};
+    // Tones are found in a (possibly averaged) power spectrum, which keeps no
+    // phase for the other estimators to read; taking the option and
+    // measuring with ratio anyway would report numbers it did not make.
+    if ((tones || !recordings.files.isEmpty()) && estimator != EstimatorKind::ratio)
+        throw UsageError{QStringLiteral("--estimator: the tones of --tones and --input are found "
+                                        "with ratio only")};
     const bool json = format == QLatin1String("json");
     if (!recordings.files.isEmpty())
         return measureRecordings(recordings, settings, size.value_or(2048), format);

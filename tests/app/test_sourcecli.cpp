@@ -154,6 +154,9 @@ TEST(SourceOptions, BadValuesAreUsageErrorsNamingTheirOption)
              {{"measure", "--size", "1000"}, "--size"},
              {{"measure", "--quantize", "8"}, "--quantize"},
              {{"measure", "--format", "csv"}, "--format"},
+             {{"measure", "--tones", "5:1", "--estimator", "quinn2"}, "--estimator"},
+             {{"measure", "--input", "any.wav", "--rate", "48000", "--estimator", "lobe-fit"},
+              "--estimator"},
              {{"export", "--tones", "5:1", "--png", "x.png"}, "--png"},
              {{"export", "--size", "100000", "--csv", "-"}, "--size"}}) {
         const Outcome outcome = fftbench(c.args);
