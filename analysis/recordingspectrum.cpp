@@ -36,24 +36,43 @@ bool add(Recording& recording, const SegmentChoice& choice, SpectrumAverage& ave
     const std::size_t total =
         choice.average ? spectrumaverage::segmentCount(recording.frames() - choice.start, N, step)
                        : 1;
-    std::vector<double> segment(n);
-    recording.read(choice.channel, choice.start, segment);
-    for (std::size_t s = 0;;) {
-        average.add(segment);
-        ++s;
-        if (progress && !progress(s, total))
-            return false;
-        if (s == total)
-            return true;
-        const std::uint64_t first = choice.start + s * step;
+    // Two segments at a time, the second built from the first as the file
+    // goes on: only each step's new frames are read where they overlap.
+    std::vector<double> segments[2] = {std::vector<double>(n), std::vector<double>(n)};
+    const auto next = [&](const std::vector<double>& from, std::vector<double>& to,
+                          std::size_t index) {
+        const std::uint64_t first = choice.start + index * step;
         if (step < n) {
-            // The overlap is kept; only the step's new frames are read.
-            std::copy(segment.begin() + std::ptrdiff_t(step), segment.end(), segment.begin());
-            recording.read(choice.channel, first + (n - step),
-                           std::span(segment).subspan(n - step));
+            std::copy(from.begin() + std::ptrdiff_t(step), from.end(), to.begin());
+            recording.read(choice.channel, first + (n - step), std::span(to).subspan(n - step));
         } else {
-            recording.read(choice.channel, first, segment);
+            recording.read(choice.channel, first, to);
         }
+    };
+    recording.read(choice.channel, choice.start, segments[0]);
+    std::size_t done = 0;
+    const auto told = [&] { return !progress || progress(done, total); };
+    while (true) {
+        if (done + 1 == total) {
+            average.add(segments[0]);
+            ++done;
+            return told();
+        }
+        next(segments[0], segments[1], done + 1);
+        bool goOn = true;
+        average.addPair(segments[0], segments[1], [&] {
+            ++done;
+            goOn = told();
+            return goOn;
+        });
+        if (!goOn)
+            return false;
+        ++done;
+        if (!told())
+            return false;
+        if (done == total)
+            return true;
+        next(segments[1], segments[0], done);
     }
 }
 

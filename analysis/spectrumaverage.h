@@ -9,7 +9,8 @@
 // is 4 s^2 ENBW coherentGain^2 / N (ENBW in lines).
 //
 // Owns one engine of N points and the window's weights; add() allocates
-// nothing.
+// nothing. A second engine, made on the first addPair(), transforms every
+// other segment of a long average on a second thread.
 #pragma once
 
 #include "analysis/windowedtransform.h"
@@ -17,6 +18,8 @@
 #include "fourier/windowspec.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -31,6 +34,12 @@ public:
     // Weights the N samples of one segment, transforms them and adds each
     // line's power. Faults raise as the transform raises them.
     void add(std::span<const double> segment);
+    // The two segments as add(first) then add(second) would add them (the
+    // same bits: the transforms run side by side, the sums in order), with
+    // between() asked after the first; when it answers false the second is
+    // not added. Faults raise as add's do, and then neither is added.
+    void addPair(std::span<const double> first, std::span<const double> second,
+                 const std::function<bool()>& between);
     // Forgets the segments added so far.
     void clear();
     std::size_t count() const { return m_count; }
@@ -46,7 +55,14 @@ public:
     double noiseBandwidth() const { return m_noiseBandwidth; }
 
 private:
+    // Line k's magnitude, k = 0 .. N/2, of segment transformed on fft.
+    void transformLines(TFastFourier& fft, std::span<const double> segment,
+                        std::span<double> lines) const;
+    void addLines(std::span<const double> lines);
+
     TFastFourier m_fft;
+    std::unique_ptr<TFastFourier> m_second;
+    std::vector<double> m_lines[2];
     PreparedWindow m_prepared;
     std::vector<long double> m_weights;
     double m_coherentGain = 0;
