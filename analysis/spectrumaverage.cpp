@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N)
 {
@@ -24,7 +28,7 @@ SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N)
     m_coherentGain = double(sum / N);
     m_noiseBandwidth = double(N * squares / (sum * sum));
     m_power.assign(std::size_t(N / 2 + 1), 0.0L);
-    m_lines[0].assign(m_power.size(), 0.0);
+    m_lines.assign(m_power.size(), 0.0);
 }
 
 void SpectrumAverage::transformLines(TFastFourier& fft, std::span<const double> segment,
@@ -59,29 +63,113 @@ void SpectrumAverage::addLines(std::span<const double> lines)
 
 void SpectrumAverage::add(std::span<const double> segment)
 {
-    transformLines(m_fft, segment, m_lines[0]);
-    addLines(m_lines[0]);
+    transformLines(m_fft, segment, m_lines);
+    addLines(m_lines);
 }
+
+// One thread for the whole average, handed a segment at a time: starting a
+// thread per pair cost a quarter of a short segment's transform.
+class SpectrumAverage::Second
+{
+public:
+    explicit Second(const SpectrumAverage& owner) : m_owner(owner)
+    {
+        m_fft.SetSpectrumSize(owner.m_fft.SpectrumSize());
+        windowedtransform::applyWindow(m_fft, owner.m_prepared.window);
+        m_lines.assign(owner.m_power.size(), 0.0);
+        m_thread = std::jthread([this](std::stop_token stop) { serve(stop); });
+    }
+    ~Second()
+    {
+        {
+            // Under the lock, so the thread cannot miss it between its look
+            // at the flags and its wait.
+            const std::lock_guard lock(m_mutex);
+            m_thread.request_stop();
+        }
+        m_wake.notify_all();
+    }
+
+    void start(std::span<const double> segment)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_segment = segment;
+            m_busy = true;
+            m_error = nullptr;
+        }
+        m_wake.notify_all();
+    }
+    // The lines of the segment started last; rethrows its fault.
+    std::span<const double> finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_busy; });
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return m_lines;
+    }
+
+private:
+    void serve(std::stop_token stop)
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [&] { return m_busy || stop.stop_requested(); });
+            if (stop.stop_requested())
+                return;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                // Fault flags are the thread's own, so the check is made here.
+                m_owner.transformLines(m_fft, m_segment, m_lines);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_error = error;
+            m_busy = false;
+            m_done.notify_all();
+        }
+    }
+
+    const SpectrumAverage& m_owner;
+    TFastFourier m_fft;
+    std::vector<double> m_lines;
+    std::span<const double> m_segment;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    bool m_busy = false;
+    std::exception_ptr m_error;
+    // Last: stopped and joined before the rest goes.
+    std::jthread m_thread;
+};
+
+SpectrumAverage::~SpectrumAverage() = default;
 
 void SpectrumAverage::addPair(std::span<const double> first, std::span<const double> second,
                               const std::function<bool()>& between)
 {
-    if (!m_second) {
-        m_second = std::make_unique<TFastFourier>();
-        m_second->SetSpectrumSize(m_fft.SpectrumSize());
-        windowedtransform::applyWindow(*m_second, m_prepared.window);
-        m_lines[1].assign(m_power.size(), 0.0);
+    if (!m_second)
+        m_second = std::make_unique<Second>(*this);
+    m_second->start(second);
+    try {
+        transformLines(m_fft, first, m_lines);
+    } catch (...) {
+        // The other transform reads second and writes its lines: it must end
+        // before either goes.
+        try {
+            m_second->finish();
+        } catch (...) {
+        }
+        throw;
     }
-    // The engine's fault flags are the thread's own, so each transform checks
-    // its own; the other thread's fault comes back through get().
-    auto other =
-        std::async(std::launch::async, [&] { transformLines(*m_second, second, m_lines[1]); });
-    transformLines(m_fft, first, m_lines[0]);
-    other.get();
-    addLines(m_lines[0]);
+    const std::span<const double> other = m_second->finish();
+    addLines(m_lines);
     if (between && !between())
         return;
-    addLines(m_lines[1]);
+    addLines(other);
 }
 
 void SpectrumAverage::clear()

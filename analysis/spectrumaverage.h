@@ -29,6 +29,8 @@ public:
     // Throws std::invalid_argument for a window that cannot be formed at N
     // points, EVornFourierError for an N the engine refuses.
     SpectrumAverage(const fourier::WindowSpec& window, int N);
+    ~SpectrumAverage();
+    SpectrumAverage(SpectrumAverage&&) = delete;
 
     int size() const { return m_fft.SpectrumSize(); }
     // Weights the N samples of one segment, transforms them and adds each
@@ -60,9 +62,12 @@ private:
                         std::span<double> lines) const;
     void addLines(std::span<const double> lines);
 
+    // The second engine and the thread it runs on, for addPair.
+    class Second;
+
     TFastFourier m_fft;
-    std::unique_ptr<TFastFourier> m_second;
-    std::vector<double> m_lines[2];
+    std::unique_ptr<Second> m_second;
+    std::vector<double> m_lines;
     PreparedWindow m_prepared;
     std::vector<long double> m_weights;
     double m_coherentGain = 0;

@@ -45,6 +45,11 @@ check() {
         breach "$file" "$line" "\"$include\": only tests include test helpers"
         return
     fi
+    if [[ "$target" == bench ]]; then
+        [[ "$kind" == bench ]] && return
+        breach "$file" "$line" "\"$include\": only benchmarks include benchmark helpers"
+        return
+    fi
     if [[ -z "${allowed[$target]+x}" ]]; then
         breach "$file" "$line" "\"$include\": $target is no folder of include-rules.txt"
         return

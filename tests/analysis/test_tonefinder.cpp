@@ -57,6 +57,47 @@ TEST(SpectrumAverage, OneSegmentIsTheCyclesTransformBitForBit)
     }
 }
 
+TEST(SpectrumAverage, APairIsTheTwoSegmentsAddedInTurn)
+{
+    const std::vector<double> first = samplesOf("37.3:2:10,200.5:0.5", "gaussian:0.1", 1024);
+    const std::vector<double> second = samplesOf("90.2:1", "gaussian:0.3", 1024);
+    const fourier::WindowSpec hft95 = fourier::parseWindowSpec("hft95");
+    SpectrumAverage inTurn(hft95, 1024);
+    inTurn.add(first);
+    inTurn.add(second);
+    SpectrumAverage paired(hft95, 1024);
+    int asked = 0;
+    paired.addPair(first, second, [&] { return ++asked > 0; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(paired.count(), 2u);
+    EXPECT_EQ(paired.magnitudes(), inTurn.magnitudes());
+
+    // Stopped between the two: only the first counts.
+    SpectrumAverage stopped(hft95, 1024);
+    stopped.addPair(first, second, [] { return false; });
+    SpectrumAverage one(hft95, 1024);
+    one.add(first);
+    EXPECT_EQ(stopped.count(), 1u);
+    EXPECT_EQ(stopped.magnitudes(), one.magnitudes());
+}
+
+TEST(SpectrumAverage, AFaultInEitherSegmentOfAPairAddsNeither)
+{
+    const std::vector<double> good = samplesOf("37.3:2", "none", 1024);
+    std::vector<double> bad = good;
+    bad[100] = INFINITY;
+    SpectrumAverage average(fourier::parseWindowSpec("Hamming"), 1024);
+    average.add(good);
+    const std::vector<double> before = average.magnitudes();
+    EXPECT_ANY_THROW(average.addPair(good, bad, {}));
+    EXPECT_ANY_THROW(average.addPair(bad, good, {}));
+    EXPECT_EQ(average.count(), 1u);
+    EXPECT_EQ(average.magnitudes(), before);
+    // And the average goes on as before.
+    average.addPair(good, good, {});
+    EXPECT_EQ(average.count(), 3u);
+}
+
 TEST(SpectrumAverage, SegmentsOfAnOverlapFitTheSamples)
 {
     using namespace spectrumaverage;

@@ -1,0 +1,66 @@
+// The signal view's answer to a changed setting, on the offscreen platform:
+// one minute of 48 kHz mono 24-bit WAV open and averaged over the whole file
+// (N = 4096 as the view opens, 50 % overlap), then one setting changed as a
+// user changes it, and the view worked out again: the average, the tones
+// found and both charts' data. The goal is 100 ms.
+//
+// BM_SignalViewChange/0: the window, between hft95 and Hamming.
+// BM_SignalViewChange/1: the overlap, between 50 % and 75 %.
+#include "bench/recordingfile.h"
+#include "compare/signalview.h"
+#include "frmfft/exportdialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+// Any error the view would tell ends the benchmark with it.
+class NoDialogs final : public ExportDialogs
+{
+public:
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    void showError(QWidget*, const QString&, const QString& text) override { error = text; }
+
+    QString error;
+};
+
+void BM_SignalViewChange(benchmark::State& state)
+{
+    const std::string path =
+        benchrecording::writeRecording(1, 1, SF_FORMAT_PCM_24 /* as the goal states it */);
+    NoDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    view.findChild<QCheckBox*>(QStringLiteral("AverageBox"))->setChecked(true);
+    if (!view.openFile(QString::fromStdString(path))) {
+        const std::string why = "the recording did not open: " + dialogs.error.toStdString();
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    auto* window = view.findChild<QComboBox*>(QStringLiteral("WindowBox"));
+    auto* overlap = view.findChild<QSpinBox*>(QStringLiteral("OverlapBox"));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        if (state.range(0) == 0)
+            window->setCurrentText(flip ? QStringLiteral("Hamming") : QStringLiteral("hft95"));
+        else
+            overlap->setValue(flip ? 75 : 50);
+        benchmark::DoNotOptimize(view.tones().size());
+    }
+    if (!dialogs.error.isEmpty())
+        state.SkipWithError(dialogs.error.toStdString().c_str());
+    state.counters["averages"] = double(view.averages());
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SignalViewChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
