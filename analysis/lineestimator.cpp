@@ -46,6 +46,13 @@ double firstNull(std::span<const double> w)
 
 SpectrumLines::SpectrumLines(const TFastFourier& fft) : m_fft(fft) {}
 
+SpectrumLines::SpectrumLines(const TFastFourier& fft, std::span<const double> weightedSamples)
+    : m_fft(fft), m_given(weightedSamples)
+{
+    if (!m_given.empty() && m_given.size() != std::size_t(fft.SpectrumSize()))
+        throw std::invalid_argument("weighted samples need one value per point");
+}
+
 std::complex<double> SpectrumLines::line(int k) const
 {
     const std::span<const double> points = m_fft.PointData();
@@ -56,6 +63,8 @@ std::complex<double> SpectrumLines::line(int k) const
 
 std::span<const double> SpectrumLines::weightedSamples() const
 {
+    if (!m_given.empty())
+        return m_given;
     if (!m_samples.empty())
         return m_samples;
     // For real samples X = a + ib with a even and b odd in k, so the engine's

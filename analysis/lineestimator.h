@@ -26,12 +26,16 @@
 #include <vector>
 
 // The lines of fft's current transform as the estimators read them. Holds a
-// reference to fft, which must outlive it and not change meanwhile; the
-// weighted samples are recovered from the lines once, on first request.
+// reference to fft, which must outlive it and not change meanwhile. A caller
+// that weighted the samples itself hands them over (they must be the ones
+// transformed, and outlive it); otherwise they are recovered from the lines
+// once, on first request, by an extended-precision inverse transform that
+// costs about as much as the estimators that read them.
 class SpectrumLines
 {
 public:
     explicit SpectrumLines(const TFastFourier& fft);
+    SpectrumLines(const TFastFourier& fft, std::span<const double> weightedSamples);
 
     const TFastFourier& fft() const { return m_fft; }
     int size() const { return m_fft.SpectrumSize(); }
@@ -43,6 +47,7 @@ public:
 
 private:
     const TFastFourier& m_fft;
+    std::span<const double> m_given;
     mutable std::vector<double> m_samples;
 };
 

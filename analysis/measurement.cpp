@@ -35,11 +35,17 @@ bool Measurement::correctedForWindow(std::size_t e) const
 
 void Measurement::update(const TFastFourier& fft, int m, int selected)
 {
+    update(fft, m, selected, {});
+}
+
+void Measurement::update(const TFastFourier& fft, int m, int selected,
+                         std::span<const double> weightedSamples)
+{
     const bool named = selected >= 0 && selected < int(fourier::kWindowNames.size());
     m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : fourier::kNoWindowName;
     refreshWindow(fft);
     const auto all = testsignal::components(m);
-    const SpectrumLines spectrum(fft);
+    const SpectrumLines spectrum(fft, weightedSamples);
     for (int c = 0; c < int(all.size()); ++c) {
         const ComponentRow placed = place(fft, all, c);
         for (std::size_t e = 0; e < m_kinds.size(); ++e) {

@@ -64,6 +64,10 @@ public:
     // names the window (-1, or any index without a window: "None"); the
     // figures are always those of the weights fft applied.
     void update(const TFastFourier& fft, int m, int selected);
+    // The same, with the weighted samples fft transformed (empty: unknown),
+    // which spares the estimators that read samples an inverse transform.
+    void update(const TFastFourier& fft, int m, int selected,
+                std::span<const double> weightedSamples);
 
     // The estimators every update() measures with, on the one transform, in
     // this order; {ratio} by default. Throws std::invalid_argument for an

@@ -237,6 +237,32 @@ TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
     }
 }
 
+// Handing the estimators the weighted samples instead of having them
+// recovered from the lines changes their answers only to rounding.
+TEST(EstimatorInNoise, HandedSamplesGiveTheRecoveredSamplesAnswers)
+{
+    for (const char* window : {"Rectangle", "Hamming", "kaiser:8.6"}) {
+        Bench bench(window);
+        std::mt19937_64 random(5);
+        bench.load(kMonteCarloLine, 1.0, 0.2, std::sqrt(0.5), &random);
+        const SpectrumLines recovering(bench.fft);
+        const std::vector<double> weighted(recovering.weightedSamples().begin(),
+                                           recovering.weightedSamples().end());
+        const SpectrumLines handed(bench.fft, weighted);
+        EXPECT_EQ(handed.weightedSamples().data(), weighted.data());
+        for (const EstimatorKind kind : kEstimatorKinds) {
+            const auto estimator = lineestimator::make(kind, bench.shared);
+            const LineEstimate a = estimator->estimate(recovering, kMonteCarloLine);
+            const LineEstimate b = estimator->estimate(handed, kMonteCarloLine);
+            ASSERT_TRUE(a.valid() && b.valid()) << window;
+            EXPECT_NEAR(a.line, b.line, 1e-9) << window << " " << estimatorkind::name(kind);
+            EXPECT_NEAR(a.amplitude, b.amplitude, 1e-11) << window;
+        }
+    }
+    Bench bench("Hamming");
+    EXPECT_THROW(SpectrumLines(bench.fft, std::vector<double>(kSize / 2)), std::invalid_argument);
+}
+
 TEST(EstimatorInNoise, TheCovarianceWeightedLobeFitBeatsPlainLeastSquares)
 {
     for (const char* window : {"hft95", "Blackman-Harris"}) {
