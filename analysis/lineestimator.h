@@ -19,6 +19,7 @@
 #include "analysis/toneestimator.h"
 #include "fourier/fastfourier.h"
 
+#include <array>
 #include <complex>
 #include <memory>
 #include <optional>
@@ -94,6 +95,11 @@ namespace lineestimator {
 // ratio estimator of the same weights.
 EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordinal,
                        std::shared_ptr<const ToneEstimator> tone);
+
+// sum y(n) n^k e^(-2 pi i f n / N) over the N = y.size() values, for
+// k = 0 .. order - 1 (order 1 .. 3; the rest zero): the DTFT of y at line f
+// and what its derivatives in f are made of.
+std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order);
 
 // The kernel W(d) of weights (the convention above) and its derivative in d,
 // summed directly over the weights.

@@ -237,6 +237,44 @@ TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
     }
 }
 
+// The sums the sample-reading estimators are made of agree with extended-
+// precision sums far inside what their answers need, at lines on and off the
+// grid, near DC and near Nyquist, and on a length that is no multiple of the
+// lanes they are summed on.
+TEST(EstimatorSums, DtftSumsAgreeWithExtendedPrecision)
+{
+    std::mt19937_64 random(11);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    for (const std::size_t n : {std::size_t(kSize), std::size_t(61)}) {
+        std::vector<double> y(n);
+        for (double& value : y)
+            value = gauss(random);
+        for (const double f : {0.0, 0.37, 100.3, 512.0, double(n) / 2 - 0.61}) {
+            std::complex<long double> exact[3] = {};
+            long double scale[3] = {};
+            for (std::size_t i = 0; i < n; ++i) {
+                const long double power = (long double)(i);
+                const std::complex<long double> term =
+                    (long double)(y[i]) *
+                    std::polar(1.0L, -2 * std::numbers::pi_v<long double> * f * i / n);
+                for (int k = 0; k < 3; ++k) {
+                    const long double weight = k == 0 ? 1 : k == 1 ? power : power * power;
+                    exact[k] += weight * term;
+                    scale[k] += weight * std::abs(y[i]);
+                }
+            }
+            const auto sums = lineestimator::dtftSums(y, f, 3);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_LT(std::abs(std::complex<long double>(sums[std::size_t(k)]) - exact[k]),
+                          1e-14L * scale[k])
+                    << "n " << n << " f " << f << " k " << k;
+            const auto first = lineestimator::dtftSums(y, f, 1);
+            EXPECT_EQ(first[0], sums[0]);
+            EXPECT_EQ(first[1], std::complex<double>());
+        }
+    }
+}
+
 // Handing the estimators the weighted samples instead of having them
 // recovered from the lines changes their answers only to rounding.
 TEST(EstimatorInNoise, HandedSamplesGiveTheRecoveredSamplesAnswers)
