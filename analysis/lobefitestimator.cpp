@@ -149,11 +149,18 @@ void LobeFitEstimator::whiten(std::vector<Complex>& v) const
     if (m_whitening.empty())
         return;
     const int m = int(v.size());
+    // Products written out: std::complex's operator* guards against NaN
+    // operands by a library call the compiler cannot keep out of the loop.
     for (int i = m - 1; i >= 0; --i) {
-        Complex sum = 0;
-        for (int k = 0; k <= i; ++k)
-            sum += m_whitening[std::size_t(i * m + k)] * v[std::size_t(k)];
-        v[std::size_t(i)] = sum;
+        const Complex* row = &m_whitening[std::size_t(i * m)];
+        double re = 0, im = 0;
+        for (int k = 0; k <= i; ++k) {
+            const Complex a = row[k];
+            const Complex b = v[std::size_t(k)];
+            re += a.real() * b.real() - a.imag() * b.imag();
+            im += a.real() * b.imag() + a.imag() * b.real();
+        }
+        v[std::size_t(i)] = {re, im};
     }
 }
 
@@ -178,19 +185,24 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         mirror[std::size_t(i)] = farKernel(first + i + f);
     }
     whiten(x);
+    // Whitening is linear and the mirror is held at the start frequency, so
+    // the mirror is whitened once and each step whitens only the lobe's kernel.
+    whiten(mirror);
     std::vector<Complex> b1(x.size()), b2(x.size()), slope(x.size());
     Complex a = 0;
     for (int step = 0; step < kMaxSteps; ++step) {
         for (int i = 0; i < m; ++i) {
             const KernelPoint w = kernelAt(first + i - f);
-            const auto u = std::size_t(i);
-            b1[u] = w.value + mirror[u];
-            b2[u] = Complex(0, 1) * (w.value - mirror[u]);
-            slope[u] = w.slope;
+            b1[std::size_t(i)] = w.value;
+            slope[std::size_t(i)] = w.slope;
         }
         whiten(b1);
-        whiten(b2);
         whiten(slope);
+        for (std::size_t u = 0; u < x.size(); ++u) {
+            const Complex difference = b1[u] - mirror[u];
+            b1[u] += mirror[u];
+            b2[u] = {-difference.imag(), difference.real()};
+        }
         // The amplitude's two real parts for this f: a 2 x 2 normal system.
         const double g11 = dot(b1, b1), g12 = dot(b1, b2), g22 = dot(b2, b2);
         const double r1 = dot(b1, x), r2 = dot(b2, x);
@@ -201,7 +213,8 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         // The model moves with f by -a dW/dd; one Gauss-Newton step along it.
         double numerator = 0, denominator = 0;
         for (std::size_t u = 0; u < x.size(); ++u) {
-            const Complex d = -a * slope[u];
+            const Complex d = {-(a.real() * slope[u].real() - a.imag() * slope[u].imag()),
+                               -(a.real() * slope[u].imag() + a.imag() * slope[u].real())};
             const Complex residual = x[u] - a.real() * b1[u] - a.imag() * b2[u];
             numerator += d.real() * residual.real() + d.imag() * residual.imag();
             denominator += std::norm(d);
