@@ -80,8 +80,10 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
             lineestimator::kernel(m_weights, -m_reach + double(j) / kEntriesPerLine);
         m_table[std::size_t(j)] = {value, slope};
     }
-    if (weighting == Weighting::plain)
+    if (weighting == Weighting::plain) {
+        makeLobeNodes();
         return;
+    }
     const int m = 2 * m_halfWidth + 1;
     std::vector<double> squares(m_weights.size());
     for (std::size_t i = 0; i < squares.size(); ++i)
@@ -98,6 +100,29 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
         m_whitening = inverseCholesky(covariance, m);
     } catch (const std::invalid_argument&) {
         m_whitening.clear();
+    }
+    makeLobeNodes();
+}
+
+void LobeFitEstimator::makeLobeNodes()
+{
+    const int m = 2 * m_halfWidth + 1;
+    // The fit's f stays within a line of the peak, so its first line sits
+    // -h-1 .. -h+1 lines from f: nodes 0 .. 2 kEntriesPerLine.
+    const int nodes = 2 * kEntriesPerLine + 1;
+    m_lobeNodes.assign(std::size_t(nodes * 2 * m), {});
+    std::vector<Complex> values(static_cast<std::size_t>(m)), slopes(values.size());
+    for (int j = 0; j < nodes; ++j) {
+        for (int i = 0; i < m; ++i) {
+            const KernelPoint& point = m_table[std::size_t(j + i * kEntriesPerLine)];
+            values[std::size_t(i)] = point.value;
+            slopes[std::size_t(i)] = point.slope;
+        }
+        whiten(values);
+        whiten(slopes);
+        std::copy(values.begin(), values.end(), m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m));
+        std::copy(slopes.begin(), slopes.end(),
+                  m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m + m));
     }
 }
 
@@ -125,25 +150,6 @@ Complex LobeFitEstimator::farKernel(double d) const
     return sum / n;
 }
 
-LobeFitEstimator::KernelPoint LobeFitEstimator::kernelAt(double d) const
-{
-    const double position = (std::clamp(d, -m_reach, m_reach) + m_reach) * kEntriesPerLine;
-    const auto j = std::min(std::size_t(position), m_table.size() - 2);
-    const double t = position - double(j);
-    const double h = 1.0 / kEntriesPerLine;
-    const KernelPoint& a = m_table[j];
-    const KernelPoint& b = m_table[j + 1];
-    // Cubic Hermite basis and its derivative.
-    const double t2 = t * t;
-    const double t3 = t2 * t;
-    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t;
-    const double h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
-    const double g00 = (6 * t2 - 6 * t) / h, g10 = 3 * t2 - 4 * t + 1;
-    const double g01 = (-6 * t2 + 6 * t) / h, g11 = 3 * t2 - 2 * t;
-    return {h00 * a.value + h10 * h * a.slope + h01 * b.value + h11 * h * b.slope,
-            g00 * a.value + g10 * a.slope + g01 * b.value + g11 * b.slope};
-}
-
 void LobeFitEstimator::whiten(std::vector<Complex>& v) const
 {
     if (m_whitening.empty())
@@ -161,6 +167,32 @@ void LobeFitEstimator::whiten(std::vector<Complex>& v) const
             im += a.real() * b.imag() + a.imag() * b.real();
         }
         v[std::size_t(i)] = {re, im};
+    }
+}
+
+void LobeFitEstimator::lobeKernel(double d, std::vector<Complex>& values,
+                                  std::vector<Complex>& slopes) const
+{
+    const int m = int(values.size());
+    const int last = 2 * kEntriesPerLine;
+    const double position =
+        std::clamp((d + m_halfWidth + 1) * kEntriesPerLine, 0.0, double(last));
+    const int j = std::min(int(position), last - 1);
+    const double t = position - double(j);
+    const double h = 1.0 / kEntriesPerLine;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = (t3 - 2 * t2 + t) * h;
+    const double h01 = -2 * t3 + 3 * t2, h11 = (t3 - t2) * h;
+    const double g00 = (6 * t2 - 6 * t) / h, g10 = 3 * t2 - 4 * t + 1;
+    const double g01 = (-6 * t2 + 6 * t) / h, g11 = 3 * t2 - 2 * t;
+    const Complex* av = &m_lobeNodes[std::size_t(j * 2 * m)];
+    const Complex* as = av + m;
+    const Complex* bv = av + 2 * m;
+    const Complex* bs = bv + m;
+    for (int i = 0; i < m; ++i) {
+        values[std::size_t(i)] = h00 * av[i] + h10 * as[i] + h01 * bv[i] + h11 * bs[i];
+        slopes[std::size_t(i)] = g00 * av[i] + g10 * as[i] + g01 * bv[i] + g11 * bs[i];
     }
 }
 
@@ -191,13 +223,7 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
     std::vector<Complex> b1(x.size()), b2(x.size()), slope(x.size());
     Complex a = 0;
     for (int step = 0; step < kMaxSteps; ++step) {
-        for (int i = 0; i < m; ++i) {
-            const KernelPoint w = kernelAt(first + i - f);
-            b1[std::size_t(i)] = w.value;
-            slope[std::size_t(i)] = w.slope;
-        }
-        whiten(b1);
-        whiten(slope);
+        lobeKernel(first - f, b1, slope);
         for (std::size_t u = 0; u < x.size(); ++u) {
             const Complex difference = b1[u] - mirror[u];
             b1[u] += mirror[u];
