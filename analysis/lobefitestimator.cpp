@@ -129,7 +129,7 @@ void LobeFitEstimator::makeLobeNodes()
 Complex LobeFitEstimator::farKernel(double d) const
 {
     if (m_lines.empty())
-        return lineestimator::kernel(m_weights, d).first;
+        return lineestimator::dtftSums(m_weights, d, 1)[0];
     // W(d) = (1/N) sum_m What(m) D(d - m), D(y) = e^(-i pi y (N-1)/N)
     // sin(pi y) / sin(pi y / N); sin(pi (d - m)) = (-1)^m sin(pi d).
     const double n = double(m_weights.size());
@@ -142,7 +142,7 @@ Complex LobeFitEstimator::farKernel(double d) const
         const double y = d - m;
         const double denominator = std::sin(pi * y / n);
         if (denominator == 0)
-            return lineestimator::kernel(m_weights, d).first;
+            return lineestimator::dtftSums(m_weights, d, 1)[0];
         const double sign = (m % 2 == 0) ? 1 : -1;
         sum += m_lines[std::size_t(m + half)] *
                std::polar(sign * sine / denominator, -pi * y * (n - 1) / n);
