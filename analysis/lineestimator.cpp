@@ -20,7 +20,8 @@ namespace {
 // rotation starts from an exact phase, so the recurrence's rounding never
 // builds up over more than a few steps of a lane.
 template <int Order>
-std::array<std::complex<double>, 3> laneSums(std::span<const double> y, double f)
+[[gnu::always_inline]] inline std::array<std::complex<double>, 3>
+laneSums(std::span<const double> y, double f)
 {
     constexpr int kLanes = 8;
     constexpr std::size_t kBlock = 128;
@@ -181,7 +182,10 @@ EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordi
     return {std::move(weights), ordinal, std::move(tone), halfWidth};
 }
 
-std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order)
+// The lanes fill wider registers where the processor has them; without
+// contraction (the build forbids it) every version gives the same bits.
+[[gnu::target_clones("avx512f", "avx2", "default")]] static std::array<std::complex<double>, 3>
+dispatchedSums(std::span<const double> y, double f, int order)
 {
     switch (order) {
     case 1:
@@ -193,10 +197,15 @@ std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f
     }
 }
 
+std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order)
+{
+    return dispatchedSums(y, f, order);
+}
+
 std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> w, double d)
 {
     const double c = -2 * std::numbers::pi / double(w.size());
-    const auto sums = laneSums<2>(w, d);
+    const auto sums = dispatchedSums(w, d, 2);
     // d/dd e^(i c d n) = i c n e^(i c d n).
     return {sums[0], {-c * sums[1].imag(), c * sums[1].real()}};
 }
