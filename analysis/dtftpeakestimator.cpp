@@ -59,7 +59,7 @@ LineEstimate DtftPeakEstimator::estimate(const SpectrumLines& spectrum, double n
     if (!(m_weightSum > 0))
         return {Unmeasurable::noWindow, 0, 0};
     const std::span<const double> y = spectrum.weightedSamples();
-    const ToneEstimator::Estimate start = m_tone->estimate(spectrum.fft(), nearLine);
+    const ToneEstimator::Estimate start = spectrum.toneEstimate(*m_tone, nearLine);
     const double low = *peak - 1.0;
     const double high = *peak + 1.0;
     double f = start.valid ? std::clamp(start.line, low, high) : double(*peak);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -170,6 +172,19 @@ std::span<const double> SpectrumLines::weightedSamples() const
     for (int i = 0; i < n; ++i)
         m_samples[std::size_t(i)] = (engine.RealPart(i + 1) - engine.ImagPart(i + 1)) / n;
     return m_samples;
+}
+
+ToneEstimator::Estimate SpectrumLines::toneEstimate(const ToneEstimator& tone,
+                                                    double nearLine) const
+{
+    // Compared as bits, so that a NaN line is never taken for a kept one.
+    if (m_lastTone != &tone || std::bit_cast<std::uint64_t>(m_lastLine) !=
+                                   std::bit_cast<std::uint64_t>(nearLine)) {
+        m_lastEstimate = tone.estimate(m_fft, nearLine);
+        m_lastTone = &tone;
+        m_lastLine = nearLine;
+    }
+    return m_lastEstimate;
 }
 
 namespace lineestimator {

@@ -45,11 +45,18 @@ public:
     // The weighted real samples y(0 .. N-1) whose transform the lines are
     // (an inverse transform; exact to rounding).
     std::span<const double> weightedSamples() const;
+    // tone's estimate near nearLine (ToneEstimator::estimate on these lines),
+    // kept for the last tone and line asked: the ratio row and the estimators
+    // that start from it ask for the same one in turn.
+    ToneEstimator::Estimate toneEstimate(const ToneEstimator& tone, double nearLine) const;
 
 private:
     const TFastFourier& m_fft;
     std::span<const double> m_given;
     mutable std::vector<double> m_samples;
+    mutable const ToneEstimator* m_lastTone = nullptr;
+    mutable double m_lastLine = 0;
+    mutable ToneEstimator::Estimate m_lastEstimate{};
 };
 
 struct LineEstimate

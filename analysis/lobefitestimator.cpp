@@ -205,7 +205,7 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         return {why, 0, 0};
     const int first = *peak - m_halfWidth;
     const int m = 2 * m_halfWidth + 1;
-    const ToneEstimator::Estimate start = m_tone->estimate(spectrum.fft(), nearLine);
+    const ToneEstimator::Estimate start = spectrum.toneEstimate(*m_tone, nearLine);
     const double low = *peak - 1.0;
     const double high = *peak + 1.0;
     double f = start.valid ? std::clamp(start.line, low, high) : double(*peak);

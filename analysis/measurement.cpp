@@ -52,7 +52,7 @@ void Measurement::update(const TFastFourier& fft, int m, int selected,
             ComponentRow& row = m_rows[e][std::size_t(c)];
             row = placed;
             row.estimator = m_kinds[e];
-            estimate(row, fft, spectrum, e);
+            estimate(row, spectrum, e);
         }
     }
 }
@@ -133,8 +133,8 @@ ComponentRow Measurement::place(const TFastFourier& fft,
     return row;
 }
 
-void Measurement::estimate(ComponentRow& row, const TFastFourier& fft,
-                           const SpectrumLines& spectrum, std::size_t e) const
+void Measurement::estimate(ComponentRow& row, const SpectrumLines& spectrum,
+                           std::size_t e) const
 {
     if (row.state != ComponentRow::State::Unmeasured)
         return;
@@ -156,7 +156,7 @@ void Measurement::estimate(ComponentRow& row, const TFastFourier& fft,
         }
         return;
     }
-    const ToneEstimator::Estimate estimate = m_estimator->estimate(fft, row.trueLine);
+    const ToneEstimator::Estimate estimate = spectrum.toneEstimate(*m_estimator, row.trueLine);
     row.reason = Unmeasurable::noPeak;
     if (estimate.valid) {
         row.state = ComponentRow::State::Estimated;

@@ -94,8 +94,7 @@ private:
     // Overlapping or Unmeasured.
     ComponentRow place(const TFastFourier& fft, const std::array<testsignal::Component, 3>& all,
                        int index) const;
-    void estimate(ComponentRow& row, const TFastFourier& fft, const SpectrumLines& spectrum,
-                  std::size_t e) const;
+    void estimate(ComponentRow& row, const SpectrumLines& spectrum, std::size_t e) const;
 
     Scope m_scope;
     // Cache key: what the window's figures were computed for.

@@ -301,6 +301,26 @@ TEST(EstimatorInNoise, HandedSamplesGiveTheRecoveredSamplesAnswers)
     EXPECT_THROW(SpectrumLines(bench.fft, std::vector<double>(kSize / 2)), std::invalid_argument);
 }
 
+// The kept ratio estimate is the one asked for: another line or another
+// tone is worked out afresh, never taken from the last one asked.
+TEST(EstimatorInNoise, KeptToneEstimateIsTheOneAskedFor)
+{
+    Bench bench("Hamming");
+    std::mt19937_64 random(9);
+    bench.load(kMonteCarloLine, 1.0, 0.2, std::sqrt(0.5), &random);
+    const SpectrumLines spectrum(bench.fft);
+    const ToneEstimator other(bench.fft.WindowWeights(TFastFourierWgtWin::fwRectangle));
+    for (const double line : {100.3, 100.3, 40.0, 100.3, 99.6}) {
+        for (const ToneEstimator* tone : {bench.shared.tone.get(), &other}) {
+            const ToneEstimator::Estimate kept = spectrum.toneEstimate(*tone, line);
+            const ToneEstimator::Estimate fresh = tone->estimate(bench.fft, line);
+            EXPECT_EQ(kept.valid, fresh.valid) << line;
+            EXPECT_EQ(kept.line, fresh.line) << line;
+            EXPECT_EQ(kept.amplitude, fresh.amplitude) << line;
+        }
+    }
+}
+
 TEST(EstimatorInNoise, TheCovarianceWeightedLobeFitBeatsPlainLeastSquares)
 {
     for (const char* window : {"hft95", "Blackman-Harris"}) {
