@@ -11,9 +11,6 @@ constexpr double kLastStep = 1e-6;
 // No Newton step is longer than this, so a start on the lobe's flank climbs
 // rather than jumps to another lobe.
 constexpr double kMaxStep = 0.25;
-// The rotation e^(-2 pi i f n / N) is recomputed this often, so its
-// recurrence's rounding never builds up.
-constexpr int kBlock = 64;
 
 struct Slope
 {
@@ -27,31 +24,10 @@ struct Slope
 Slope powerSlope(std::span<const double> y, double f)
 {
     const auto n = y.size();
-    const double w = -2 * std::numbers::pi * f / double(n);
-    const double stepRe = std::cos(w);
-    const double stepIm = std::sin(w);
-    double s0r = 0, s0i = 0, s1r = 0, s1i = 0, s2r = 0, s2i = 0;
-    for (std::size_t start = 0; start < n; start += kBlock) {
-        const double phase =
-            std::fmod(f * double(start), double(n)) * (-2 * std::numbers::pi) / double(n);
-        double zr = std::cos(phase);
-        double zi = std::sin(phase);
-        const std::size_t end = std::min(n, start + kBlock);
-        for (std::size_t i = start; i < end; ++i) {
-            const double vr = y[i] * zr;
-            const double vi = y[i] * zi;
-            const double t = double(i);
-            s0r += vr;
-            s0i += vi;
-            s1r += t * vr;
-            s1i += t * vi;
-            s2r += t * t * vr;
-            s2i += t * t * vi;
-            const double nr = zr * stepRe - zi * stepIm;
-            zi = zr * stepIm + zi * stepRe;
-            zr = nr;
-        }
-    }
+    const auto sums = lineestimator::dtftSums(y, f, 3);
+    const double s0r = sums[0].real(), s0i = sums[0].imag();
+    const double s1r = sums[1].real(), s1i = sums[1].imag();
+    const double s2r = sums[2].real(), s2i = sums[2].imag();
     // Y' = -i c S1, Y'' = -c^2 S2 with c = 2 pi / N.
     const double c = 2 * std::numbers::pi / double(n);
     const double d1r = c * s1i;
@@ -83,7 +59,7 @@ LineEstimate DtftPeakEstimator::estimate(const SpectrumLines& spectrum, double n
     if (!(m_weightSum > 0))
         return {Unmeasurable::noWindow, 0, 0};
     const std::span<const double> y = spectrum.weightedSamples();
-    const ToneEstimator::Estimate start = m_tone->estimate(spectrum.fft(), nearLine);
+    const ToneEstimator::Estimate start = spectrum.toneEstimate(*m_tone, nearLine);
     const double low = *peak - 1.0;
     const double high = *peak + 1.0;
     double f = start.valid ? std::clamp(start.line, low, high) : double(*peak);

@@ -7,11 +7,101 @@
 #include "analysis/windowedtransform.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 
 namespace {
+
+// Sums over the samples of y(n) n^k e^(i c f n), k < Order, c = -2 pi / N,
+// on eight interleaved lanes, each with its own rotation and accumulators, so
+// the loop has no chain longer than a lane's and vectorises. Each block's
+// rotation starts from an exact phase, so the recurrence's rounding never
+// builds up over more than a few steps of a lane.
+template <int Order>
+[[gnu::always_inline]] inline std::array<std::complex<double>, 3>
+laneSums(std::span<const double> y, double f)
+{
+    constexpr int kLanes = 8;
+    constexpr std::size_t kBlock = 128;
+    const std::size_t n = y.size();
+    const double c = -2 * std::numbers::pi / double(n);
+    const double stepRe = std::cos(c * f);
+    const double stepIm = std::sin(c * f);
+    double offRe[kLanes], offIm[kLanes];
+    offRe[0] = 1;
+    offIm[0] = 0;
+    for (int j = 1; j < kLanes; ++j) {
+        offRe[j] = offRe[j - 1] * stepRe - offIm[j - 1] * stepIm;
+        offIm[j] = offRe[j - 1] * stepIm + offIm[j - 1] * stepRe;
+    }
+    const double strideAngle = std::fmod(f * kLanes, double(n)) * c;
+    const double strideRe = std::cos(strideAngle);
+    const double strideIm = std::sin(strideAngle);
+    double a0r[kLanes] = {}, a0i[kLanes] = {}, a1r[kLanes] = {}, a1i[kLanes] = {},
+           a2r[kLanes] = {}, a2i[kLanes] = {};
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const double phase = std::fmod(f * double(start), double(n)) * c;
+        const double baseRe = std::cos(phase);
+        const double baseIm = std::sin(phase);
+        double zr[kLanes], zi[kLanes], t[kLanes];
+        for (int j = 0; j < kLanes; ++j) {
+            zr[j] = baseRe * offRe[j] - baseIm * offIm[j];
+            zi[j] = baseRe * offIm[j] + baseIm * offRe[j];
+            t[j] = double(start + std::size_t(j));
+        }
+        const std::size_t end = std::min(n, start + kBlock);
+        std::size_t i = start;
+        for (; i + kLanes <= end; i += kLanes) {
+            for (int j = 0; j < kLanes; ++j) {
+                const double vr = y[i + std::size_t(j)] * zr[j];
+                const double vi = y[i + std::size_t(j)] * zi[j];
+                a0r[j] += vr;
+                a0i[j] += vi;
+                if constexpr (Order > 1) {
+                    a1r[j] += t[j] * vr;
+                    a1i[j] += t[j] * vi;
+                }
+                if constexpr (Order > 2) {
+                    a2r[j] += t[j] * t[j] * vr;
+                    a2i[j] += t[j] * t[j] * vi;
+                }
+                const double nr = zr[j] * strideRe - zi[j] * strideIm;
+                zi[j] = zr[j] * strideIm + zi[j] * strideRe;
+                zr[j] = nr;
+                t[j] += kLanes;
+            }
+        }
+        for (int j = 0; i + std::size_t(j) < end; ++j) {
+            const double vr = y[i + std::size_t(j)] * zr[j];
+            const double vi = y[i + std::size_t(j)] * zi[j];
+            a0r[j] += vr;
+            a0i[j] += vi;
+            if constexpr (Order > 1) {
+                a1r[j] += t[j] * vr;
+                a1i[j] += t[j] * vi;
+            }
+            if constexpr (Order > 2) {
+                a2r[j] += t[j] * t[j] * vr;
+                a2i[j] += t[j] * t[j] * vi;
+            }
+        }
+    }
+    // The lanes are added pairwise.
+    const auto total = [](double* a) {
+        for (int width = kLanes / 2; width > 0; width /= 2)
+            for (int j = 0; j < width; ++j)
+                a[j] += a[j + width];
+        return a[0];
+    };
+    return {std::complex<double>(total(a0r), total(a0i)),
+            std::complex<double>(total(a1r), total(a1i)),
+            std::complex<double>(total(a2r), total(a2i))};
+}
+
 
 // One engine per thread for the inverse transform of weightedSamples(), so
 // that spectra read on several threads never share one.
@@ -46,6 +136,13 @@ double firstNull(std::span<const double> w)
 
 SpectrumLines::SpectrumLines(const TFastFourier& fft) : m_fft(fft) {}
 
+SpectrumLines::SpectrumLines(const TFastFourier& fft, std::span<const double> weightedSamples)
+    : m_fft(fft), m_given(weightedSamples)
+{
+    if (!m_given.empty() && m_given.size() != std::size_t(fft.SpectrumSize()))
+        throw std::invalid_argument("weighted samples need one value per point");
+}
+
 std::complex<double> SpectrumLines::line(int k) const
 {
     const std::span<const double> points = m_fft.PointData();
@@ -56,6 +153,8 @@ std::complex<double> SpectrumLines::line(int k) const
 
 std::span<const double> SpectrumLines::weightedSamples() const
 {
+    if (!m_given.empty())
+        return m_given;
     if (!m_samples.empty())
         return m_samples;
     // For real samples X = a + ib with a even and b odd in k, so the engine's
@@ -75,6 +174,19 @@ std::span<const double> SpectrumLines::weightedSamples() const
     return m_samples;
 }
 
+ToneEstimator::Estimate SpectrumLines::toneEstimate(const ToneEstimator& tone,
+                                                    double nearLine) const
+{
+    // Compared as bits, so that a NaN line is never taken for a kept one.
+    if (m_lastTone != &tone || std::bit_cast<std::uint64_t>(m_lastLine) !=
+                                   std::bit_cast<std::uint64_t>(nearLine)) {
+        m_lastEstimate = tone.estimate(m_fft, nearLine);
+        m_lastTone = &tone;
+        m_lastLine = nearLine;
+    }
+    return m_lastEstimate;
+}
+
 namespace lineestimator {
 
 EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordinal,
@@ -85,34 +197,32 @@ EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordi
     return {std::move(weights), ordinal, std::move(tone), halfWidth};
 }
 
+// The lanes fill wider registers where the processor has them; without
+// contraction (the build forbids it) every version gives the same bits.
+[[gnu::target_clones("avx512f", "avx2", "default")]] static std::array<std::complex<double>, 3>
+dispatchedSums(std::span<const double> y, double f, int order)
+{
+    switch (order) {
+    case 1:
+        return laneSums<1>(y, f);
+    case 2:
+        return laneSums<2>(y, f);
+    default:
+        return laneSums<3>(y, f);
+    }
+}
+
+std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order)
+{
+    return dispatchedSums(y, f, order);
+}
+
 std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> w, double d)
 {
-    const auto n = w.size();
-    const double c = -2 * std::numbers::pi / double(n);
-    const double stepRe = std::cos(c * d);
-    const double stepIm = std::sin(c * d);
-    double vr = 0, vi = 0, sr = 0, si = 0;
-    // The rotation is recomputed every block, so its recurrence's rounding
-    // never builds up.
-    constexpr std::size_t kBlock = 64;
-    for (std::size_t start = 0; start < n; start += kBlock) {
-        const double phase = std::fmod(d * double(start), double(n)) * c;
-        double zr = std::cos(phase);
-        double zi = std::sin(phase);
-        for (std::size_t i = start; i < std::min(n, start + kBlock); ++i) {
-            const double ar = w[i] * zr;
-            const double ai = w[i] * zi;
-            vr += ar;
-            vi += ai;
-            sr += double(i) * ar;
-            si += double(i) * ai;
-            const double nr = zr * stepRe - zi * stepIm;
-            zi = zr * stepIm + zi * stepRe;
-            zr = nr;
-        }
-    }
+    const double c = -2 * std::numbers::pi / double(w.size());
+    const auto sums = dispatchedSums(w, d, 2);
     // d/dd e^(i c d n) = i c n e^(i c d n).
-    return {{vr, vi}, {-c * si, c * sr}};
+    return {sums[0], {-c * sums[1].imag(), c * sums[1].real()}};
 }
 
 std::optional<int> lobePeak(const TFastFourier& fft, double nearLine, int halfWidth,

@@ -19,6 +19,7 @@
 #include "analysis/toneestimator.h"
 #include "fourier/fastfourier.h"
 
+#include <array>
 #include <complex>
 #include <memory>
 #include <optional>
@@ -26,12 +27,16 @@
 #include <vector>
 
 // The lines of fft's current transform as the estimators read them. Holds a
-// reference to fft, which must outlive it and not change meanwhile; the
-// weighted samples are recovered from the lines once, on first request.
+// reference to fft, which must outlive it and not change meanwhile. A caller
+// that weighted the samples itself hands them over (they must be the ones
+// transformed, and outlive it); otherwise they are recovered from the lines
+// once, on first request, by an extended-precision inverse transform that
+// costs about as much as the estimators that read them.
 class SpectrumLines
 {
 public:
     explicit SpectrumLines(const TFastFourier& fft);
+    SpectrumLines(const TFastFourier& fft, std::span<const double> weightedSamples);
 
     const TFastFourier& fft() const { return m_fft; }
     int size() const { return m_fft.SpectrumSize(); }
@@ -40,10 +45,18 @@ public:
     // The weighted real samples y(0 .. N-1) whose transform the lines are
     // (an inverse transform; exact to rounding).
     std::span<const double> weightedSamples() const;
+    // tone's estimate near nearLine (ToneEstimator::estimate on these lines),
+    // kept for the last tone and line asked: the ratio row and the estimators
+    // that start from it ask for the same one in turn.
+    ToneEstimator::Estimate toneEstimate(const ToneEstimator& tone, double nearLine) const;
 
 private:
     const TFastFourier& m_fft;
+    std::span<const double> m_given;
     mutable std::vector<double> m_samples;
+    mutable const ToneEstimator* m_lastTone = nullptr;
+    mutable double m_lastLine = 0;
+    mutable ToneEstimator::Estimate m_lastEstimate{};
 };
 
 struct LineEstimate
@@ -89,6 +102,11 @@ namespace lineestimator {
 // ratio estimator of the same weights.
 EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordinal,
                        std::shared_ptr<const ToneEstimator> tone);
+
+// sum y(n) n^k e^(-2 pi i f n / N) over the N = y.size() values, for
+// k = 0 .. order - 1 (order 1 .. 3; the rest zero): the DTFT of y at line f
+// and what its derivatives in f are made of.
+std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order);
 
 // The kernel W(d) of weights (the convention above) and its derivative in d,
 // summed directly over the weights.

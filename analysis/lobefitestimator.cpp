@@ -80,8 +80,10 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
             lineestimator::kernel(m_weights, -m_reach + double(j) / kEntriesPerLine);
         m_table[std::size_t(j)] = {value, slope};
     }
-    if (weighting == Weighting::plain)
+    if (weighting == Weighting::plain) {
+        makeLobeNodes();
         return;
+    }
     const int m = 2 * m_halfWidth + 1;
     std::vector<double> squares(m_weights.size());
     for (std::size_t i = 0; i < squares.size(); ++i)
@@ -99,12 +101,35 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
     } catch (const std::invalid_argument&) {
         m_whitening.clear();
     }
+    makeLobeNodes();
+}
+
+void LobeFitEstimator::makeLobeNodes()
+{
+    const int m = 2 * m_halfWidth + 1;
+    // The fit's f stays within a line of the peak, so its first line sits
+    // -h-1 .. -h+1 lines from f: nodes 0 .. 2 kEntriesPerLine.
+    const int nodes = 2 * kEntriesPerLine + 1;
+    m_lobeNodes.assign(std::size_t(nodes * 2 * m), {});
+    std::vector<Complex> values(static_cast<std::size_t>(m)), slopes(values.size());
+    for (int j = 0; j < nodes; ++j) {
+        for (int i = 0; i < m; ++i) {
+            const KernelPoint& point = m_table[std::size_t(j + i * kEntriesPerLine)];
+            values[std::size_t(i)] = point.value;
+            slopes[std::size_t(i)] = point.slope;
+        }
+        whiten(values);
+        whiten(slopes);
+        std::copy(values.begin(), values.end(), m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m));
+        std::copy(slopes.begin(), slopes.end(),
+                  m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m + m));
+    }
 }
 
 Complex LobeFitEstimator::farKernel(double d) const
 {
     if (m_lines.empty())
-        return lineestimator::kernel(m_weights, d).first;
+        return lineestimator::dtftSums(m_weights, d, 1)[0];
     // W(d) = (1/N) sum_m What(m) D(d - m), D(y) = e^(-i pi y (N-1)/N)
     // sin(pi y) / sin(pi y / N); sin(pi (d - m)) = (-1)^m sin(pi d).
     const double n = double(m_weights.size());
@@ -117,7 +142,7 @@ Complex LobeFitEstimator::farKernel(double d) const
         const double y = d - m;
         const double denominator = std::sin(pi * y / n);
         if (denominator == 0)
-            return lineestimator::kernel(m_weights, d).first;
+            return lineestimator::dtftSums(m_weights, d, 1)[0];
         const double sign = (m % 2 == 0) ? 1 : -1;
         sum += m_lines[std::size_t(m + half)] *
                std::polar(sign * sine / denominator, -pi * y * (n - 1) / n);
@@ -125,35 +150,49 @@ Complex LobeFitEstimator::farKernel(double d) const
     return sum / n;
 }
 
-LobeFitEstimator::KernelPoint LobeFitEstimator::kernelAt(double d) const
-{
-    const double position = (std::clamp(d, -m_reach, m_reach) + m_reach) * kEntriesPerLine;
-    const auto j = std::min(std::size_t(position), m_table.size() - 2);
-    const double t = position - double(j);
-    const double h = 1.0 / kEntriesPerLine;
-    const KernelPoint& a = m_table[j];
-    const KernelPoint& b = m_table[j + 1];
-    // Cubic Hermite basis and its derivative.
-    const double t2 = t * t;
-    const double t3 = t2 * t;
-    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t;
-    const double h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
-    const double g00 = (6 * t2 - 6 * t) / h, g10 = 3 * t2 - 4 * t + 1;
-    const double g01 = (-6 * t2 + 6 * t) / h, g11 = 3 * t2 - 2 * t;
-    return {h00 * a.value + h10 * h * a.slope + h01 * b.value + h11 * h * b.slope,
-            g00 * a.value + g10 * a.slope + g01 * b.value + g11 * b.slope};
-}
-
 void LobeFitEstimator::whiten(std::vector<Complex>& v) const
 {
     if (m_whitening.empty())
         return;
     const int m = int(v.size());
+    // Products written out: std::complex's operator* guards against NaN
+    // operands by a library call the compiler cannot keep out of the loop.
     for (int i = m - 1; i >= 0; --i) {
-        Complex sum = 0;
-        for (int k = 0; k <= i; ++k)
-            sum += m_whitening[std::size_t(i * m + k)] * v[std::size_t(k)];
-        v[std::size_t(i)] = sum;
+        const Complex* row = &m_whitening[std::size_t(i * m)];
+        double re = 0, im = 0;
+        for (int k = 0; k <= i; ++k) {
+            const Complex a = row[k];
+            const Complex b = v[std::size_t(k)];
+            re += a.real() * b.real() - a.imag() * b.imag();
+            im += a.real() * b.imag() + a.imag() * b.real();
+        }
+        v[std::size_t(i)] = {re, im};
+    }
+}
+
+void LobeFitEstimator::lobeKernel(double d, std::vector<Complex>& values,
+                                  std::vector<Complex>& slopes) const
+{
+    const int m = int(values.size());
+    const int last = 2 * kEntriesPerLine;
+    const double position =
+        std::clamp((d + m_halfWidth + 1) * kEntriesPerLine, 0.0, double(last));
+    const int j = std::min(int(position), last - 1);
+    const double t = position - double(j);
+    const double h = 1.0 / kEntriesPerLine;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = (t3 - 2 * t2 + t) * h;
+    const double h01 = -2 * t3 + 3 * t2, h11 = (t3 - t2) * h;
+    const double g00 = (6 * t2 - 6 * t) / h, g10 = 3 * t2 - 4 * t + 1;
+    const double g01 = (-6 * t2 + 6 * t) / h, g11 = 3 * t2 - 2 * t;
+    const Complex* av = &m_lobeNodes[std::size_t(j * 2 * m)];
+    const Complex* as = av + m;
+    const Complex* bv = av + 2 * m;
+    const Complex* bs = bv + m;
+    for (int i = 0; i < m; ++i) {
+        values[std::size_t(i)] = h00 * av[i] + h10 * as[i] + h01 * bv[i] + h11 * bs[i];
+        slopes[std::size_t(i)] = g00 * av[i] + g10 * as[i] + g01 * bv[i] + g11 * bs[i];
     }
 }
 
@@ -166,7 +205,7 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         return {why, 0, 0};
     const int first = *peak - m_halfWidth;
     const int m = 2 * m_halfWidth + 1;
-    const ToneEstimator::Estimate start = m_tone->estimate(spectrum.fft(), nearLine);
+    const ToneEstimator::Estimate start = spectrum.toneEstimate(*m_tone, nearLine);
     const double low = *peak - 1.0;
     const double high = *peak + 1.0;
     double f = start.valid ? std::clamp(start.line, low, high) : double(*peak);
@@ -178,19 +217,18 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         mirror[std::size_t(i)] = farKernel(first + i + f);
     }
     whiten(x);
+    // Whitening is linear and the mirror is held at the start frequency, so
+    // the mirror is whitened once and each step whitens only the lobe's kernel.
+    whiten(mirror);
     std::vector<Complex> b1(x.size()), b2(x.size()), slope(x.size());
     Complex a = 0;
     for (int step = 0; step < kMaxSteps; ++step) {
-        for (int i = 0; i < m; ++i) {
-            const KernelPoint w = kernelAt(first + i - f);
-            const auto u = std::size_t(i);
-            b1[u] = w.value + mirror[u];
-            b2[u] = Complex(0, 1) * (w.value - mirror[u]);
-            slope[u] = w.slope;
+        lobeKernel(first - f, b1, slope);
+        for (std::size_t u = 0; u < x.size(); ++u) {
+            const Complex difference = b1[u] - mirror[u];
+            b1[u] += mirror[u];
+            b2[u] = {-difference.imag(), difference.real()};
         }
-        whiten(b1);
-        whiten(b2);
-        whiten(slope);
         // The amplitude's two real parts for this f: a 2 x 2 normal system.
         const double g11 = dot(b1, b1), g12 = dot(b1, b2), g22 = dot(b2, b2);
         const double r1 = dot(b1, x), r2 = dot(b2, x);
@@ -201,7 +239,8 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         // The model moves with f by -a dW/dd; one Gauss-Newton step along it.
         double numerator = 0, denominator = 0;
         for (std::size_t u = 0; u < x.size(); ++u) {
-            const Complex d = -a * slope[u];
+            const Complex d = {-(a.real() * slope[u].real() - a.imag() * slope[u].imag()),
+                               -(a.real() * slope[u].imag() + a.imag() * slope[u].real())};
             const Complex residual = x[u] - a.real() * b1[u] - a.imag() * b2[u];
             numerator += d.real() * residual.real() + d.imag() * residual.imag();
             denominator += std::norm(d);

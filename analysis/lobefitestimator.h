@@ -18,8 +18,8 @@
 // ratio estimate and kept within one line of the peak, until its step is
 // below 1e-11 line. W and dW/df near the lobe come from a table of the
 // kernel and its derivative (1/128 line apart, cubic Hermite between), made
-// once per window; the mirror's few values are summed directly, once per
-// estimate at the start frequency (they change by far less than the noise
+// once per window and kept whitened at the fit's lines; the mirror's few
+// values are summed directly, once per estimate at the start frequency (they change by far less than the noise
 // over the fit's few hundredths of a line). Where the window is a short sum
 // of cosines (its N-point spectrum has a few lines, as the bench's formula
 // windows and the flat tops do) the mirror comes from those lines and the
@@ -61,11 +61,15 @@ private:
         // dW/dd.
         std::complex<double> slope;
     };
-    KernelPoint kernelAt(double d) const;
     // W(d) far from the lobe: from the window's lines where it has few, else
     // summed directly.
     std::complex<double> farKernel(double d) const;
     void whiten(std::vector<std::complex<double>>& v) const;
+    void makeLobeNodes();
+    // The whitened kernel and its slope at the fit's lines, the first d
+    // lines from f.
+    void lobeKernel(double d, std::vector<std::complex<double>>& values,
+                    std::vector<std::complex<double>>& slopes) const;
 
     std::shared_ptr<const ToneEstimator> m_tone;
     std::vector<double> m_weights;
@@ -79,4 +83,10 @@ private:
     // The inverse of the Cholesky factor of the lines' covariance, lower
     // triangular, row-major, (2h+1)^2; empty for plain least squares.
     std::vector<std::complex<double>> m_whitening;
+    // The lobe's kernel at the fit's 2h+1 lines, whitened, for every table
+    // node a fit can start its interpolation at: node j holds the whitened
+    // table values at j, j + kEntriesPerLine, ..., then their slopes.
+    // Whitening is linear, so the whitened kernel between nodes is the
+    // Hermite blend of these, and a Gauss-Newton step costs no whitening.
+    std::vector<std::complex<double>> m_lobeNodes;
 };

@@ -35,18 +35,24 @@ bool Measurement::correctedForWindow(std::size_t e) const
 
 void Measurement::update(const TFastFourier& fft, int m, int selected)
 {
+    update(fft, m, selected, {});
+}
+
+void Measurement::update(const TFastFourier& fft, int m, int selected,
+                         std::span<const double> weightedSamples)
+{
     const bool named = selected >= 0 && selected < int(fourier::kWindowNames.size());
     m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : fourier::kNoWindowName;
     refreshWindow(fft);
     const auto all = testsignal::components(m);
-    const SpectrumLines spectrum(fft);
+    const SpectrumLines spectrum(fft, weightedSamples);
     for (int c = 0; c < int(all.size()); ++c) {
         const ComponentRow placed = place(fft, all, c);
         for (std::size_t e = 0; e < m_kinds.size(); ++e) {
             ComponentRow& row = m_rows[e][std::size_t(c)];
             row = placed;
             row.estimator = m_kinds[e];
-            estimate(row, fft, spectrum, e);
+            estimate(row, spectrum, e);
         }
     }
 }
@@ -127,8 +133,8 @@ ComponentRow Measurement::place(const TFastFourier& fft,
     return row;
 }
 
-void Measurement::estimate(ComponentRow& row, const TFastFourier& fft,
-                           const SpectrumLines& spectrum, std::size_t e) const
+void Measurement::estimate(ComponentRow& row, const SpectrumLines& spectrum,
+                           std::size_t e) const
 {
     if (row.state != ComponentRow::State::Unmeasured)
         return;
@@ -150,7 +156,7 @@ void Measurement::estimate(ComponentRow& row, const TFastFourier& fft,
         }
         return;
     }
-    const ToneEstimator::Estimate estimate = m_estimator->estimate(fft, row.trueLine);
+    const ToneEstimator::Estimate estimate = spectrum.toneEstimate(*m_estimator, row.trueLine);
     row.reason = Unmeasurable::noPeak;
     if (estimate.valid) {
         row.state = ComponentRow::State::Estimated;

@@ -64,6 +64,10 @@ public:
     // names the window (-1, or any index without a window: "None"); the
     // figures are always those of the weights fft applied.
     void update(const TFastFourier& fft, int m, int selected);
+    // The same, with the weighted samples fft transformed (empty: unknown),
+    // which spares the estimators that read samples an inverse transform.
+    void update(const TFastFourier& fft, int m, int selected,
+                std::span<const double> weightedSamples);
 
     // The estimators every update() measures with, on the one transform, in
     // this order; {ratio} by default. Throws std::invalid_argument for an
@@ -90,8 +94,7 @@ private:
     // Overlapping or Unmeasured.
     ComponentRow place(const TFastFourier& fft, const std::array<testsignal::Component, 3>& all,
                        int index) const;
-    void estimate(ComponentRow& row, const TFastFourier& fft, const SpectrumLines& spectrum,
-                  std::size_t e) const;
+    void estimate(ComponentRow& row, const SpectrumLines& spectrum, std::size_t e) const;
 
     Scope m_scope;
     // Cache key: what the window's figures were computed for.

@@ -2,7 +2,7 @@
 
 LineEstimate RatioEstimator::estimate(const SpectrumLines& spectrum, double nearLine) const
 {
-    const ToneEstimator::Estimate estimate = m_tone->estimate(spectrum.fft(), nearLine);
+    const ToneEstimator::Estimate estimate = spectrum.toneEstimate(*m_tone, nearLine);
     if (!estimate.valid)
         return {Unmeasurable::noPeak, 0, 0};
     return {Unmeasurable::none, estimate.line, estimate.amplitude};

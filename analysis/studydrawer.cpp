@@ -41,8 +41,9 @@ void StudyDrawer::synthesise(std::uint64_t d)
 const Measurement& StudyDrawer::measure(std::size_t w)
 {
     const PreparedWindow& window = m_plan.prepared[w];
-    windowedtransform::transformPrepared(m_fft, window, m_samples);
-    m_measurements[w].update(m_fft, m_plan.harmonic, windowedtransform::listItem(window.window));
+    windowedtransform::transformPrepared(m_fft, window, m_samples, m_weighted);
+    m_measurements[w].update(m_fft, m_plan.harmonic, windowedtransform::listItem(window.window),
+                             m_weighted);
     return m_measurements[w];
 }
 

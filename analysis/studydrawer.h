@@ -39,4 +39,6 @@ private:
     TFastFourier m_fft;
     std::vector<Measurement> m_measurements;
     std::vector<double> m_samples;
+    // The samples of the last draw as the last window weighted them.
+    std::vector<double> m_weighted;
 };

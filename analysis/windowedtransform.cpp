@@ -55,9 +55,21 @@ PreparedWindow preparedWindow(const AppliedWindow& window, std::size_t n)
 void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
                        std::span<const double> samples)
 {
+    std::vector<double> unused;
+    transformPrepared(fft, window, samples, unused);
+}
+
+void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
+                       std::span<const double> samples, std::vector<double>& weighted)
+{
+    weighted.clear();
     applyWindow(fft, window.window);
     if (window.weights.empty()) {
         transformSamples(fft, samples);
+        // Without weights the engine transforms the samples themselves.
+        if (window.window.ordinal == TFastFourierWgtWin::fwRectangle ||
+            window.window.ordinal > TFastFourierWgtWin::fwUserDef)
+            weighted.assign(samples.begin(), samples.end());
         return;
     }
     if (window.weights.size() != samples.size() ||
@@ -65,9 +77,12 @@ void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
         throw std::invalid_argument("a prepared window needs one weight per point and sample");
     fft.ClearImaginaryParts();
     clearFloatingPointFaults();
+    weighted.resize(samples.size());
     // RunForward's product: the extended weight times the sample, rounded once.
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        fft.SetSampleReal(int(i) + 1, static_cast<double>(window.weights[i] * samples[i]));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        weighted[i] = static_cast<double>(window.weights[i] * samples[i]);
+        fft.SetSampleReal(int(i) + 1, weighted[i]);
+    }
     raiseFloatingPointFaults();
     fft.ComplexFFT(+1);
 }

@@ -69,6 +69,11 @@ PreparedWindow preparedWindow(const AppliedWindow& window, std::size_t n);
 // as RunForward raises them, the weighting's as FloatingPointError.
 void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
                        std::span<const double> samples);
+// The same, also leaving in weighted the real samples exactly as they were
+// transformed, so that estimators reading them need no inverse transform;
+// left empty under a user window (whose products the engine forms itself).
+void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
+                       std::span<const double> samples, std::vector<double>& weighted);
 
 // The window list's item a Measurement names the window by: the ordinal
 // (fwUserDef for a designed window; kNoWeighting, which names "None").

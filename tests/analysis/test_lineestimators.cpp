@@ -237,6 +237,90 @@ TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
     }
 }
 
+// The sums the sample-reading estimators are made of agree with extended-
+// precision sums far inside what their answers need, at lines on and off the
+// grid, near DC and near Nyquist, and on a length that is no multiple of the
+// lanes they are summed on.
+TEST(EstimatorSums, DtftSumsAgreeWithExtendedPrecision)
+{
+    std::mt19937_64 random(11);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    for (const std::size_t n : {std::size_t(kSize), std::size_t(61)}) {
+        std::vector<double> y(n);
+        for (double& value : y)
+            value = gauss(random);
+        for (const double f : {0.0, 0.37, 100.3, 512.0, double(n) / 2 - 0.61}) {
+            std::complex<long double> exact[3] = {};
+            long double scale[3] = {};
+            for (std::size_t i = 0; i < n; ++i) {
+                const long double power = (long double)(i);
+                const std::complex<long double> term =
+                    (long double)(y[i]) *
+                    std::polar(1.0L, -2 * std::numbers::pi_v<long double> * f * i / n);
+                for (int k = 0; k < 3; ++k) {
+                    const long double weight = k == 0 ? 1 : k == 1 ? power : power * power;
+                    exact[k] += weight * term;
+                    scale[k] += weight * std::abs(y[i]);
+                }
+            }
+            const auto sums = lineestimator::dtftSums(y, f, 3);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_LT(std::abs(std::complex<long double>(sums[std::size_t(k)]) - exact[k]),
+                          1e-14L * scale[k])
+                    << "n " << n << " f " << f << " k " << k;
+            const auto first = lineestimator::dtftSums(y, f, 1);
+            EXPECT_EQ(first[0], sums[0]);
+            EXPECT_EQ(first[1], std::complex<double>());
+        }
+    }
+}
+
+// Handing the estimators the weighted samples instead of having them
+// recovered from the lines changes their answers only to rounding.
+TEST(EstimatorInNoise, HandedSamplesGiveTheRecoveredSamplesAnswers)
+{
+    for (const char* window : {"Rectangle", "Hamming", "kaiser:8.6"}) {
+        Bench bench(window);
+        std::mt19937_64 random(5);
+        bench.load(kMonteCarloLine, 1.0, 0.2, std::sqrt(0.5), &random);
+        const SpectrumLines recovering(bench.fft);
+        const std::vector<double> weighted(recovering.weightedSamples().begin(),
+                                           recovering.weightedSamples().end());
+        const SpectrumLines handed(bench.fft, weighted);
+        EXPECT_EQ(handed.weightedSamples().data(), weighted.data());
+        for (const EstimatorKind kind : kEstimatorKinds) {
+            const auto estimator = lineestimator::make(kind, bench.shared);
+            const LineEstimate a = estimator->estimate(recovering, kMonteCarloLine);
+            const LineEstimate b = estimator->estimate(handed, kMonteCarloLine);
+            ASSERT_TRUE(a.valid() && b.valid()) << window;
+            EXPECT_NEAR(a.line, b.line, 1e-9) << window << " " << estimatorkind::name(kind);
+            EXPECT_NEAR(a.amplitude, b.amplitude, 1e-11) << window;
+        }
+    }
+    Bench bench("Hamming");
+    EXPECT_THROW(SpectrumLines(bench.fft, std::vector<double>(kSize / 2)), std::invalid_argument);
+}
+
+// The kept ratio estimate is the one asked for: another line or another
+// tone is worked out afresh, never taken from the last one asked.
+TEST(EstimatorInNoise, KeptToneEstimateIsTheOneAskedFor)
+{
+    Bench bench("Hamming");
+    std::mt19937_64 random(9);
+    bench.load(kMonteCarloLine, 1.0, 0.2, std::sqrt(0.5), &random);
+    const SpectrumLines spectrum(bench.fft);
+    const ToneEstimator other(bench.fft.WindowWeights(TFastFourierWgtWin::fwRectangle));
+    for (const double line : {100.3, 100.3, 40.0, 100.3, 99.6}) {
+        for (const ToneEstimator* tone : {bench.shared.tone.get(), &other}) {
+            const ToneEstimator::Estimate kept = spectrum.toneEstimate(*tone, line);
+            const ToneEstimator::Estimate fresh = tone->estimate(bench.fft, line);
+            EXPECT_EQ(kept.valid, fresh.valid) << line;
+            EXPECT_EQ(kept.line, fresh.line) << line;
+            EXPECT_EQ(kept.amplitude, fresh.amplitude) << line;
+        }
+    }
+}
+
 TEST(EstimatorInNoise, TheCovarianceWeightedLobeFitBeatsPlainLeastSquares)
 {
     for (const char* window : {"hft95", "Blackman-Harris"}) {

@@ -165,6 +165,40 @@ TEST(WindowedTransform, PreparedWindowTransformsAsTheEngineDoes)
     }
 }
 
+// The weighted samples a prepared transform hands over are the very values it
+// transformed: transformed again unweighted they give its points bit for bit.
+// Under a user window the engine forms the products, and none are handed over.
+TEST(WindowedTransform, PreparedTransformHandsOverWhatItTransformed)
+{
+    constexpr std::size_t n = 256;
+    const std::vector<double> samples = noisySamples(n);
+    TFastFourier fft;
+    fft.SetSpectrumSize(int(n));
+    TFastFourier again;
+    again.SetSpectrumSize(int(n));
+    again.SetWeightingWindow(windowedtransform::kNoWeighting);
+    for (const char* text : {"Rectangle", "Hamming", "Blackman-Nuttall", "None", "hft95"}) {
+        SCOPED_TRACE(text);
+        const fourier::WindowSpec spec = fourier::parseWindowSpec(text);
+        const PreparedWindow prepared =
+            windowedtransform::preparedWindow(windowedtransform::appliedWindow(spec, n), n);
+        std::vector<double> weighted(3, 1.0);
+        windowedtransform::transformPrepared(fft, prepared, samples, weighted);
+        if (prepared.window.ordinal == TFastFourierWgtWin::fwUserDef) {
+            EXPECT_TRUE(weighted.empty());
+            continue;
+        }
+        ASSERT_EQ(weighted.size(), n);
+        windowedtransform::transformSamples(again, weighted);
+        const auto expected = fft.PointData();
+        const auto actual = again.PointData();
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(actual[i]),
+                      std::bit_cast<std::uint64_t>(expected[i]))
+                << "value " << i;
+    }
+}
+
 // Only the windows the engine forms from a formula are worth preparing; the
 // others keep the engine's own weighting, which costs no more.
 TEST(WindowedTransform, OnlyFormulaWindowsArePrepared)
