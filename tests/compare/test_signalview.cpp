@@ -70,7 +70,7 @@ QString toneFile(const QTemporaryDir& dir, const char* name = "tones.wav", int f
     return path;
 }
 
-// One second at 48 kHz, as floats, of value(k).
+// frames (one second by default) at 48 kHz, as floats, of value(k).
 QString floatFile(const QTemporaryDir& dir, const char* name,
                   const std::function<double(int)>& value, int frames = 48000)
 {
