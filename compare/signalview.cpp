@@ -155,6 +155,9 @@ QWidget* SignalView::figuresPanel()
     m_figuresTable->setAccessibleName(QStringLiteral("Converter figures"));
     m_figuresTable->setHorizontalHeaderLabels(
         {QStringLiteral("Spectrum"), QStringLiteral("Sine fit (check)")});
+    // The fit knows no window and no average: say what it was given.
+    m_figuresTable->horizontalHeaderItem(1)->setToolTip(
+        QStringLiteral("IEEE 1057 sine fit of the N samples from the first frame (not averaged)"));
     QStringList names;
     for (const char* name : kFigureNames)
         names << QString::fromLatin1(name);
