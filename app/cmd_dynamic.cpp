@@ -1,6 +1,7 @@
 // fftbench dynamic: a converter's figures (SNR, SINAD, THD, SFDR, ENOB, the
 // noise floor, the harmonics) of a synthetic signal or a recording, from its
 // spectrum or by the sine fit.
+#include "analysis/averagefigures.h"
 #include "analysis/dynamicfigures.h"
 #include "analysis/records.h"
 #include "analysis/sinefit.h"
@@ -35,17 +36,6 @@ struct Capture
     double fullScale = 1;
 };
 
-// PowerAt's scale from MagnitudeAt's: for real samples MagnitudeAt is
-// 2 |X(k)| / N and PowerAt 2 |X(k)|^2 / N off DC (|X(0)| / N and
-// |X(0)|^2 / N on it).
-std::vector<double> powersOf(const std::vector<double>& magnitudes, int N)
-{
-    std::vector<double> power(magnitudes.size());
-    for (std::size_t k = 0; k < magnitudes.size(); ++k)
-        power[k] = magnitudes[k] * magnitudes[k] * N / (k == 0 ? 1.0 : 2.0);
-    return power;
-}
-
 Capture sourceCapture(const signalsource::SignalSource& source, const RunSettings& settings)
 {
     SourceTransform transform;
@@ -70,7 +60,7 @@ Capture recordingCapture(const RecordingChoice& choice, const RunSettings& setti
     if (!spectrum.average)
         throw std::runtime_error("stopped");
     Capture c;
-    c.power = powersOf(spectrum.average->magnitudes(), N);
+    c.power = averagefigures::powers(spectrum.average->magnitudes(), N);
     c.weights.assign(spectrum.average->weights().begin(), spectrum.average->weights().end());
     c.samples.resize(std::size_t(N));
     spectrum.recording->read(choice.segment.channel, choice.segment.start, c.samples);

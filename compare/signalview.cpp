@@ -1,5 +1,6 @@
 #include "compare/signalview.h"
 
+#include "analysis/averagefigures.h"
 #include "analysis/recordingspectrum.h"
 #include "analysis/signalsource.h"
 #include "analysis/spectrumaverage.h"
@@ -48,6 +49,64 @@ TRChart* newChart(const QString& caption, QWidget* parent)
     return chart;
 }
 
+// As fftbench dynamic prints a figure in its table, so the two read alike.
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+const QString kNotMeasurable = QStringLiteral("not measurable");
+
+QTableWidgetItem* figureItem(const Figure& figure)
+{
+    auto* item =
+        new QTableWidgetItem(figure.measured() ? numberText(figure.value) : kNotMeasurable);
+    if (!figure.measured())
+        item->setToolTip(QString::fromStdString(figure.reason));
+    return item;
+}
+
+// The panel's rows, in the order of fftbench dynamic's table.
+enum FigureRow {
+    kSnr,
+    kSinad,
+    kThd,
+    kSfdr,
+    kSfdrHz,
+    kEnob,
+    kFloorPerLine,
+    kFloorPerHz,
+    kFundamentalHz,
+    kFundamentalDbfs,
+    kLeakage,
+    kFigureRows
+};
+
+const char* const kFigureNames[kFigureRows] = {"SNR (dB)",
+                                               "SINAD (dB)",
+                                               "THD (dBc)",
+                                               "SFDR (dB)",
+                                               "SFDR spur (Hz)",
+                                               "ENOB (bits)",
+                                               "Noise floor (dBFS per line)",
+                                               "Noise floor (dBFS per Hz)",
+                                               "Fundamental (Hz)",
+                                               "Fundamental (dBFS)",
+                                               "Window leakage (dBc)"};
+
+// A DynamicFigures that says why for every figure, for settings the
+// analysis refused.
+DynamicFigures refused(const std::string& why)
+{
+    DynamicFigures f;
+    f.failure = why;
+    for (Figure* figure :
+         {&f.fundamentalDbfs, &f.snrDb, &f.sinadDb, &f.thdDb, &f.sfdrDb, &f.sfdrHz, &f.enobBits,
+          &f.noiseFloorDbfsPerLine, &f.noiseFloorDbfsPerHz, &f.leakageDbc})
+        *figure = Figure::notMeasurable(why);
+    return f;
+}
+
 } // namespace
 
 SignalView::SignalView(ExportDialogs& dialogs, QWidget* owner)
@@ -73,14 +132,53 @@ SignalView::SignalView(ExportDialogs& dialogs, QWidget* owner)
     charts->addWidget(m_spectrumChart, 1);
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_tonesTable, 1);
+    lower->addWidget(figuresPanel(), 2);
     auto* all = new QVBoxLayout(this);
     all->addWidget(m_file);
     all->addWidget(controlRow());
     all->addLayout(charts, 3);
-    all->addLayout(lower, 1);
+    all->addLayout(lower, 2);
     auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closing, &QShortcut::activated, this, &QWidget::close);
-    resize(1100, 700);
+    resize(1100, 800);
+}
+
+QWidget* SignalView::figuresPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("FiguresPanel"));
+    m_figuresNote = new QLabel(panel);
+    m_figuresNote->setObjectName(QStringLiteral("FiguresNote"));
+    m_figuresNote->setWordWrap(true);
+    m_figuresTable = new QTableWidget(kFigureRows, 2, panel);
+    m_figuresTable->setObjectName(QStringLiteral("FiguresTable"));
+    m_figuresTable->setAccessibleName(QStringLiteral("Converter figures"));
+    m_figuresTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Spectrum"), QStringLiteral("Sine fit (check)")});
+    // The fit knows no window and no average: say what it was given.
+    m_figuresTable->horizontalHeaderItem(1)->setToolTip(
+        QStringLiteral("IEEE 1057 sine fit of the N samples from the first frame (not averaged)"));
+    QStringList names;
+    for (const char* name : kFigureNames)
+        names << QString::fromLatin1(name);
+    m_figuresTable->setVerticalHeaderLabels(names);
+    m_figuresTable->horizontalHeader()->setStretchLastSection(true);
+    m_figuresTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_harmonicsTable = new QTableWidget(0, 3, panel);
+    m_harmonicsTable->setObjectName(QStringLiteral("HarmonicsTable"));
+    m_harmonicsTable->setAccessibleName(QStringLiteral("Harmonics"));
+    m_harmonicsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Order"), QStringLiteral("Frequency (Hz)"), QStringLiteral("Level (dBc)")});
+    m_harmonicsTable->horizontalHeader()->setStretchLastSection(true);
+    m_harmonicsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(m_figuresTable, 3);
+    tables->addWidget(m_harmonicsTable, 2);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_figuresNote);
+    layout->addLayout(tables, 1);
+    return panel;
 }
 
 SignalView::~SignalView() = default;
@@ -202,9 +300,15 @@ bool SignalView::refresh(Recording& recording)
     std::vector<double> magnitudes;
     std::size_t averages = 0;
     double coherentGain = 1;
+    DynamicFigures figures;
+    SineFit fit;
+    std::string clipping;
+    std::vector<double> samples(static_cast<std::size_t>(N));
+    bool defaultWindow = false;
     try {
         const fourier::WindowSpec window =
             fourier::parseWindowSpec(m_window->currentText().toStdString());
+        defaultWindow = window == defaultDynamicWindow();
         SpectrumAverage average(window, N);
         const std::size_t total =
             choice.average ? spectrumaverage::segmentCount(
@@ -229,6 +333,17 @@ bool SignalView::refresh(Recording& recording)
         magnitudes = average.magnitudes();
         averages = average.count();
         coherentGain = average.coherentGain();
+        recording.read(choice.channel, choice.start, samples);
+        DynamicSettings settings;
+        settings.sampleRate = recording.sampleRate();
+        settings.fullScale = recording.fullScale();
+        try {
+            figures = averagefigures::of(average, settings);
+        } catch (const std::invalid_argument& e) {
+            figures = refused(e.what());
+        }
+        clipping = clippingReason(samples, recording.fullScale());
+        fit = fitSine(samples, {recording.sampleRate(), recording.fullScale(), std::nullopt});
     } catch (const std::exception& e) {
         m_dialogs.showError(this, kTitle, QString::fromStdString(e.what()));
         return false;
@@ -236,7 +351,10 @@ bool SignalView::refresh(Recording& recording)
     m_tones = std::move(tones);
     m_averages = averages;
     m_averagesLabel->setText(QStringLiteral("Averages: %1").arg(averages));
-    showWaveform(recording, choice.start, N);
+    m_figures = std::move(figures);
+    m_sineFit = std::move(fit);
+    showWaveform(choice.start, samples, recording.fullScale());
+    showFigures(defaultWindow ? QString() : m_window->currentText(), clipping);
 
     const double rate = recording.sampleRate();
     m_spectrumChart->ClearPlot();
@@ -267,15 +385,14 @@ bool SignalView::refresh(Recording& recording)
     return true;
 }
 
-void SignalView::showWaveform(Recording& recording, std::uint64_t start, int N)
+void SignalView::showWaveform(std::uint64_t start, const std::vector<double>& samples,
+                              double fullScale)
 {
-    std::vector<double> samples(static_cast<std::size_t>(N));
-    recording.read(m_recording.get() == &recording ? m_channel->value() - 1 : 0, start, samples);
+    const int N = int(samples.size());
     m_waveChart->ClearPlot();
     m_waveChart->SetDataColor(clBlue);
     m_waveChart->Scale1X().SetRange(double(start), double(start) + N - 1);
-    const double scale = recording.fullScale();
-    m_waveChart->Scale1Y().SetRange(-scale, scale);
+    m_waveChart->Scale1Y().SetRange(-fullScale, fullScale);
     for (int i = 0; i < N; ++i) {
         const double frame = double(start) + i;
         if (i == 0)
@@ -284,4 +401,60 @@ void SignalView::showWaveform(Recording& recording, std::uint64_t start, int N)
             m_waveChart->PenDrawTo(frame, samples[std::size_t(i)]);
     }
     m_waveChart->RefreshPlot();
+}
+
+void SignalView::showFigures(const QString& windowText, const std::string& clipping)
+{
+    const DynamicFigures& f = m_figures;
+    const Figure fundamentalHz =
+        f.failure.empty() ? Figure::of(f.fundamentalHz) : Figure::notMeasurable(f.failure);
+    const Figure* column[kFigureRows] = {&f.snrDb,
+                                         &f.sinadDb,
+                                         &f.thdDb,
+                                         &f.sfdrDb,
+                                         &f.sfdrHz,
+                                         &f.enobBits,
+                                         &f.noiseFloorDbfsPerLine,
+                                         &f.noiseFloorDbfsPerHz,
+                                         &fundamentalHz,
+                                         &f.fundamentalDbfs,
+                                         &f.leakageDbc};
+    for (int row = 0; row < kFigureRows; ++row) {
+        m_figuresTable->setItem(row, 0, figureItem(*column[row]));
+        m_figuresTable->setItem(row, 1, new QTableWidgetItem);
+    }
+    // The fit gives the tone and what it leaves, nothing of harmonics or spurs.
+    const SineFit& fit = m_sineFit;
+    const Figure fitHz =
+        fit.failure.empty() ? Figure::of(fit.frequencyHz) : Figure::notMeasurable(fit.failure);
+    m_figuresTable->setItem(kSinad, 1, figureItem(fit.sinadDb));
+    m_figuresTable->setItem(kEnob, 1, figureItem(fit.enobBits));
+    m_figuresTable->setItem(kFundamentalHz, 1, figureItem(fitHz));
+    m_figuresTable->setItem(kFundamentalDbfs, 1, figureItem(fit.amplitudeDbfs));
+
+    m_harmonicsTable->setRowCount(int(f.harmonics.size()));
+    for (std::size_t h = 0; h < f.harmonics.size(); ++h) {
+        const HarmonicRow& row = f.harmonics[h];
+        m_harmonicsTable->setItem(int(h), 0, new QTableWidgetItem(QString::number(row.order)));
+        m_harmonicsTable->setItem(int(h), 1, new QTableWidgetItem(numberText(row.frequencyHz)));
+        m_harmonicsTable->setItem(int(h), 2, figureItem(row.levelDbc));
+    }
+
+    QStringList notes;
+    if (!clipping.empty())
+        notes << QStringLiteral("Clipped: %1").arg(QString::fromStdString(clipping));
+    if (!windowText.isEmpty()) {
+        const QString converter =
+            QString::fromStdString(fourier::windowSpecText(defaultDynamicWindow()));
+        notes << (f.leakageDbc.measured()
+                      ? QStringLiteral("%1 is not the converter window (%2): it leaks %3 dBc "
+                                       "of the fundamental past its lobe into the noise.")
+                            .arg(windowText, converter, numberText(f.leakageDbc.value))
+                      : QStringLiteral("%1 is not the converter window (%2).")
+                            .arg(windowText, converter));
+    }
+    if (!f.failure.empty())
+        notes
+            << QStringLiteral("Figures not measurable: %1").arg(QString::fromStdString(f.failure));
+    m_figuresNote->setText(notes.join(QLatin1Char('\n')));
 }

@@ -5,13 +5,23 @@
 // Welch averaging over the whole file with its overlap and the number of
 // averages. A resizable window of its own; it knows no main window.
 //
+// Beside the tones, the converter figures of the spectrum shown (the
+// average when averaging), read as fftbench dynamic reads them
+// (averagefigures::of, harmonics up to the 6th, the largest tone as the
+// fundamental, the recording's full scale), so the view and the command
+// give the same numbers; the sine fit of the shown segment stands next to
+// them as a check by another road. The panel says when the segment is
+// clipped and how much a window other than the converter window leaks.
+//
 // A file that cannot be read, or settings the recording cannot give (a
 // segment beyond its end), are told through the dialogs' error box and
 // change nothing: the view keeps showing what it showed. A long average
 // shows a progress dialog whose Cancel leaves the view as it was.
 #pragma once
 
+#include "analysis/dynamicfigures.h"
 #include "analysis/recording.h"
+#include "analysis/sinefit.h"
 #include "analysis/toneslist.h"
 
 #include <QWidget>
@@ -45,6 +55,9 @@ public:
     // As shown in the table, largest first.
     const std::vector<toneslist::ReportedTone>& tones() const { return m_tones; }
     std::size_t averages() const { return m_averages; }
+    // The figures the panel shows, of the spectrum shown.
+    const DynamicFigures& figures() const { return m_figures; }
+    const SineFit& sineFit() const { return m_sineFit; }
 
 private:
     void buildControls();
@@ -53,12 +66,16 @@ private:
     // settings; false (nothing changed) when it fails or is cancelled.
     bool refresh(Recording& recording);
     void refreshFromControls();
-    void showWaveform(Recording& recording, std::uint64_t start, int N);
+    void showWaveform(std::uint64_t start, const std::vector<double>& samples, double fullScale);
+    QWidget* figuresPanel();
+    void showFigures(const QString& windowText, const std::string& clipping);
 
     ExportDialogs& m_dialogs;
     std::unique_ptr<Recording> m_recording;
     std::vector<toneslist::ReportedTone> m_tones;
     std::size_t m_averages = 0;
+    DynamicFigures m_figures;
+    SineFit m_sineFit;
     bool m_refreshing = false;
 
     QLabel* m_file = nullptr;
@@ -73,4 +90,7 @@ private:
     TRChart* m_waveChart = nullptr;
     TRChart* m_spectrumChart = nullptr;
     QTableWidget* m_tonesTable = nullptr;
+    QLabel* m_figuresNote = nullptr;
+    QTableWidget* m_figuresTable = nullptr;
+    QTableWidget* m_harmonicsTable = nullptr;
 };

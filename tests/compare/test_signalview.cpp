@@ -5,6 +5,10 @@
 #include "compare/recordingopener.h"
 #include "compare/signalview.h"
 
+#include "analysis/dynamicfigures.h"
+#include "analysis/recordingspectrum.h"
+#include "analysis/spectrumaverage.h"
+#include "fourier/windowspec.h"
 #include "frmfft/exportdialogs.h"
 #include "rchart/chartmenu.h"
 #include "rchart/rchart.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -63,6 +68,32 @@ QString toneFile(const QTemporaryDir& dir, const char* name = "tones.wav", int f
     sf_writef_double(file, values.data(), frames);
     sf_close(file);
     return path;
+}
+
+// frames (one second by default) at 48 kHz, as floats, of value(k).
+QString floatFile(const QTemporaryDir& dir, const char* name,
+                  const std::function<double(int)>& value, int frames = 48000)
+{
+    const QString path = QDir(dir.path()).filePath(QString::fromLatin1(name));
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    std::vector<double> values;
+    for (int k = 0; k < frames; ++k)
+        values.push_back(value(k));
+    sf_writef_double(file, values.data(), frames);
+    sf_close(file);
+    return path;
+}
+
+// A sine of 1000.3 Hz one step below full scale through an ideal 12-bit
+// quantiser: its ENOB is 12 within a few thousandths of a bit.
+double twelveBitSine(int k)
+{
+    const double step = 1.0 / 2048;
+    return step * std::round(2047.0 * std::cos(2 * std::numbers::pi * 1000.3 * k / 48000 + 0.3));
 }
 
 template <typename T> T* child(QWidget& view, const char* name)
@@ -127,6 +158,178 @@ TEST(SignalView, ABadFileOrSettingIsToldAndChangesNothing)
     EXPECT_EQ(dialogs.errors.size(), errors + 1);
     EXPECT_TRUE(dialogs.errors.constLast().contains(good));
     EXPECT_EQ(view.tones()[0].frequencyHz, tones[0].frequencyHz);
+}
+
+QString converterWindow()
+{
+    return QString::fromStdString(fourier::windowSpecText(defaultDynamicWindow()));
+}
+
+// The panel's cell of a figure (column 0: the spectrum's, 1: the sine fit's).
+QString figureCell(SignalView& view, const char* name, int column = 0)
+{
+    auto* table = child<QTableWidget>(view, "FiguresTable");
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->verticalHeaderItem(row)->text() == QLatin1String(name))
+            return table->item(row, column)->text();
+    ADD_FAILURE() << "no row " << name;
+    return {};
+}
+
+// What fftbench dynamic reads from path: the (averaged) spectrum of the
+// same segments, put in PowerAt's scale, with the window's weights.
+DynamicFigures commandFigures(const QString& path, const QString& window, int N,
+                              const SegmentChoice& choice)
+{
+    auto recording = openRecording(path.toStdString(), {48000, false});
+    SpectrumAverage average(fourier::parseWindowSpec(window.toStdString()), N);
+    EXPECT_TRUE(recordingspectrum::add(*recording, choice, average));
+    const std::vector<double> magnitudes = average.magnitudes();
+    std::vector<double> power;
+    for (std::size_t k = 0; k < magnitudes.size(); ++k)
+        power.push_back(magnitudes[k] * magnitudes[k] * N / (k == 0 ? 1.0 : 2.0));
+    DynamicSettings settings;
+    settings.sampleRate = recording->sampleRate();
+    settings.fullScale = recording->fullScale();
+    return DynamicAnalyzer(average.weights()).analyse(power, settings);
+}
+
+void expectSameFigures(const DynamicFigures& shown, const DynamicFigures& command)
+{
+    EXPECT_EQ(shown.failure, command.failure);
+    EXPECT_EQ(shown.fundamentalHz, command.fundamentalHz);
+    const auto same = [](const Figure& a, const Figure& b) {
+        EXPECT_EQ(a.measured(), b.measured());
+        EXPECT_EQ(a.value, b.value);
+    };
+    same(shown.snrDb, command.snrDb);
+    same(shown.sinadDb, command.sinadDb);
+    same(shown.thdDb, command.thdDb);
+    same(shown.sfdrDb, command.sfdrDb);
+    same(shown.sfdrHz, command.sfdrHz);
+    same(shown.enobBits, command.enobBits);
+    same(shown.noiseFloorDbfsPerLine, command.noiseFloorDbfsPerLine);
+    same(shown.noiseFloorDbfsPerHz, command.noiseFloorDbfsPerHz);
+    same(shown.fundamentalDbfs, command.fundamentalDbfs);
+    same(shown.leakageDbc, command.leakageDbc);
+    ASSERT_EQ(shown.harmonics.size(), command.harmonics.size());
+    for (std::size_t h = 0; h < shown.harmonics.size(); ++h) {
+        EXPECT_EQ(shown.harmonics[h].frequencyHz, command.harmonics[h].frequencyHz);
+        same(shown.harmonics[h].levelDbc, command.harmonics[h].levelDbc);
+    }
+}
+
+TEST(SignalView, ShowsTheConverterFiguresOfATwelveBitSineAsTheCommandReadsThem)
+{
+    const QTemporaryDir dir;
+    const QString path = floatFile(dir, "twelve.wav", twelveBitSine, 96000);
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    view.show();
+    child<QComboBox>(view, "WindowBox")->setCurrentText(converterWindow());
+    child<QComboBox>(view, "SizeBox")->setCurrentText(QStringLiteral("16384"));
+    ASSERT_TRUE(view.openFile(path));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+
+    const DynamicFigures& f = view.figures();
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    ASSERT_TRUE(f.enobBits.measured());
+    EXPECT_NEAR(f.enobBits.value, 12, 0.05);
+    EXPECT_NEAR(f.fundamentalHz, 1000.3, 0.01);
+    EXPECT_EQ(figureCell(view, "ENOB (bits)"), QString::number(f.enobBits.value, 'g', 6));
+    EXPECT_EQ(figureCell(view, "SNR (dB)"), QString::number(f.snrDb.value, 'g', 6));
+    EXPECT_EQ(figureCell(view, "Fundamental (Hz)"), QString::number(f.fundamentalHz, 'g', 6));
+    EXPECT_EQ(figureCell(view, "SFDR spur (Hz)"), QString::number(f.sfdrHz.value, 'g', 6));
+    SegmentChoice one;
+    expectSameFigures(f, commandFigures(path, converterWindow(), 16384, one));
+
+    auto* harmonics = child<QTableWidget>(view, "HarmonicsTable");
+    ASSERT_EQ(harmonics->rowCount(), int(f.harmonics.size()));
+    ASSERT_EQ(harmonics->rowCount(), 5);
+    EXPECT_EQ(harmonics->item(0, 0)->text(), "2");
+    EXPECT_EQ(harmonics->item(0, 1)->text(), QString::number(f.harmonics[0].frequencyHz, 'g', 6));
+
+    // The sine fit, by another road, agrees on the bits.
+    ASSERT_TRUE(view.sineFit().failure.empty()) << view.sineFit().failure;
+    EXPECT_NEAR(view.sineFit().enobBits.value, 12, 0.05);
+    EXPECT_EQ(figureCell(view, "ENOB (bits)", 1),
+              QString::number(view.sineFit().enobBits.value, 'g', 6));
+    // Neither clipped nor read through another window: nothing to say.
+    EXPECT_EQ(child<QLabel>(view, "FiguresNote")->text(), QString());
+
+    // The average of the whole file, as the command averages it.
+    QTest::mouseClick(child<QCheckBox>(view, "AverageBox"), Qt::LeftButton);
+    SegmentChoice averaged;
+    averaged.average = true;
+    averaged.overlapPercent = 50;
+    expectSameFigures(view.figures(), commandFigures(path, converterWindow(), 16384, averaged));
+    EXPECT_NEAR(view.figures().enobBits.value, 12, 0.05);
+}
+
+TEST(SignalView, TheFiguresFollowTheWindowAndSayHowMuchAnotherLeaks)
+{
+    const QTemporaryDir dir;
+    const QString path = floatFile(dir, "twelve.wav", twelveBitSine);
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    child<QComboBox>(view, "WindowBox")->setCurrentText(converterWindow());
+    ASSERT_TRUE(view.openFile(path));
+    const QString enob = figureCell(view, "ENOB (bits)");
+    EXPECT_EQ(child<QLabel>(view, "FiguresNote")->text(), QString());
+
+    // The rectangle leaks far past its narrow lobe: other figures, and a
+    // note that says how much.
+    child<QComboBox>(view, "WindowBox")->setCurrentText(QStringLiteral("Rectangle"));
+    const DynamicFigures& f = view.figures();
+    ASSERT_TRUE(f.leakageDbc.measured()) << f.leakageDbc.reason;
+    EXPECT_NE(figureCell(view, "ENOB (bits)"), enob);
+    EXPECT_EQ(figureCell(view, "Window leakage (dBc)"),
+              QString::number(f.leakageDbc.value, 'g', 6));
+    const QString note = child<QLabel>(view, "FiguresNote")->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("not the converter window"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QString::number(f.leakageDbc.value, 'g', 6))) << note.toStdString();
+    SegmentChoice one;
+    expectSameFigures(f, commandFigures(path, QStringLiteral("Rectangle"), 4096, one));
+}
+
+TEST(SignalView, SilenceShowsNotMeasurableWithItsReason)
+{
+    const QTemporaryDir dir;
+    const QString path = floatFile(dir, "silence.wav", [](int) { return 0.0; });
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    ASSERT_TRUE(view.openFile(path));
+    EXPECT_FALSE(view.figures().failure.empty());
+    auto* table = child<QTableWidget>(view, "FiguresTable");
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* item = table->item(row, 0);
+        EXPECT_EQ(item->text(), "not measurable") << row;
+        EXPECT_FALSE(item->toolTip().isEmpty()) << row;
+    }
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QString text = table->item(row, column)->text().toLower();
+            EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << text.toStdString();
+        }
+    EXPECT_EQ(child<QTableWidget>(view, "HarmonicsTable")->rowCount(), 0);
+}
+
+TEST(SignalView, AClippedCaptureIsSaidToBe)
+{
+    const QTemporaryDir dir;
+    const QString path = floatFile(dir, "clipped.wav", [](int k) {
+        return std::clamp(1.5 * std::cos(2 * std::numbers::pi * 1000.3 * k / 48000), -1.0, 1.0);
+    });
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    child<QComboBox>(view, "WindowBox")->setCurrentText(converterWindow());
+    ASSERT_TRUE(view.openFile(path));
+    const QString note = child<QLabel>(view, "FiguresNote")->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("Clipped"))) << note.toStdString();
+
+    // The same view on a clean file says nothing of clipping.
+    ASSERT_TRUE(view.openFile(floatFile(dir, "clean.wav", twelveBitSine)));
+    EXPECT_FALSE(child<QLabel>(view, "FiguresNote")->text().contains(QStringLiteral("Clipped")));
 }
 
 class RecordingOpenerTest : public CompareFixture
