@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
 
@@ -41,8 +41,8 @@ laneSums(std::span<const double> y, double f)
     const double strideAngle = std::fmod(f * kLanes, double(n)) * c;
     const double strideRe = std::cos(strideAngle);
     const double strideIm = std::sin(strideAngle);
-    double a0r[kLanes] = {}, a0i[kLanes] = {}, a1r[kLanes] = {}, a1i[kLanes] = {},
-           a2r[kLanes] = {}, a2i[kLanes] = {};
+    double a0r[kLanes] = {}, a0i[kLanes] = {}, a1r[kLanes] = {}, a1i[kLanes] = {}, a2r[kLanes] = {},
+           a2i[kLanes] = {};
     for (std::size_t start = 0; start < n; start += kBlock) {
         const double phase = std::fmod(f * double(start), double(n)) * c;
         const double baseRe = std::cos(phase);
@@ -101,7 +101,6 @@ laneSums(std::span<const double> y, double f)
             std::complex<double>(total(a1r), total(a1i)),
             std::complex<double>(total(a2r), total(a2i))};
 }
-
 
 // One engine per thread for the inverse transform of weightedSamples(), so
 // that spectra read on several threads never share one.
@@ -178,8 +177,8 @@ ToneEstimator::Estimate SpectrumLines::toneEstimate(const ToneEstimator& tone,
                                                     double nearLine) const
 {
     // Compared as bits, so that a NaN line is never taken for a kept one.
-    if (m_lastTone != &tone || std::bit_cast<std::uint64_t>(m_lastLine) !=
-                                   std::bit_cast<std::uint64_t>(nearLine)) {
+    if (m_lastTone != &tone ||
+        std::bit_cast<std::uint64_t>(m_lastLine) != std::bit_cast<std::uint64_t>(nearLine)) {
         m_lastEstimate = tone.estimate(m_fft, nearLine);
         m_lastTone = &tone;
         m_lastLine = nearLine;

@@ -175,8 +175,7 @@ void LobeFitEstimator::lobeKernel(double d, std::vector<Complex>& values,
 {
     const int m = int(values.size());
     const int last = 2 * kEntriesPerLine;
-    const double position =
-        std::clamp((d + m_halfWidth + 1) * kEntriesPerLine, 0.0, double(last));
+    const double position = std::clamp((d + m_halfWidth + 1) * kEntriesPerLine, 0.0, double(last));
     const int j = std::min(int(position), last - 1);
     const double t = position - double(j);
     const double h = 1.0 / kEntriesPerLine;

@@ -19,11 +19,11 @@
 // below 1e-11 line. W and dW/df near the lobe come from a table of the
 // kernel and its derivative (1/128 line apart, cubic Hermite between), made
 // once per window and kept whitened at the fit's lines; the mirror's few
-// values are summed directly, once per estimate at the start frequency (they change by far less than the noise
-// over the fit's few hundredths of a line). Where the window is a short sum
-// of cosines (its N-point spectrum has a few lines, as the bench's formula
-// windows and the flat tops do) the mirror comes from those lines and the
-// Dirichlet kernel instead, exactly, at a few trigonometric calls a line.
+// values are summed directly, once per estimate at the start frequency (they change by far less
+// than the noise over the fit's few hundredths of a line). Where the window is a short sum of
+// cosines (its N-point spectrum has a few lines, as the bench's formula windows and the flat tops
+// do) the mirror comes from those lines and the Dirichlet kernel instead, exactly, at a few
+// trigonometric calls a line.
 //
 // Reference: the fit of the window's spectrum to the lobe's lines as in
 // least-squares spectral line fitting (e.g. T. Grandke 1983's discussion of

@@ -133,8 +133,7 @@ ComponentRow Measurement::place(const TFastFourier& fft,
     return row;
 }
 
-void Measurement::estimate(ComponentRow& row, const SpectrumLines& spectrum,
-                           std::size_t e) const
+void Measurement::estimate(ComponentRow& row, const SpectrumLines& spectrum, std::size_t e) const
 {
     if (row.state != ComponentRow::State::Unmeasured)
         return;
