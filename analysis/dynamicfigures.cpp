@@ -281,7 +281,7 @@ void validate(std::span<const double> power, std::size_t size, const DynamicSett
             "the fundamental must lie in 0 .. %g Hz (half the sample rate)", s.sampleRate / 2));
 }
 
-std::string dataFault(std::span<const double> power)
+std::string powerFault(std::span<const double> power)
 {
     for (std::size_t k = 0; k < power.size(); ++k)
         if (!std::isfinite(power[k]) || power[k] < 0)
@@ -313,7 +313,7 @@ DynamicFigures DynamicAnalyzer::analyse(std::span<const double> power,
     DynamicFigures figures;
     const double lobe = m_figures.firstNull;
     figures.lobeLines = std::isfinite(lobe) ? lobe : 0;
-    if (const std::string fault = dataFault(power); !fault.empty()) {
+    if (const std::string fault = powerFault(power); !fault.empty()) {
         failAll(figures, fault);
         return figures;
     }

@@ -10,7 +10,7 @@
 namespace {
 
 // Frames read at a time.
-constexpr std::size_t kBlockFrames = 8192;
+constexpr std::size_t kNpyBlockFrames = 8192;
 // NumPy itself refuses longer headers.
 constexpr std::uint32_t kMaxHeader = 1u << 20;
 
@@ -209,7 +209,7 @@ void NpyRecording::read(int channel, std::uint64_t first, std::span<double> out)
     checkRange(channel, first, out.size());
     const auto C = std::size_t(m_channels);
     for (std::size_t done = 0; done < out.size();) {
-        const std::size_t count = std::min(kBlockFrames, out.size() - done);
+        const std::size_t count = std::min(kNpyBlockFrames, out.size() - done);
         const std::uint64_t frame = first + done;
         if (m_fortran)
             readValues(std::uint64_t(channel) * m_frames + frame, count);

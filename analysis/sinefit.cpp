@@ -204,7 +204,7 @@ SineFit failed(std::string why)
     return fit;
 }
 
-std::string dataFault(std::span<const double> samples)
+std::string sampleFault(std::span<const double> samples)
 {
     if (samples.size() < kSineFitMinSamples)
         return printed("too few samples: %zu where the fit takes %zu or more", samples.size(),
@@ -227,7 +227,7 @@ constexpr long double kPhaseTolerance = 1e-13L;
 SineFit fitSine(std::span<const double> samples, const SineFitSettings& settings)
 {
     validate(settings);
-    if (const std::string fault = dataFault(samples); !fault.empty())
+    if (const std::string fault = sampleFault(samples); !fault.empty())
         return failed(fault);
     const std::size_t n = samples.size();
     const long double middle = static_cast<long double>(n - 1) / 2;

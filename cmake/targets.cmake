@@ -128,6 +128,23 @@ function(fftbench_sanitized_twin target)
     endif()
   endforeach()
   target_compile_options(${twin} PRIVATE -O1 -g1 ${FFTBENCH_SANITIZE_FLAGS})
+  # A twin is built only to run the library's tests under the sanitizers, so
+  # its sources are compiled a few at a time in one unit each: the instrumented
+  # build took a fifth of the test command's time. The library itself, which
+  # is what ships, keeps one unit per source, where a helper of one file can
+  # never meet another's.
+  # Sources that pick an instruction set for their own functions keep their
+  # own unit: the choice must not reach the sources beside them.
+  set_target_properties(${twin} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE)
+    if(path MATCHES "\\.cpp$")
+      file(STRINGS "${path}" picks REGEX "pragma GCC target|__attribute__\\(\\(target")
+      if(picks)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
   target_link_options(${twin} INTERFACE -fsanitize=address,undefined)
   set_property(GLOBAL APPEND PROPERTY FFTBENCH_TWINNED_LIBRARIES ${target})
 endfunction()
