@@ -2,6 +2,8 @@
 // methods, set harmonics in JSON and in one CSV row, bad options as usage
 // errors, data that allow no figure as a run failure with its reason, and
 // never a NaN or an infinity printed.
+#include "tests/app/clirun.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,23 +19,11 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
+using clirun::Outcome;
 
 Outcome fftbench(const QStringList& args)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(FFTBENCH_EXE), QStringList{"dynamic"} + args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return clirun::fftbench(QStringList{"dynamic"} + args);
 }
 
 QJsonObject figures(const Outcome& outcome)

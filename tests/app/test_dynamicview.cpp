@@ -2,6 +2,8 @@
 // for the same file and settings: the same numbers to the last bit in JSON,
 // and the same text in the table, for one segment and for an average, with
 // the converter window and with another.
+#include "tests/app/clirun.h"
+
 #include "analysis/dynamicfigures.h"
 #include "compare/signalview.h"
 #include "fourier/windowspec.h"
@@ -38,15 +40,9 @@ public:
 
 QByteArray dynamicOutput(const QStringList& args)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(FFTBENCH_EXE), QStringList{"dynamic"} + args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
+    const clirun::Outcome outcome = clirun::fftbench(QStringList{"dynamic"} + args);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    return outcome.out;
 }
 
 // A 12-bit converter's codes of a sine with a second and a third harmonic,

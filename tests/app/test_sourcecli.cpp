@@ -3,6 +3,8 @@
 // list's tones are found where they are and at their level (and a hidden one
 // reported missing, not invented), clipping is told, and every bad value is a
 // usage error naming its option.
+#include "tests/app/clirun.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,24 +21,8 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome fftbench(const QStringList& args)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(FFTBENCH_EXE), args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using clirun::fftbench;
+using clirun::Outcome;
 
 QJsonObject json(const Outcome& outcome)
 {
