@@ -72,6 +72,14 @@ function(fftbench_test target)
   endif()
   target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   fftbench_share_precompiled(${target} TEST_${arg_PCH} ${FFTBENCH_PCH_${arg_PCH}} <gtest/gtest.h>)
+  # A program of several sources compiles them six to a unit: each unit pays
+  # for loading the precompiled header and instantiating GoogleTest's
+  # templates, which for most test sources is more than their own code. In
+  # one unit a helper of one source meets the others': a second constant,
+  # type or function of the same parameters is a compile error, and an
+  # overload, which is not, is what scripts/check-test-names.sh refuses.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE 6)
 endfunction()
 
 # fftbench_sanitized_twin(<library>)

@@ -5,6 +5,7 @@
 #include "analysis/cramerrao.h"
 #include "analysis/measurement.h"
 
+#include "tests/analysis/studybits.h"
 #include "tests/support/namedcase.h"
 #include "tests/support/threadcount.h"
 
@@ -22,6 +23,8 @@
 
 namespace {
 
+using studybits::bitsOf;
+
 using testsupport::PrintTo;
 
 StudySettings settings(int n, int m, int draws, std::uint64_t seed, int threads = 0)
@@ -38,25 +41,6 @@ StudySettings settings(int n, int m, int draws, std::uint64_t seed, int threads 
 std::string where(const WindowAccuracy& w, const ComponentAccuracy& c)
 {
     return w.name + ", component " + std::to_string(c.index + 1);
-}
-
-// Every number of a result, as bits, in a fixed order.
-std::vector<std::uint64_t> bitsOf(const StudyResult& r)
-{
-    std::vector<std::uint64_t> bits{std::uint64_t(r.drawsUsed)};
-    auto summary = [&](const ErrorSummary& s) {
-        for (const double v :
-             {s.bias, s.biasError, s.rmse, s.rmseError, s.bound, s.efficiency.value_or(-1.0)})
-            bits.push_back(std::bit_cast<std::uint64_t>(v));
-        bits.push_back(std::uint64_t(s.count));
-    };
-    for (const WindowAccuracy& w : r.windows)
-        for (const ComponentAccuracy& c : w.components) {
-            bits.push_back(std::uint64_t(c.misses));
-            summary(c.line);
-            summary(c.amplitude);
-        }
-    return bits;
 }
 
 // The threads take chunks in whatever order they get to them; the result is

@@ -24,16 +24,16 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr int kSize = 2048;
+constexpr int kLoneToneSize = 2048;
 
 // An engine set to window (text form) with the estimators' shared data.
 struct Bench
 {
     explicit Bench(std::string_view window)
     {
-        fft.SetSpectrumSize(kSize);
+        fft.SetSpectrumSize(kLoneToneSize);
         const AppliedWindow applied =
-            windowedtransform::appliedWindow(fourier::parseWindowSpec(window), kSize);
+            windowedtransform::appliedWindow(fourier::parseWindowSpec(window), kLoneToneSize);
         windowedtransform::applyWindow(fft, applied);
         std::vector<long double> weights = fft.WindowWeights(applied.ordinal);
         auto tone = std::make_shared<ToneEstimator>(weights);
@@ -44,11 +44,11 @@ struct Bench
     void load(double line, double amplitude, double phase, double sigma = 0,
               std::mt19937_64* random = nullptr)
     {
-        std::vector<double> samples(kSize);
+        std::vector<double> samples(kLoneToneSize);
         std::normal_distribution<double> gauss(0.0, 1.0);
-        for (int n = 0; n < kSize; ++n) {
+        for (int n = 0; n < kLoneToneSize; ++n) {
             const long double angle =
-                2 * std::numbers::pi_v<long double> * line * n / kSize + phase;
+                2 * std::numbers::pi_v<long double> * line * n / kLoneToneSize + phase;
             samples[std::size_t(n)] = double(amplitude * std::cos(angle));
             if (random)
                 samples[std::size_t(n)] += sigma * gauss(*random);
@@ -168,7 +168,7 @@ constexpr int kMonteCarloDraws = 400;
 double rmseOverBound(std::string_view window, const LineEstimator& estimator, Bench& bench)
 {
     const double sigma = std::sqrt(0.5);
-    const double bound = std::sqrt(12 / (4 * std::numbers::pi * std::numbers::pi * kSize));
+    const double bound = std::sqrt(12 / (4 * std::numbers::pi * std::numbers::pi * kLoneToneSize));
     std::mt19937_64 random(20240611);
     double sumOfSquares = 0;
     for (int draw = 0; draw < kMonteCarloDraws; ++draw) {
@@ -220,19 +220,20 @@ TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
             for (std::size_t n = 0; n < y.size(); ++n) {
                 const std::complex<long double> term =
                     (long double)(y[n]) * std::polar(1.0L, -2 * std::numbers::pi_v<long double> *
-                                                               estimate.line * n / kSize);
+                                                               estimate.line * n / kLoneToneSize);
                 s0 += term;
                 s1 += (long double)(n)*term;
                 s2 += (long double)(n * n) * term;
             }
-            const long double c = 2 * std::numbers::pi_v<long double> / kSize;
+            const long double c = 2 * std::numbers::pi_v<long double> / kLoneToneSize;
             const std::complex<long double> d1 = std::complex<long double>(0, -c) * s1;
             const std::complex<long double> d2 = -c * c * s2;
             const long double first = 2 * std::real(std::conj(s0) * d1);
             const long double second = 2 * (std::norm(d1) + std::real(std::conj(s0) * d2));
             EXPECT_LT(std::abs(first / second), 1e-9L) << window << " draw " << draw;
             EXPECT_NEAR(estimate.amplitude,
-                        2 * std::abs(s0) / (kSize * bench.shared.tone->coherentGain()), 1e-11);
+                        2 * std::abs(s0) / (kLoneToneSize * bench.shared.tone->coherentGain()),
+                        1e-11);
         }
     }
 }
@@ -245,7 +246,7 @@ TEST(EstimatorSums, DtftSumsAgreeWithExtendedPrecision)
 {
     std::mt19937_64 random(11);
     std::normal_distribution<double> gauss(0.0, 1.0);
-    for (const std::size_t n : {std::size_t(kSize), std::size_t(61)}) {
+    for (const std::size_t n : {std::size_t(kLoneToneSize), std::size_t(61)}) {
         std::vector<double> y(n);
         for (double& value : y)
             value = gauss(random);
@@ -298,7 +299,8 @@ TEST(EstimatorInNoise, HandedSamplesGiveTheRecoveredSamplesAnswers)
         }
     }
     Bench bench("Hamming");
-    EXPECT_THROW(SpectrumLines(bench.fft, std::vector<double>(kSize / 2)), std::invalid_argument);
+    EXPECT_THROW(SpectrumLines(bench.fft, std::vector<double>(kLoneToneSize / 2)),
+                 std::invalid_argument);
 }
 
 // The kept ratio estimate is the one asked for: another line or another

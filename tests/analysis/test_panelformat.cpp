@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSize = 2048;
+constexpr int kPanelSize = 2048;
 
 // fft holds the noise-free test signal with harmonic m, transformed under
 // window (an ordinal).
@@ -21,9 +21,9 @@ class PanelFormat : public ::testing::Test
 protected:
     void transform(int m, int window)
     {
-        fft.SetSpectrumSize(kSize);
+        fft.SetSpectrumSize(kPanelSize);
         fft.SetWeightingWindow(static_cast<TFastFourierWgtWin>(window));
-        for (int i = 1; i <= kSize; ++i)
+        for (int i = 1; i <= kPanelSize; ++i)
             fft.SetSampleReal(i, testsignal::sample(i, m, 0, 0));
         fft.RunForward();
     }
@@ -61,7 +61,7 @@ TEST_F(PanelFormat, FiguresOfNoWeightingWithTheirUnits)
 
 TEST_F(PanelFormat, WeightsWithoutFiguresSaySo)
 {
-    fft.SetSpectrumSize(kSize);
+    fft.SetSpectrumSize(kPanelSize);
     std::ranges::fill(fft.UserWindow(), 0.0);
     fft.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
     measurement.update(fft, 37, 8);
@@ -74,7 +74,7 @@ TEST_F(PanelFormat, TableStartsWithItsHeaderAndHasARowPerComponent)
 {
     transform(37, 2);
     measurement.update(fft, 37, 2);
-    const QList<QStringList> rows = panelformat::tableRows(measurement, kSize);
+    const QList<QStringList> rows = panelformat::tableRows(measurement, kPanelSize);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], QStringList({"Component", "True Hz", "Line", "Ampl.", "Est. Hz", "Line",
                                     "Ampl.", "Err. lines", "Err. %"}));
@@ -85,7 +85,7 @@ TEST_F(PanelFormat, EstimatedRowGivesTruthEstimateAndSignedErrors)
 {
     transform(37, 2);
     measurement.update(fft, 37, 2);
-    const QStringList cells = panelformat::tableRows(measurement, kSize).at(1);
+    const QStringList cells = panelformat::tableRows(measurement, kPanelSize).at(1);
     ASSERT_EQ(cells.size(), 9) << cells.join(" | ").toStdString();
     EXPECT_EQ(cells[0], QStringLiteral("cos 0.5i"));
     EXPECT_EQ(cells[1], QStringLiteral("79.577"));
@@ -99,7 +99,7 @@ TEST_F(PanelFormat, AbsentVariableSineWhenTheHarmonicIsZero)
 {
     transform(0, 2);
     measurement.update(fft, 0, 2);
-    EXPECT_EQ(panelformat::tableRows(measurement, kSize).at(3),
+    EXPECT_EQ(panelformat::tableRows(measurement, kPanelSize).at(3),
               QStringList({"sin 0i", "absent (m = 0)"}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(PanelFormat, OverlapNamesTheOtherComponent)
 {
     transform(50, 2);
     measurement.update(fft, 50, 2);
-    const QList<QStringList> rows = panelformat::tableRows(measurement, kSize);
+    const QList<QStringList> rows = panelformat::tableRows(measurement, kPanelSize);
     ASSERT_EQ(rows[1].size(), 5);
     EXPECT_EQ(rows[1][4], QStringLiteral("overlaps sin 0.5i: no estimate"));
     EXPECT_EQ(rows[3][4], QStringLiteral("overlaps cos 0.5i: no estimate"));
@@ -115,10 +115,10 @@ TEST_F(PanelFormat, OverlapNamesTheOtherComponent)
 
 TEST_F(PanelFormat, SilentSpectrumHasNoPeakToMeasure)
 {
-    fft.SetSpectrumSize(kSize);
+    fft.SetSpectrumSize(kPanelSize);
     fft.RunForward();
     measurement.update(fft, 37, 0);
-    const QStringList cells = panelformat::tableRows(measurement, kSize).at(1);
+    const QStringList cells = panelformat::tableRows(measurement, kPanelSize).at(1);
     ASSERT_EQ(cells.size(), 5);
     EXPECT_EQ(cells[4], QStringLiteral("no peak to measure"));
 }

@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr int kSize = 2048;
+constexpr int kComparedSize = 2048;
 
 std::uint32_t drawState = 1;
 std::int32_t draw(std::int32_t range)
@@ -29,7 +29,7 @@ std::int32_t draw(std::int32_t range)
 std::vector<double> signalSamples(int m, int n)
 {
     drawState = 12345;
-    std::vector<double> samples(kSize);
+    std::vector<double> samples(kComparedSize);
     testsignal::fillSamples(1, m, n, draw, samples);
     return samples;
 }
@@ -37,9 +37,9 @@ std::vector<double> signalSamples(int m, int n)
 // A window no bench ordinal gives: a raised cosine with an offset.
 std::vector<double> userWeights()
 {
-    std::vector<double> w(kSize);
-    for (int i = 0; i < kSize; ++i)
-        w[std::size_t(i)] = 0.6 - 0.4 * std::cos(2 * std::numbers::pi * i / kSize);
+    std::vector<double> w(kComparedSize);
+    for (int i = 0; i < kComparedSize; ++i)
+        w[std::size_t(i)] = 0.6 - 0.4 * std::cos(2 * std::numbers::pi * i / kComparedSize);
     return w;
 }
 
@@ -57,9 +57,9 @@ Measurement measuredTheCyclesWay(const std::vector<double>& samples, int m,
                                  const AppliedWindow& window)
 {
     TFastFourier fft;
-    fft.SetSpectrumSize(kSize);
+    fft.SetSpectrumSize(kComparedSize);
     fft.ClearImaginaryParts();
-    for (int i = 0; i < kSize; ++i)
+    for (int i = 0; i < kComparedSize; ++i)
         fft.SetSampleReal(i + 1, samples[std::size_t(i)]);
     if (window.ordinal == TFastFourierWgtWin::fwUserDef)
         std::copy(window.userWeights.begin(), window.userWeights.end(), fft.UserWindow().begin());

@@ -18,7 +18,22 @@
 
 namespace {
 
-using namespace signalsource;
+using signalsource::BenchGenerator;
+using signalsource::BenchSource;
+using signalsource::DefaultPhase;
+using signalsource::DrawKey;
+using signalsource::NoiseKind;
+using signalsource::NoiseModel;
+using signalsource::parseNoiseModel;
+using signalsource::parseQuantiser;
+using signalsource::parseSize;
+using signalsource::parseToneList;
+using signalsource::Quantiser;
+using signalsource::SignalSource;
+using signalsource::Tone;
+using signalsource::ToneList;
+using signalsource::ToneSource;
+using signalsource::TrueTone;
 using testsupport::PrintTo;
 
 std::vector<double> synthesised(const SignalSource& source, DrawKey key = {})

@@ -3,6 +3,7 @@
 // clocks that make no sense and sums that would overflow.
 #include "analysis/studyprogress.h"
 #include "tests/support/namedcase.h"
+#include "tests/support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testsupport::kInf;
+using testsupport::kNaN;
 constexpr long long kHuge = std::numeric_limits<long long>::max();
 
 struct EstimateCase

@@ -8,6 +8,7 @@
 #include "analysis/studymerge.h"
 #include "analysis/studyshard.h"
 #include "analysis/studysummary.h"
+#include "tests/analysis/studybits.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 
 namespace {
 
+using studybits::bitsOf;
+
 // 100 draws: six whole chunks and a short one.
 StudySettings studySettings()
 {
@@ -41,36 +44,6 @@ StudySettings studySettings()
 
 const std::vector<PartialStudy::Field> kLabels{{"program", "fftbench test"},
                                                {"note", "100% of it\non two lines"}};
-
-// Every number of a result, as bits, in a fixed order.
-std::vector<std::uint64_t> bitsOf(const StudyResult& r)
-{
-    std::vector<std::uint64_t> bits{std::uint64_t(r.noise), std::uint64_t(r.drawsUsed)};
-    auto summary = [&](const ErrorSummary& s) {
-        for (const double v :
-             {s.bias, s.biasError, s.rmse, s.rmseError, s.bound, s.efficiency.value_or(-1.0)})
-            bits.push_back(std::bit_cast<std::uint64_t>(v));
-        bits.push_back(std::uint64_t(s.count));
-    };
-    for (const WindowAccuracy& w : r.windows)
-        for (const ComponentAccuracy& c : w.components) {
-            bits.push_back(std::uint64_t(c.index));
-            bits.push_back(std::uint64_t(c.misses));
-            summary(c.line);
-            summary(c.amplitude);
-        }
-    return bits;
-}
-
-std::vector<std::uint64_t> bitsOf(const std::vector<StudyResult>& results)
-{
-    std::vector<std::uint64_t> bits;
-    for (const StudyResult& r : results) {
-        const std::vector<std::uint64_t> one = bitsOf(r);
-        bits.insert(bits.end(), one.begin(), one.end());
-    }
-    return bits;
-}
 
 // Shard shard of a study (levels empty) or of a sweep over levels, run and
 // written as text.

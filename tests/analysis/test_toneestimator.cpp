@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSize = 2048;
+constexpr int kToneSize = 2048;
 
 // Goals with no noise: a component at least minimumGap lines from every other
 // one is found within lineTolerance and amplitudeTolerance (relative).
@@ -41,14 +41,15 @@ double gapToOthers(const std::array<testsignal::Component, 3>& components, std::
     double gap = std::numeric_limits<double>::infinity();
     for (std::size_t o = 0; o < components.size(); ++o)
         if (o != c && components[o].present())
-            gap = std::min(gap, std::abs(components[o].line(kSize) - components[c].line(kSize)));
+            gap = std::min(gap,
+                           std::abs(components[o].line(kToneSize) - components[c].line(kToneSize)));
     return gap;
 }
 
 void loadTestSignal(TFastFourier& fft, int m)
 {
     fft.ClearImaginaryParts();
-    for (int i = 1; i <= kSize; ++i)
+    for (int i = 1; i <= kToneSize; ++i)
         fft.SetSampleReal(i, testsignal::sample(i, m, 0, 0));
 }
 
@@ -60,7 +61,7 @@ TEST_P(EstimatorGoal, EveryHarmonicWithoutNoiseIsWithinTheGoal)
 {
     const Goal goal = GetParam();
     TFastFourier fft;
-    fft.SetSpectrumSize(kSize);
+    fft.SetSpectrumSize(kToneSize);
     fft.SetWeightingWindow(goal.window);
     const ToneEstimator estimator(fft.WindowWeights(goal.window));
     int measured = 0;
@@ -71,7 +72,7 @@ TEST_P(EstimatorGoal, EveryHarmonicWithoutNoiseIsWithinTheGoal)
         for (std::size_t c = 0; c < components.size(); ++c) {
             if (gapToOthers(components, c) < goal.minimumGap)
                 continue;
-            const double line = components[c].line(kSize);
+            const double line = components[c].line(kToneSize);
             const auto estimate = estimator.estimate(fft, line);
             ASSERT_TRUE(estimate.valid) << "m = " << m << ", component " << c;
             EXPECT_NEAR(estimate.line, line, goal.lineTolerance)
@@ -128,12 +129,12 @@ TEST_P(LoneToneEstimate, FindsTheToneBetweenLinesAsPromised)
 {
     const LoneTone tone = GetParam();
     TFastFourier fft;
-    fft.SetSpectrumSize(kSize);
+    fft.SetSpectrumSize(kToneSize);
     fft.SetWeightingWindow(tone.window);
     const ToneEstimator estimator(fft.WindowWeights(tone.window));
     for (double line : {300.0, 300.25, 300.5, 300.8, 301.37}) {
-        for (int i = 1; i <= kSize; ++i)
-            fft.SetSampleReal(i, 3 * std::cos(2 * std::numbers::pi * line * (i - 1) / kSize));
+        for (int i = 1; i <= kToneSize; ++i)
+            fft.SetSampleReal(i, 3 * std::cos(2 * std::numbers::pi * line * (i - 1) / kToneSize));
         fft.ClearImaginaryParts();
         fft.RunForward();
         const auto estimate = estimator.estimate(fft, line);
@@ -182,7 +183,7 @@ TEST(ToneEstimator, RefusesWeightsWithoutAMainLobe)
 TEST(Measurement, UserWindowOfZerosLeavesEveryComponentUnmeasured)
 {
     TFastFourier fft;
-    fft.SetSpectrumSize(kSize);
+    fft.SetSpectrumSize(kToneSize);
     std::fill(fft.UserWindow().begin(), fft.UserWindow().end(), 0.0);
     fft.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
     loadTestSignal(fft, 20);

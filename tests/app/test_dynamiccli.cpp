@@ -21,7 +21,7 @@ namespace {
 
 using clirun::Outcome;
 
-Outcome fftbench(const QStringList& args)
+Outcome dynamicCommand(const QStringList& args)
 {
     return clirun::fftbench(QStringList{"dynamic"} + args);
 }
@@ -43,8 +43,9 @@ void expectNoNaNOrInfinity(const Outcome& outcome)
 TEST(DynamicCommand, ReadsAnIdealQuantisersBitsByBothMethods)
 {
     for (const char* method : {"fft", "sinefit"}) {
-        const Outcome run = fftbench({"--tones", "1000.37:0.99998:30", "--quantize", "16", "--size",
-                                      "16384", "--method", method, "--format", "json"});
+        const Outcome run =
+            dynamicCommand({"--tones", "1000.37:0.99998:30", "--quantize", "16", "--size", "16384",
+                            "--method", method, "--format", "json"});
         const QJsonObject f = figures(run);
         EXPECT_NEAR(f["enob_bits"].toDouble(), 16, 0.05) << method;
         EXPECT_NEAR(f["sinad_db"].toDouble(), 6.02 * 16 + 1.76, 0.3) << method;
@@ -77,14 +78,14 @@ TEST(DynamicCommand, ReadsARecordingsBitsByBothMethods)
     const QTemporaryDir dir;
     const QString path = sixteenBitSine(dir);
     for (const char* method : {"fft", "sinefit"}) {
-        const Outcome run = fftbench({"--input", path, "--size", "16384", "--average", "--method",
-                                      method, "--format", "json"});
+        const Outcome run = dynamicCommand({"--input", path, "--size", "16384", "--average",
+                                            "--method", method, "--format", "json"});
         const QJsonObject f = figures(run);
         EXPECT_NEAR(f["enob_bits"].toDouble(), 16, 0.1) << method;
         EXPECT_NEAR(f["fundamental_hz"].toDouble(), 997.3, 1e-3) << method;
         EXPECT_NEAR(f["fundamental_dbfs"].toDouble(), -0.1, 0.01) << method;
     }
-    const Outcome missing = fftbench({"--input", path + "-gone"});
+    const Outcome missing = dynamicCommand({"--input", path + "-gone"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("adc.wav-gone")) << missing.err.toStdString();
 }
@@ -95,7 +96,7 @@ TEST(DynamicCommand, ListsSetHarmonicsInJsonAndOneCsvRow)
                              "--noise-model", "gaussian:1e-8",
                              "--size",        "16384",
                              "--rate",        "48000"};
-    const QJsonObject f = figures(fftbench(signal + QStringList{"--format", "json"}));
+    const QJsonObject f = figures(dynamicCommand(signal + QStringList{"--format", "json"}));
     const QJsonArray harmonics = f["harmonics"].toArray();
     ASSERT_EQ(harmonics.size(), 5);
     EXPECT_EQ(harmonics[0].toObject()["order"].toInt(), 2);
@@ -108,7 +109,7 @@ TEST(DynamicCommand, ListsSetHarmonicsInJsonAndOneCsvRow)
     EXPECT_NEAR(f["fundamental_dbfs"].toDouble(), -6.02, 0.01);
     EXPECT_LT(f["noise_floor_dbfs_per_hz"].toDouble(), -150);
 
-    const Outcome csv = fftbench(signal + QStringList{"--format", "csv"});
+    const Outcome csv = dynamicCommand(signal + QStringList{"--format", "csv"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     const QList<QByteArray> lines = csv.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
@@ -131,7 +132,7 @@ TEST(DynamicCommand, BadOptionsAreUsageErrors)
         {QStringList{"--harmonics", "4"}, "--tones"},
     };
     for (const auto& [args, names] : cases) {
-        const Outcome run = fftbench(args);
+        const Outcome run = dynamicCommand(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(names)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
@@ -149,7 +150,7 @@ TEST(DynamicCommand, DataWithoutFiguresFailWithTheReason)
          "no tone"},
     };
     for (const auto& [args, reason] : cases) {
-        const Outcome run = fftbench(args);
+        const Outcome run = dynamicCommand(args);
         EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
         expectNoNaNOrInfinity(run);
@@ -158,12 +159,12 @@ TEST(DynamicCommand, DataWithoutFiguresFailWithTheReason)
 
 TEST(DynamicCommand, UnmeasuredFiguresAreNamedNotPrinted)
 {
-    const Outcome table = fftbench({"--tones", "100.3:0.5", "--method", "sinefit"});
+    const Outcome table = dynamicCommand({"--tones", "100.3:0.5", "--method", "sinefit"});
     ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
     EXPECT_TRUE(table.out.contains("not measurable")) << table.out.toStdString();
     expectNoNaNOrInfinity(table);
-    const QJsonObject f =
-        figures(fftbench({"--tones", "100.3:0.5", "--method", "sinefit", "--format", "json"}));
+    const QJsonObject f = figures(
+        dynamicCommand({"--tones", "100.3:0.5", "--method", "sinefit", "--format", "json"}));
     EXPECT_TRUE(f["thd_db"].isNull());
     EXPECT_FALSE(f["not_measurable"].toObject()["thd_db"].toString().isEmpty());
 }
@@ -171,7 +172,7 @@ TEST(DynamicCommand, UnmeasuredFiguresAreNamedNotPrinted)
 TEST(DynamicCommand, AClippedCaptureIsReported)
 {
     const Outcome run =
-        fftbench({"--tones", "100.3:1.5", "--quantize", "8", "--method", "sinefit"});
+        dynamicCommand({"--tones", "100.3:1.5", "--quantize", "8", "--method", "sinefit"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("clipped")) << run.err.toStdString();
 }

@@ -4,6 +4,7 @@
 // each scheduler's variables; and every refusal of merge with its message and
 // exit status.
 #include "analysis/accuracystudy.h"
+#include "tests/app/clirun.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,7 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
+using clirun::Outcome;
 
 // The user's environment without a display or any scheduler's variables.
 QProcessEnvironment plainEnvironment()

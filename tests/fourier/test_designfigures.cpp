@@ -4,6 +4,7 @@
 // Schilling 2002); and every figure that is a plain sum against that sum.
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
+#include "tests/fourier/printedtable.h"
 #include "tests/support/namedcase.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using printedtable::expectAsPrinted;
 
 using testsupport::PrintTo;
 
@@ -50,13 +53,6 @@ struct HarrisRow
     double overlap75Percent;
     double overlap50Percent;
 };
-
-void expectAsPrinted(double actual, double printed, double unit, const char* what)
-{
-    if (std::isnan(printed))
-        return;
-    EXPECT_LE(std::abs(actual - printed), unit + 1e-9) << what << " is " << actual;
-}
 
 class HarrisTable : public ::testing::TestWithParam<HarrisRow>
 {

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::vector<long double> weightsOf(const std::string& text, std::size_t n)
+std::vector<long double> designedWeights(const std::string& text, std::size_t n)
 {
     return fourier::windowSpecWeights(fourier::parseWindowSpec(text), n);
 }
@@ -37,8 +37,8 @@ TEST(DesignWindows, TukeyAtOneIsTheEnginesCos2)
 {
     for (std::size_t n : {4u, 8u, 2048u, 65536u}) {
         SCOPED_TRACE(n);
-        const auto tukey = weightsOf("tukey:1", n);
-        const auto cos2 = weightsOf("Cos2", n);
+        const auto tukey = designedWeights("tukey:1", n);
+        const auto cos2 = designedWeights("Cos2", n);
         for (std::size_t i = 0; i < n; ++i)
             ASSERT_NEAR(tukey[i], cos2[i], 4 * std::numeric_limits<long double>::epsilon()) << i;
     }
@@ -51,7 +51,7 @@ TEST(DesignWindows, PeakAtTheCentreAndSymmetric)
     for (const char* text : {"kaiser:8.6", "chebyshev:100", "tukey:0.5", "gaussian:3", "hft95"}) {
         SCOPED_TRACE(text);
         const std::size_t n = 2048;
-        const auto w = weightsOf(text, n);
+        const auto w = designedWeights(text, n);
         EXPECT_EQ(w[n / 2 - 1], 1.0L);
         for (std::size_t m = 1; m < n / 2; ++m)
             ASSERT_NEAR(w[n / 2 - 1 - m], w[n / 2 - 1 + m], 1e-15L) << m;
@@ -157,7 +157,7 @@ TEST(DesignWindows, ExtremesGiveFiniteWeightsAndFiguresWithoutFaults)
         for (const char* text : windows) {
             SCOPED_TRACE(std::string(text) + ", N = " + std::to_string(n));
             std::feclearexcept(exactmath::kFaultFlags);
-            const auto w = weightsOf(text, n);
+            const auto w = designedWeights(text, n);
             const auto f = fourier::windowFigures(w);
             EXPECT_EQ(std::fetestexcept(exactmath::kFaultFlags), 0);
             EXPECT_TRUE(
@@ -172,7 +172,7 @@ TEST(DesignWindows, LongExtremesGiveFiniteFiguresWithoutFaults)
     for (const char* text : {"kaiser:50", "chebyshev:200", "tukey:0", "tukey:1"}) {
         SCOPED_TRACE(text);
         std::feclearexcept(exactmath::kFaultFlags);
-        const auto w = weightsOf(text, 65536);
+        const auto w = designedWeights(text, 65536);
         const auto f = fourier::windowFigures(w);
         EXPECT_EQ(std::fetestexcept(exactmath::kFaultFlags), 0);
         expectMeasurableOrDocumented(f);

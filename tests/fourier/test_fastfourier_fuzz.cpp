@@ -28,12 +28,12 @@ const std::array<std::string, 5> kComplaints = {
     "data length must be power of 2", "not enough memory on heap", "floating-point overflow",
     "floating-point division by zero", "floating-point invalid operation"};
 
-bool sameBits(const std::vector<double>& a, std::span<const double> b)
+bool bitsEqual(const std::vector<double>& a, std::span<const double> b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-bool sameBits(double a, double b)
+bool bitsEqual(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
@@ -167,8 +167,8 @@ private:
         const bool in = i >= 1 && i <= size();
         const double re = in ? m_points[2 * std::size_t(i - 1)] : 0.0;
         const double im = in ? m_points[2 * std::size_t(i - 1) + 1] : 0.0;
-        EXPECT_TRUE(sameBits(m_fft.RealPart(i), re)) << "RealPart(" << i << ")";
-        EXPECT_TRUE(sameBits(m_fft.ImagPart(i), im)) << "ImagPart(" << i << ")";
+        EXPECT_TRUE(bitsEqual(m_fft.RealPart(i), re)) << "RealPart(" << i << ")";
+        EXPECT_TRUE(bitsEqual(m_fft.ImagPart(i), im)) << "ImagPart(" << i << ")";
     }
 
     void writeWeight()
@@ -241,7 +241,7 @@ private:
         const std::string complaint = expectFailure([&] { value = readOut(); });
         if (!line) {
             EXPECT_EQ(complaint, "") << "line " << k;
-            EXPECT_TRUE(sameBits(value, 0.0)) << "line " << k;
+            EXPECT_TRUE(bitsEqual(value, 0.0)) << "line " << k;
         } else if (!complaint.empty()) {
             EXPECT_TRUE(complaint != kComplaints[0] && complaint != kComplaints[1]) << complaint;
             expectFixedComputationExact();
@@ -259,7 +259,7 @@ private:
             action();
         } catch (const EVornFourierError& error) {
             EXPECT_EQ(m_fft.SpectrumSize(), sizeBefore);
-            EXPECT_TRUE(sameBits(weightsBefore, m_fft.UserWindow()));
+            EXPECT_TRUE(bitsEqual(weightsBefore, m_fft.UserWindow()));
             return complaintOf(error.what());
         } catch (const std::exception& other) {
             ADD_FAILURE() << "unexpected exception: " << other.what();
@@ -280,8 +280,8 @@ private:
     void expectModelHeld()
     {
         EXPECT_EQ(m_fft.SpectrumSize(), size());
-        EXPECT_TRUE(sameBits(m_points, m_fft.PointData())) << "PointData differs from the model";
-        EXPECT_TRUE(sameBits(m_weights, m_fft.UserWindow())) << "UserWindow differs";
+        EXPECT_TRUE(bitsEqual(m_points, m_fft.PointData())) << "PointData differs from the model";
+        EXPECT_TRUE(bitsEqual(m_weights, m_fft.UserWindow())) << "UserWindow differs";
         EXPECT_EQ(m_fft.WeightingWindow(), m_window);
     }
 
@@ -302,7 +302,7 @@ private:
         std::copy(input.begin(), input.end(), fftest::writablePoints(m_fft));
         m_fft.SetWeightingWindow(Wgt::fwBlackman);
         EXPECT_NO_THROW(m_fft.RunForward());
-        EXPECT_TRUE(sameBits(found->second, m_fft.PointData())) << "fixed computation, N = " << n;
+        EXPECT_TRUE(bitsEqual(found->second, m_fft.PointData())) << "fixed computation, N = " << n;
         std::copy(m_points.begin(), m_points.end(), fftest::writablePoints(m_fft));
         m_fft.SetWeightingWindow(m_window);
     }

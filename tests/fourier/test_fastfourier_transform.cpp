@@ -266,7 +266,7 @@ TEST(FastFourierTransform, UnderflowRaisesNothing)
 
 // Weights of a window, seen by transforming all-ones real parts (imaginary
 // parts optional) and transforming back.
-std::vector<double> weightsOf(Wgt window, int n, double imag = 0.0)
+std::vector<double> appliedWeights(Wgt window, int n, double imag = 0.0)
 {
     TFastFourier fft;
     fft.SetSpectrumSize(n);
@@ -304,7 +304,7 @@ TEST_P(CentredWindow, CentreAndEndValuesAndSymmetry)
 {
     const WindowEnds c = GetParam();
     const int n = 2048;
-    const std::vector<double> w = weightsOf(c.window, n);
+    const std::vector<double> w = appliedWeights(c.window, n);
     EXPECT_NEAR(realWeight(w, n / 2), c.centre, 1e-12);
     EXPECT_NEAR(realWeight(w, n), c.end, c.tolerance);
     for (int p = 1; p < n; ++p)
@@ -323,13 +323,13 @@ TEST(FastFourierWindow, Cos2AtPointOneIsSineSquaredOfPiOverN)
 {
     const int n = 2048;
     const double s = std::sin(std::numbers::pi / n);
-    EXPECT_NEAR(realWeight(weightsOf(Wgt::fwCos2, n), 1), s * s, 1e-15);
+    EXPECT_NEAR(realWeight(appliedWeights(Wgt::fwCos2, n), 1), s * s, 1e-15);
 }
 
 TEST(FastFourierWindow, TriangleRisesFromOneOver1024ToOneAndMirrors)
 {
     const int n = 2048;
-    const std::vector<double> w = weightsOf(Wgt::fwTriangle, n);
+    const std::vector<double> w = appliedWeights(Wgt::fwTriangle, n);
     EXPECT_NEAR(realWeight(w, 1), 1.0 / 1024, 1e-15);
     EXPECT_NEAR(realWeight(w, n), 1.0 / 1024, 1e-15);
     EXPECT_NEAR(realWeight(w, 1024), 1.0, 1e-13);
@@ -343,7 +343,7 @@ TEST(FastFourierWindow, TriangleRisesFromOneOver1024ToOneAndMirrors)
 TEST(FastFourierWindow, ImaginaryPartsAreWeightedToo)
 {
     const int n = 2048;
-    const std::vector<double> w = weightsOf(Wgt::fwHamming, n, 1.0);
+    const std::vector<double> w = appliedWeights(Wgt::fwHamming, n, 1.0);
     EXPECT_NEAR(w[2 * n - 1], 0.086956522, 1e-9);
     EXPECT_NEAR(w[2 * (n / 2 - 1) + 1], 1.0, 1e-12);
 }

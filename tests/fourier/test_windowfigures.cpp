@@ -2,6 +2,7 @@
 // window properties, and the engine's weights against what RunForward applies.
 #include "fourier/fastfourier.h"
 #include "fourier/windowfigures.h"
+#include "tests/fourier/printedtable.h"
 #include "tests/fourier/test_fastfourier_util.h"
 #include "tests/support/namedcase.h"
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using printedtable::expectAsPrinted;
 
 using testsupport::PrintTo;
 
@@ -82,13 +85,6 @@ struct TableRow
 // values are not always the nearest rounding (the Hann side lobe, -31.47 dB,
 // is printed -32; the triangle's 6 dB width, 1.772, is printed 1.78): one
 // unit of the last printed place is allowed.
-void expectAsPrinted(double actual, double printed, double unit, const char* what)
-{
-    if (std::isnan(printed))
-        return;
-    EXPECT_LE(std::abs(actual - printed), unit + 1e-9) << what << " is " << actual;
-}
-
 class PublishedTable : public ::testing::TestWithParam<TableRow>
 {
 };

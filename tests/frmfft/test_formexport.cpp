@@ -43,6 +43,8 @@
 
 namespace {
 
+using testsupport::PrintTo;
+
 // What the scripted dialogs were asked and what they answer.
 struct DialogLog
 {
@@ -165,11 +167,6 @@ struct RoundTripCase
     bool spectrum;
     int type;
 };
-
-std::ostream& operator<<(std::ostream& os, const RoundTripCase& c)
-{
-    return os << c.name;
-}
 
 class CsvRoundTrip : public ExportTest, public testing::WithParamInterface<RoundTripCase>
 {
@@ -352,11 +349,6 @@ struct NameCase
     const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const NameCase& c)
-{
-    return os << c.name;
-}
-
 class SuggestedName : public ExportTest, public testing::WithParamInterface<NameCase>
 {
 };
@@ -449,11 +441,6 @@ struct FailureCase
     // Prepares the target inside dir and returns its path.
     QString (*prepare)(const QString& dir);
 };
-
-std::ostream& operator<<(std::ostream& os, const FailureCase& c)
-{
-    return os << c.name;
-}
 
 QString existingFile(const QString& dir)
 {
@@ -592,11 +579,6 @@ struct CopyCase
     int under;
     int copied;
 };
-
-std::ostream& operator<<(std::ostream& os, const CopyCase& c)
-{
-    return os << c.name;
-}
 
 class CopyShortcut : public ExportTest, public testing::WithParamInterface<CopyCase>
 {

@@ -4,6 +4,7 @@
 #include "analysis/testsignal.h"
 #include "tests/frmfft/formfixture.h"
 #include "tests/support/namedcase.h"
+#include "tests/support/nonfinite.h"
 #include "tests/support/qstringprint.h"
 
 #include <cmath>
@@ -15,8 +16,8 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testsupport::kInf;
+using testsupport::kNaN;
 
 struct SignificantCase
 {

@@ -16,6 +16,13 @@ class QWidget;
 
 namespace chartpixels {
 
+// The frame of the plot area, in widget pixels, of a chart of the size and
+// margins the tests give their charts: its left, right, top and bottom edges.
+inline constexpr int kLeft = 60;
+inline constexpr int kRight = 420;
+inline constexpr int kTop = 20;
+inline constexpr int kBottom = 199;
+
 // The widget painted through its own paintEvent() into an image of size() *
 // ratio device pixels that carries the ratio; RGB32.
 QImage renderAt(QWidget& widget, qreal ratio);

@@ -24,10 +24,10 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr int kLeft = 60;
-constexpr int kRight = 420;
-constexpr int kTop = 20;
-constexpr int kBottom = 199;
+using chartpixels::kBottom;
+using chartpixels::kLeft;
+using chartpixels::kRight;
+using chartpixels::kTop;
 const QRect kInterior(QPoint(kLeft + 1, kTop + 1), QPoint(kRight - 1, kBottom - 1));
 
 int columnOf(double x)

@@ -11,6 +11,8 @@
 
 namespace {
 
+using testsupport::PrintTo;
+
 struct RangeCase
 {
     const char* name;
@@ -19,11 +21,6 @@ struct RangeCase
     bool log;
     QStringList labels;
 };
-
-std::ostream& operator<<(std::ostream& os, const RangeCase& c)
-{
-    return os << c.name;
-}
 
 // The charts of the window: 441 x 240 pixels with margins 60, 20, 20, 40, so
 // the X axis spans 360 pixels (columns 60..420) and the Y axis 179 (rows
@@ -101,11 +98,6 @@ struct DivisionCase
     ScaleDivision::Params params;
     QStringList labels;
 };
-
-std::ostream& operator<<(std::ostream& os, const DivisionCase& c)
-{
-    return os << c.name;
-}
 
 class Division : public testing::TestWithParam<DivisionCase>
 {

@@ -5,6 +5,7 @@
 #include "rchart/rchart.h"
 
 #include "tests/support/namedcase.h"
+#include "tests/support/nonfinite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,9 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testsupport::PrintTo;
+
+using testsupport::kNaN;
 
 // A chart with something drawn over its own rendering at the end of every
 // paint, as a cursor read-out does.
@@ -115,11 +118,6 @@ struct RatioCase
     double requested;
     double used;
 };
-
-std::ostream& operator<<(std::ostream& os, const RatioCase& c)
-{
-    return os << c.name;
-}
 
 class ImageRatio : public ChartExport, public testing::WithParamInterface<RatioCase>
 {
@@ -325,11 +323,6 @@ struct MenuKeyCase
     int downs;
     bool opens;
 };
-
-std::ostream& operator<<(std::ostream& os, const MenuKeyCase& c)
-{
-    return os << c.name;
-}
 
 class MenuKeys : public ChartMenuTest, public testing::WithParamInterface<MenuKeyCase>
 {

@@ -3,7 +3,9 @@
 #include "rchart/lineclipper.h"
 #include "rchart/rchart.h"
 
+#include "tests/rchart/chartpixels.h"
 #include "tests/support/namedcase.h"
+#include "tests/support/nonfinite.h"
 
 #include <QImage>
 
@@ -20,15 +22,15 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testsupport::kInf;
+using testsupport::kNaN;
 constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
 
 // The window's chart geometry: plot area columns 60..420, rows 20..199.
-constexpr int kLeft = 60;
-constexpr int kRight = 420;
-constexpr int kTop = 20;
-constexpr int kBottom = 199;
+using chartpixels::kBottom;
+using chartpixels::kLeft;
+using chartpixels::kRight;
+using chartpixels::kTop;
 
 QImage render(TRChart& chart)
 {
@@ -52,7 +54,7 @@ void expectSoundTicks(const QList<double>& ticks, double low, double high)
     }
 }
 
-struct CaptionCase
+struct FarCaptionCase
 {
     const char* name;
     int posX, posY;
@@ -61,7 +63,7 @@ struct CaptionCase
     TRChart::TCaptionAnchorVert anchorV;
 };
 
-class CaptionFarAway : public testing::TestWithParam<CaptionCase>
+class CaptionFarAway : public testing::TestWithParam<FarCaptionCase>
 {
 };
 
@@ -69,7 +71,7 @@ class CaptionFarAway : public testing::TestWithParam<CaptionCase>
 // the chart changes, and no position wraps round into view.
 TEST_P(CaptionFarAway, LeavesTheChartAsWithoutCaption)
 {
-    const CaptionCase& c = GetParam();
+    const FarCaptionCase& c = GetParam();
     TRChart chart;
     chart.resize(441, 240);
     chart.SetCaptionAlignment(c.align);
@@ -87,12 +89,12 @@ TEST_P(CaptionFarAway, LeavesTheChartAsWithoutCaption)
 INSTANTIATE_TEST_SUITE_P(
     Table, CaptionFarAway,
     testing::Values(
-        CaptionCase{"MaxXRightOfWidget", INT_MAX, 0, taLeftJustify, cahRight, cavTop},
-        CaptionCase{"MaxXChartRight", INT_MAX, -16, taRightJustify, cahChartRight, cavChartTop},
-        CaptionCase{"MinXCentred", INT_MIN, 0, taCenter, cahLeft, cavTop},
-        CaptionCase{"MinXRightJustified", INT_MIN, 0, taRightJustify, cahChartLeft, cavTop},
-        CaptionCase{"MaxYBottom", 0, INT_MAX, taLeftJustify, cahLeft, cavBottom},
-        CaptionCase{"MinYChartBottom", 0, INT_MIN, taLeftJustify, cahLeft, cavChartBottom}),
+        FarCaptionCase{"MaxXRightOfWidget", INT_MAX, 0, taLeftJustify, cahRight, cavTop},
+        FarCaptionCase{"MaxXChartRight", INT_MAX, -16, taRightJustify, cahChartRight, cavChartTop},
+        FarCaptionCase{"MinXCentred", INT_MIN, 0, taCenter, cahLeft, cavTop},
+        FarCaptionCase{"MinXRightJustified", INT_MIN, 0, taRightJustify, cahChartLeft, cavTop},
+        FarCaptionCase{"MaxYBottom", 0, INT_MAX, taLeftJustify, cahLeft, cavBottom},
+        FarCaptionCase{"MinYChartBottom", 0, INT_MIN, taLeftJustify, cahLeft, cavChartBottom}),
     testsupport::CaseName());
 
 struct MarginCase
@@ -304,7 +306,7 @@ TEST(ChartExtremes, PushedEndsKeepTheSpan)
     }
 }
 
-struct LabelCase
+struct ExtremeLabelCase
 {
     const char* name;
     double low, high;
@@ -313,13 +315,13 @@ struct LabelCase
     QStringList labels;
 };
 
-class WideLabels : public testing::TestWithParam<LabelCase>
+class WideLabels : public testing::TestWithParam<ExtremeLabelCase>
 {
 };
 
 TEST_P(WideLabels, SwitchToScientificForm)
 {
-    const LabelCase& c = GetParam();
+    const ExtremeLabelCase& c = GetParam();
     ScaleDivision::Params p;
     p.low = c.low;
     p.high = c.high;
@@ -333,15 +335,16 @@ TEST_P(WideLabels, SwitchToScientificForm)
 INSTANTIATE_TEST_SUITE_P(
     Table, WideLabels,
     testing::Values(
-        LabelCase{"ZeroTo1e30", 0, 1e30, false, -2, {"0", "5e+29", "1e+30"}},
-        LabelCase{"ZeroTo1e300", 0, 1e300, false, -2, {"0", "5e+299", "1e+300"}},
-        LabelCase{"Negative1e20", -1e20, 0, false, -2, {"-1e+20", "-5e+19", "0"}},
-        LabelCase{"FixedDecimalsKept", 0, 1e30, false, 2, {"0", "5.00e+29", "1.00e+30"}},
-        LabelCase{"TinySteps", 0, 1e-20, false, -2, {"0", "5e-21", "1e-20"}},
-        LabelCase{"LogHugeDecades", 1e-300, 1e300, true, -2, {"1e-200", "1e+00", "1e+200"}},
-        LabelCase{
+        ExtremeLabelCase{"ZeroTo1e30", 0, 1e30, false, -2, {"0", "5e+29", "1e+30"}},
+        ExtremeLabelCase{"ZeroTo1e300", 0, 1e300, false, -2, {"0", "5e+299", "1e+300"}},
+        ExtremeLabelCase{"Negative1e20", -1e20, 0, false, -2, {"-1e+20", "-5e+19", "0"}},
+        ExtremeLabelCase{"FixedDecimalsKept", 0, 1e30, false, 2, {"0", "5.00e+29", "1.00e+30"}},
+        ExtremeLabelCase{"TinySteps", 0, 1e-20, false, -2, {"0", "5e-21", "1e-20"}},
+        ExtremeLabelCase{"LogHugeDecades", 1e-300, 1e300, true, -2, {"1e-200", "1e+00", "1e+200"}},
+        ExtremeLabelCase{
             "StillFixedAt1e14", 0, 1e14, false, -2, {"0", "50000000000000", "100000000000000"}},
-        LabelCase{"StillFixedAtMillionth", 0, 2e-6, false, -2, {"0", "0.000001", "0.000002"}}),
+        ExtremeLabelCase{
+            "StillFixedAtMillionth", 0, 2e-6, false, -2, {"0", "0.000001", "0.000002"}}),
     testsupport::CaseName());
 
 // A labelled chart of 0..1e30 keeps every label inside the widget.

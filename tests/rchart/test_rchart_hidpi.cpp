@@ -25,8 +25,8 @@ using chartpixels::firstDifference;
 using chartpixels::renderAt;
 using testsupport::PrintTo;
 
-constexpr int kLeft = 60;
-constexpr int kTop = 20;
+using chartpixels::kLeft;
+using chartpixels::kTop;
 constexpr int kPlotWidth = 361;
 constexpr int kPlotHeight = 180;
 const QRgb kRed = toQColor(clRed).rgb();

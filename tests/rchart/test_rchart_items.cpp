@@ -14,6 +14,8 @@
 
 namespace {
 
+using testsupport::PrintTo;
+
 TEST(ChartItems, CountAndGrowInBlocksOfAllocSize)
 {
     TRChart chart;
@@ -211,11 +213,6 @@ struct SettingCase
     const char* name;
     std::function<void(TRChart&)> change;
 };
-
-std::ostream& operator<<(std::ostream& os, const SettingCase& c)
-{
-    return os << c.name;
-}
 
 class ShownChartSetting : public ShownChart, public testing::WithParamInterface<SettingCase>
 {

@@ -4,6 +4,7 @@
 // columns 60..420 and rows 20..199, and with X 0..360 and Y 0..179 the point
 // (x, y) lies at column 60 + x and row 199 - y.
 #include "rchart/rchart.h"
+#include "tests/rchart/chartpixels.h"
 #include "tests/support/namedcase.h"
 
 #include <QFontMetrics>
@@ -21,10 +22,10 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr int kLeft = 60;
-constexpr int kRight = 420;
-constexpr int kTop = 20;
-constexpr int kBottom = 199;
+using chartpixels::kBottom;
+using chartpixels::kLeft;
+using chartpixels::kRight;
+using chartpixels::kTop;
 // Entry colours no curve here uses.
 constexpr TColor kFirst = clRed;
 constexpr TColor kSecond = TColor(0x00A000);

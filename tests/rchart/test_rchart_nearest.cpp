@@ -3,6 +3,7 @@
 #include "rchart/nearestitem.h"
 
 #include "tests/support/namedcase.h"
+#include "tests/support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testsupport::kInf;
+using testsupport::kNaN;
 constexpr auto M = ChartItem::MoveTo;
 constexpr auto L = ChartItem::LineTo;
 
@@ -143,21 +144,21 @@ TEST(NearestItem, HalvingAgreesWithScanning)
     }
 }
 
-struct LabelCase
+struct NearestLabelCase
 {
     const char* name;
     QPoint anchor;
     QRect expected;
 };
 
-class LabelPlacement : public testing::TestWithParam<LabelCase>
+class LabelPlacement : public testing::TestWithParam<NearestLabelCase>
 {
 };
 
 // Area 0..199 x 0..99, label 50 x 20, 4 pixels from the cross-hair.
 TEST_P(LabelPlacement, BesideTheCrossHairAndInsideTheArea)
 {
-    const LabelCase& c = GetParam();
+    const NearestLabelCase& c = GetParam();
     const QRect area(0, 0, 200, 100);
     const QRect label = placeLabel(c.anchor, QSize(50, 20), area);
     EXPECT_EQ(label, c.expected);
@@ -166,15 +167,15 @@ TEST_P(LabelPlacement, BesideTheCrossHairAndInsideTheArea)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LabelPlacement,
-    testing::Values(LabelCase{"RightAndAbove", {100, 50}, {104, 27, 50, 20}},
-                    LabelCase{"LeftEdgeStaysRight", {0, 50}, {4, 27, 50, 20}},
-                    LabelCase{"BottomEdgeStaysAbove", {100, 99}, {104, 76, 50, 20}},
-                    LabelCase{"RightEdgeFlipsLeft", {180, 50}, {127, 27, 50, 20}},
-                    LabelCase{"LastFittingColumnStaysRight", {146, 50}, {150, 27, 50, 20}},
-                    LabelCase{"FirstColumnTooFarFlips", {147, 50}, {94, 27, 50, 20}},
-                    LabelCase{"TopEdgeFlipsBelow", {100, 10}, {104, 14, 50, 20}},
-                    LabelCase{"LastFittingRowStaysAbove", {100, 23}, {104, 0, 50, 20}},
-                    LabelCase{"TopRightCornerFlipsBoth", {199, 0}, {146, 4, 50, 20}}),
+    testing::Values(NearestLabelCase{"RightAndAbove", {100, 50}, {104, 27, 50, 20}},
+                    NearestLabelCase{"LeftEdgeStaysRight", {0, 50}, {4, 27, 50, 20}},
+                    NearestLabelCase{"BottomEdgeStaysAbove", {100, 99}, {104, 76, 50, 20}},
+                    NearestLabelCase{"RightEdgeFlipsLeft", {180, 50}, {127, 27, 50, 20}},
+                    NearestLabelCase{"LastFittingColumnStaysRight", {146, 50}, {150, 27, 50, 20}},
+                    NearestLabelCase{"FirstColumnTooFarFlips", {147, 50}, {94, 27, 50, 20}},
+                    NearestLabelCase{"TopEdgeFlipsBelow", {100, 10}, {104, 14, 50, 20}},
+                    NearestLabelCase{"LastFittingRowStaysAbove", {100, 23}, {104, 0, 50, 20}},
+                    NearestLabelCase{"TopRightCornerFlipsBoth", {199, 0}, {146, 4, 50, 20}}),
     testsupport::CaseName());
 
 TEST(LabelPlacementLimits, PushedInsideWhenNeitherSideFits)

@@ -8,6 +8,7 @@
 
 #include "tests/rchart/chartpixels.h"
 #include "tests/support/namedcase.h"
+#include "tests/support/nonfinite.h"
 
 #include <QImage>
 
@@ -21,12 +22,14 @@
 
 namespace {
 
-constexpr int kLeft = 60;
-constexpr int kRight = 420;
-constexpr int kTop = 20;
-constexpr int kBottom = 199;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testsupport::PrintTo;
+
+using chartpixels::kBottom;
+using chartpixels::kLeft;
+using chartpixels::kRight;
+using chartpixels::kTop;
+using testsupport::kInf;
+using testsupport::kNaN;
 
 QRgb rgbOf(TColor c)
 {
@@ -124,11 +127,6 @@ struct RowCase
     double value;
     int row;
 };
-
-std::ostream& operator<<(std::ostream& os, const RowCase& c)
-{
-    return os << c.name;
-}
 
 class ValueToRow : public ChartImage, public testing::WithParamInterface<RowCase>
 {
@@ -381,11 +379,6 @@ struct CaptionCase
     QPoint anchor;
 };
 
-std::ostream& operator<<(std::ostream& os, const CaptionCase& c)
-{
-    return os << c.name;
-}
-
 class CaptionPlace : public ChartImage, public testing::WithParamInterface<CaptionCase>
 {
 };
@@ -488,11 +481,6 @@ struct LabelCase
     TScaleLocation location;
 };
 
-std::ostream& operator<<(std::ostream& os, const LabelCase& c)
-{
-    return os << c.name;
-}
-
 class LabelPlace : public ChartImage, public testing::WithParamInterface<LabelCase>
 {
 };
@@ -568,11 +556,6 @@ struct LocationCase
     TScaleLocation location;
     QRect margin; // where the scale's ticks and labels must lie
 };
-
-std::ostream& operator<<(std::ostream& os, const LocationCase& c)
-{
-    return os << c.name;
-}
 
 class ScaleLocation : public ChartImage, public testing::WithParamInterface<LocationCase>
 {

@@ -2,6 +2,7 @@
 #include "rchart/rchart.h"
 
 #include "tests/support/namedcase.h"
+#include "tests/support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testsupport::PrintTo;
+
+using testsupport::kInf;
+using testsupport::kNaN;
 
 enum class Op { SetLow, SetHigh, LogOn, LogOff, SetMinRange };
 
@@ -28,11 +31,6 @@ struct RuleCase
     bool expectLog;
     double expectMinRange;
 };
-
-std::ostream& operator<<(std::ostream& os, const RuleCase& c)
-{
-    return os << c.name;
-}
 
 // A scale holding [low, high] in the given mode, reached through the setters.
 void prepare(TRScale& s, double low, double high, bool log)
@@ -146,11 +144,6 @@ struct ErrorCase
     const char* name;
     double low, high, minRange, newHigh;
 };
-
-std::ostream& operator<<(std::ostream& os, const ErrorCase& c)
-{
-    return os << c.name;
-}
 
 class LogScaleError : public testing::TestWithParam<ErrorCase>
 {

@@ -30,8 +30,8 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr int kLeft = 60;
-constexpr int kTop = 20;
+using chartpixels::kLeft;
+using chartpixels::kTop;
 constexpr int kWidthPx = 360;
 constexpr int kHeightPx = 179;
 
