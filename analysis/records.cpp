@@ -82,13 +82,18 @@ std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed)
     std::vector<Record> rows;
     for (const WindowAccuracy& window : result.windows) {
         for (const ComponentAccuracy& c : window.components) {
+            // A tone list's rows name its noise model, whatever it is, and
+            // each tone by its own name.
+            const Field noise = result.source ? Field{"noise_model", result.source->noiseModel}
+                                              : Field{"noise", double(result.noise)};
             rows.push_back({
                 windowField(window.name),
                 estimatorField(window.estimator),
-                {"noise", double(result.noise)},
+                noise,
                 {"draws", double(result.drawsUsed)},
                 {"seed", double(seed)},
-                {"component", panelformat::componentName(c.truth).toStdString()},
+                {"component",
+                 result.source ? c.name : panelformat::componentName(c.truth).toStdString()},
                 {"freq_bias_lines", number(c.line.bias)},
                 {"freq_rmse_lines", number(c.line.rmse)},
                 {"freq_rmse_stderr_lines", number(c.line.rmseError)},

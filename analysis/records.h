@@ -87,8 +87,9 @@ inline constexpr std::uint64_t kMaxRecordSeed = (std::uint64_t(1) << 53) - 1;
 // One record per window and component of a study with the given seed
 // (at most kMaxRecordSeed):
 // window, estimator, noise, draws, seed, component, then freq_bias_lines …
-// amp_efficiency. The bounds are given as standard deviations (the square
-// root of the variance bound); an efficiency that is not defined (no noise,
+// amp_efficiency. A tone list's study has noise_model (its text) in place of
+// noise and names each tone as studysource::componentName does. The bounds are given as standard
+// deviations (the square root of the variance bound); an efficiency that is not defined (no noise,
 // or no error at all) has no value.
 std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed);
 
