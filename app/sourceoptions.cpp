@@ -74,7 +74,7 @@ int transformSize(const QString& option, const QString& text)
 }
 
 SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& settings,
-                        std::optional<int> size, bool recordings)
+                        std::optional<int> size, bool recordings, signalsource::DefaultPhase phase)
 {
     SourceChoice choice;
     const bool tones = parser.isSet(kTones);
@@ -100,8 +100,7 @@ SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& set
     choice.tones = parser.value(kTones);
     choice.noiseModel = parser.value(kNoiseModel);
     const auto list = parsed(QStringLiteral("tones"), [&] {
-        return signalsource::parseToneList(choice.tones.toStdString(),
-                                           signalsource::DefaultPhase::zero);
+        return signalsource::parseToneList(choice.tones.toStdString(), phase);
     });
     const auto noise = parsed(QStringLiteral("noise-model"), [&] {
         return signalsource::parseNoiseModel(choice.noiseModel.toStdString());
@@ -134,7 +133,7 @@ void transformSource(const signalsource::SignalSource& source, const RunSettings
     windowedtransform::transformSamples(out.fft, out.samples);
 }
 
-records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped)
+records::Record sourceSettings(const SourceChoice& choice)
 {
     const auto text = [](const QString& value) -> records::Value {
         if (value.isEmpty())
@@ -147,8 +146,12 @@ records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped)
         {"quantize", text(choice.quantize)},
         {"size", double(choice.source->size())},
         {"rate_hz", choice.source->sampleRate()},
-        {"clipped_samples", double(clipped)},
     };
+}
+
+records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped)
+{
+    return records::joined({sourceSettings(choice), {{"clipped_samples", double(clipped)}}});
 }
 
 void reportClipping(std::size_t clipped, int N)
