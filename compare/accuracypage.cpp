@@ -159,7 +159,8 @@ QWidget* AccuracyPage::buildSource()
         entry.problem->setStyleSheet(QStringLiteral("color: red"));
         entry.problem->hide();
         form->addRow(label, entry.edit);
-        form->addRow(QString(), entry.problem);
+        // Beneath its field, the panel's whole width, so a message seldom wraps.
+        form->addRow(entry.problem);
     }
     m_toneFields->hide();
     column->addWidget(m_toneFields);
@@ -535,6 +536,10 @@ void AccuracyPage::fillComponents(const StudyResult& result)
     if (same)
         return;
     const QSignalBlocker quiet(m_componentBox);
+    // A tone's name is longer than the test signal's; the box then fits it.
+    const bool named = !components.empty() && !components.front().name.empty();
+    m_componentBox->setSizeAdjustPolicy(named ? QComboBox::AdjustToContents
+                                              : QComboBox::AdjustToContentsOnFirstShow);
     m_componentBox->clear();
     for (const ComponentAccuracy& c : components)
         m_componentBox->addItem(AccuracyModel::componentName(c), c.index);
