@@ -90,20 +90,31 @@ std::vector<Measurement> measureWindows(const StudyPlan& plan, int threads)
     return measured;
 }
 
-std::string rowReason(const char* noun, int index, const ComponentRow& row)
+// How a refusal names the rows it leaves out.
+struct RowWords
 {
-    const std::string name = std::string(noun) + " ";
+    // One row ("component 2"), what the rows are of, and why an absent one is.
+    const char* noun;
+    const char* ofWhat;
+    const char* absent;
+};
+constexpr RowWords kComponentWords{"component", "the test signal", "is absent"};
+constexpr RowWords kToneWords{"tone", "the list", "has amplitude 0"};
+
+std::string rowReason(const RowWords& words, int index, const ComponentRow& row)
+{
+    const std::string name = std::string(words.noun) + " ";
     std::string reason = name + std::to_string(index + 1);
     if (row.state == ComponentRow::State::Absent)
-        return reason + (noun == std::string_view("tone") ? " has amplitude 0" : " is absent");
+        return reason + " " + words.absent;
     if (row.overlapsWith < 0)
         return reason + " overlaps its own mirror";
     return reason + " overlaps " + name + std::to_string(row.overlapsWith + 1);
 }
 
 // The rows a study can estimate, present and not overlapping; else throws
-// naming each row's reason and what the rows are of.
-std::vector<int> estimable(std::span<const ComponentRow> rows, const char* noun, const char* ofWhat)
+// naming each row's reason.
+std::vector<int> estimable(std::span<const ComponentRow> rows, const RowWords& words)
 {
     std::vector<int> estimable;
     std::string reasons;
@@ -114,11 +125,11 @@ std::vector<int> estimable(std::span<const ComponentRow> rows, const char* noun,
         if (!excluded)
             estimable.push_back(c);
         else
-            reasons += (reasons.empty() ? "" : "; ") + rowReason(noun, c, row);
+            reasons += (reasons.empty() ? "" : "; ") + rowReason(words, c, row);
     }
     if (estimable.empty())
-        throw std::invalid_argument(std::string("No ") + noun + " of " + ofWhat +
-                                    " can be estimated" + (reasons.empty() ? "" : ": ") + reasons);
+        throw std::invalid_argument(std::string("No ") + words.noun + " of " + words.ofWhat +
+                                    " can be estimated: " + reasons);
     return estimable;
 }
 
@@ -151,12 +162,12 @@ AccuracyStudy::~AccuracyStudy()
 
 std::vector<int> AccuracyStudy::estimableComponents(const std::array<ComponentRow, 3>& rows)
 {
-    return estimable(rows, "component", "the test signal");
+    return estimable(rows, kComponentWords);
 }
 
 std::vector<int> AccuracyStudy::estimableTones(std::span<const ComponentRow> rows)
 {
-    return estimable(rows, "tone", "the list");
+    return estimable(rows, kToneWords);
 }
 
 // The noise-free part of the signal (of the bench's), and the components the

@@ -62,7 +62,7 @@ struct PartialStudy
     // and '_', none of the identity's own.
     std::vector<Field> labels;
     // The tone list the study draws; empty for the bench's test signal. Its
-    // text forms, N and rate are part of the identity (a sweep's noise model
+    // text forms, N and rate belong to the identity (a sweep's noise model
     // as given, before each level replaces its range).
     std::optional<StudySource> source;
     std::vector<fourier::WindowSpec> windows;

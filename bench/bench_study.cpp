@@ -15,8 +15,8 @@
 // BM_ToneStudyThroughput: the throughput study (1,000 draws, eight windows)
 // of a tone list instead of the test signal: two tones at N = 2048, one of
 // them with a random phase in every draw, gaussian noise and a 16-bit
-// quantiser; each draw synthesises the tones anew (no shared noise-free
-// part), so it costs more than the bench's signal.
+// quantiser; each draw synthesises the tones anew (the draws share no
+// noise-free samples), so it costs more than the bench's signal.
 // BM_StudySweep/<levels>: a sweep over the noise levels 0, 5, ... 100 with
 // the same eight windows and 1,000 draws per level; the argument takes the
 // first <levels> of the 21 levels, so a scaled-down run extrapolates by
