@@ -1,7 +1,6 @@
 #include "app/sourceoptions.h"
 
 #include "analysis/randomstate.h"
-#include "analysis/windowedtransform.h"
 #include "app/options.h"
 #include "app/output.h"
 
@@ -123,14 +122,8 @@ SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& set
 void transformSource(const signalsource::SignalSource& source, const RunSettings& settings,
                      SourceTransform& out)
 {
-    const int N = source.size();
-    out.samples.assign(std::size_t(N), 0.0);
     RandomState = RandomStartValue;
-    out.clipped = source.synthesise({}, out.samples);
-    out.fft.SetSpectrumSize(N);
-    windowedtransform::applyWindow(
-        out.fft, windowedtransform::appliedWindow(settings.window, std::size_t(N)));
-    windowedtransform::transformSamples(out.fft, out.samples);
+    sourcespectrum::synthesise(source, settings.window, out);
 }
 
 records::Record sourceSettings(const SourceChoice& choice)

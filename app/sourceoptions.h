@@ -7,6 +7,7 @@
 
 #include "analysis/records.h"
 #include "analysis/signalsource.h"
+#include "analysis/sourcespectrum.h"
 #include "app/benchrun.h"
 #include "fourier/fastfourier.h"
 
@@ -53,13 +54,8 @@ double sampleRate(const QCommandLineParser& parser);
 
 // One synthesis of a source (draw 0 of seed 0; the bench signal from the
 // cycle generator's start, as the window's first cycle) under the
-// settings' window.
-struct SourceTransform
-{
-    std::vector<double> samples;
-    std::size_t clipped = 0;
-    TFastFourier fft;
-};
+// settings' window, as sourcespectrum makes it for the signal view too.
+using SourceTransform = sourcespectrum::Synthesis;
 void transformSource(const signalsource::SignalSource& source, const RunSettings& settings,
                      SourceTransform& out);
 
