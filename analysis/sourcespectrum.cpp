@@ -4,13 +4,18 @@
 
 namespace sourcespectrum {
 
+std::size_t draw(const signalsource::SignalSource& source, std::vector<double>& samples)
+{
+    samples.assign(std::size_t(source.size()), 0.0);
+    return source.synthesise({}, samples);
+}
+
 void synthesise(const signalsource::SignalSource& source, const fourier::WindowSpec& window,
                 Synthesis& out)
 {
     const int N = source.size();
     const AppliedWindow applied = windowedtransform::appliedWindow(window, std::size_t(N));
-    out.samples.assign(std::size_t(N), 0.0);
-    out.clipped = source.synthesise({}, out.samples);
+    out.clipped = draw(source, out.samples);
     out.fft.SetSpectrumSize(N);
     windowedtransform::applyWindow(out.fft, applied);
     windowedtransform::transformSamples(out.fft, out.samples);

@@ -26,6 +26,10 @@ struct Synthesis
     TFastFourier fft;
 };
 
+// Draw 0 of seed 0 of source into samples (resized to its N); answers how
+// many samples the quantiser clipped.
+std::size_t draw(const signalsource::SignalSource& source, std::vector<double>& samples);
+
 // Synthesises draw 0 of seed 0 of source into out and transforms it under
 // window. A bench source on the cycle's generator reads RandomState as it
 // finds it: whoever wants the window's first cycle resets it first. Throws

@@ -52,6 +52,7 @@ SignalView& RecordingOpener::madeView()
         m_view = new SignalView(m_bench.dialogs(), &m_owner);
         connect(m_view, &SignalView::openRequested, this, &RecordingOpener::ask);
         watch(*m_view);
+        emit viewMade(m_view);
     }
     return *m_view;
 }

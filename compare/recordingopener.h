@@ -29,6 +29,10 @@ public:
     // Null until the first file.
     SignalView* view() const { return m_view; }
 
+signals:
+    // The view was made (once).
+    void viewMade(SignalView* view);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
