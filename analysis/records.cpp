@@ -74,6 +74,27 @@ Record componentFields(const ComponentRow& row, int N)
     };
 }
 
+Record knownToneFields(const ComponentRow& row, std::size_t tone, double hertzPerLine)
+{
+    const bool estimated = row.state == ComponentRow::State::Estimated;
+    const auto ifEstimated = [estimated](double value) {
+        return estimated ? number(value) : Value{};
+    };
+    const EstimateError error = estimateError(row);
+    return {
+        {"tone", double(tone + 1)},
+        {"status", statusText(row.state)},
+        {"true_line", row.trueLine},
+        {"true_hz", number(row.trueLine * hertzPerLine)},
+        {"true_amplitude", row.truth.amplitude},
+        {"estimated_line", ifEstimated(row.estimatedLine)},
+        {"estimated_hz", ifEstimated(row.estimatedLine * hertzPerLine)},
+        {"estimated_amplitude", ifEstimated(row.estimatedAmplitude)},
+        {"error_lines", ifEstimated(error.lines)},
+        {"error_percent", ifEstimated(error.percent)},
+    };
+}
+
 std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed)
 {
     const auto efficiency = [](const ErrorSummary& e) {

@@ -81,6 +81,13 @@ Record figureFields(const std::optional<fourier::WindowFigures>& figures);
 // no value unless it is "ok".
 Record componentFields(const ComponentRow& row, int N);
 
+// tone (its place in the list, from 1), status, true_line, true_hz,
+// true_amplitude, estimated_line, estimated_hz, estimated_amplitude,
+// error_lines, error_percent for one listed tone's row
+// (Measurement::toneRows) at hertzPerLine; status as componentFields says
+// it, the estimate's fields without a value unless it is "ok".
+Record knownToneFields(const ComponentRow& row, std::size_t tone, double hertzPerLine);
+
 // Largest seed a record holds exactly (a number is a double).
 inline constexpr std::uint64_t kMaxRecordSeed = (std::uint64_t(1) << 53) - 1;
 
