@@ -37,7 +37,13 @@ std::vector<long double> weights(const TFastFourier& fft)
 
 DynamicFigures figures(const Synthesis& synthesis, const DynamicSettings& settings)
 {
-    return DynamicAnalyzer(weights(synthesis.fft)).analyse(powers(synthesis.fft), settings);
+    return figures(DynamicAnalyzer(weights(synthesis.fft)), synthesis, settings);
+}
+
+DynamicFigures figures(const DynamicAnalyzer& analyzer, const Synthesis& synthesis,
+                       const DynamicSettings& settings)
+{
+    return analyzer.analyse(powers(synthesis.fft), settings);
 }
 
 } // namespace sourcespectrum

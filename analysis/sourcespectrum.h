@@ -47,5 +47,8 @@ std::vector<long double> weights(const TFastFourier& fft);
 // The converter figures of synthesis's spectrum. Throws as DynamicAnalyzer
 // does.
 DynamicFigures figures(const Synthesis& synthesis, const DynamicSettings& settings);
+// The same with an analyzer made already for weights(synthesis.fft).
+DynamicFigures figures(const DynamicAnalyzer& analyzer, const Synthesis& synthesis,
+                       const DynamicSettings& settings);
 
 } // namespace sourcespectrum

@@ -7,10 +7,12 @@
 // BM_SignalViewChange/0: the window, between hft95 and Hamming.
 // BM_SignalViewChange/1: the overlap, between 50 % and 75 %.
 //
-// BM_SignalViewSynthetic/N: the same answer for a synthetic signal (a 16-bit
-// converter's tone with two harmonics in a little noise) of N samples, the
-// window flipped between the converter window and hft95: synthesis, the
-// transforms, the tones found, the converter figures and the sine fit.
+// BM_SignalViewSynthetic/N/C: the same answer for a synthetic signal (a
+// 16-bit converter's tone with two harmonics in a little noise) of N
+// samples: synthesis, the transforms, the tones found, the converter figures
+// and the sine fit. C = 0: the window flipped between the converter window
+// and hft95; C = 1: the tone's amplitude edited (Enter in the tone list),
+// where the view keeps the window's tone finder and analyzer.
 #include "bench/recordingfile.h"
 #include "compare/signalview.h"
 #include "frmfft/exportdialogs.h"
@@ -85,18 +87,26 @@ void BM_SignalViewSynthetic(benchmark::State& state)
         return;
     }
     auto* window = view.findChild<QComboBox*>(QStringLiteral("WindowBox"));
+    auto* tones = view.findChild<QLineEdit*>(QStringLiteral("TonesEdit"));
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        window->setCurrentText(flip ? QStringLiteral("kaiser:24") : QStringLiteral("hft95"));
+        if (state.range(1) == 0) {
+            window->setCurrentText(flip ? QStringLiteral("kaiser:24") : QStringLiteral("hft95"));
+        } else {
+            tones->setText(flip ? QStringLiteral("1000.3hz:0.98:0:-90/-100")
+                                : QStringLiteral("1000.3hz:0.99:0:-90/-100"));
+            emit tones->returnPressed();
+        }
         benchmark::DoNotOptimize(view.figures().enobBits.value);
     }
     if (!dialogs.error.isEmpty())
         state.SkipWithError(dialogs.error.toStdString().c_str());
 }
 BENCHMARK(BM_SignalViewSynthetic)
-    ->Arg(4096)
-    ->Arg(65536)
+    ->Args({4096, 0})
+    ->Args({65536, 0})
+    ->Args({65536, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -494,7 +494,7 @@ bool SignalView::refresh(Recording& recording)
             });
         if (!complete)
             return false;
-        s.tones = toneslist::found(average, s.sampleRate, s.fullScale);
+        s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale);
         s.magnitudes = average.magnitudes();
         s.averages = average.count();
         s.coherentGain = average.coherentGain();
@@ -503,7 +503,7 @@ bool SignalView::refresh(Recording& recording)
         settings.sampleRate = s.sampleRate;
         settings.fullScale = s.fullScale;
         try {
-            s.figures = averagefigures::of(average, settings);
+            s.figures = averagefigures::of(analyzerFor(average.weights()), average, settings);
         } catch (const std::invalid_argument& e) {
             s.figures = refused(e.what());
         }
@@ -553,14 +553,15 @@ bool SignalView::refreshSynthetic()
         sourcespectrum::synthesise(*source, window, synthesis);
         SpectrumAverage average(window, N);
         average.add(synthesis.samples);
-        s.tones = toneslist::found(average, s.sampleRate, s.fullScale);
+        s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale);
         s.magnitudes = average.magnitudes();
         s.coherentGain = average.coherentGain();
         DynamicSettings settings;
         settings.sampleRate = s.sampleRate;
         settings.fullScale = s.fullScale;
         try {
-            s.figures = sourcespectrum::figures(synthesis, settings);
+            s.figures = sourcespectrum::figures(analyzerFor(sourcespectrum::weights(synthesis.fft)),
+                                                synthesis, settings);
         } catch (const std::invalid_argument& e) {
             s.figures = refused(e.what());
         }
@@ -585,6 +586,28 @@ bool SignalView::refreshSynthetic()
             .arg(m_toneRate->value()));
     display(std::move(s));
     return true;
+}
+
+const ToneFinder& SignalView::finderFor(const SpectrumAverage& average)
+{
+    if (!m_finder || m_finderGain != average.coherentGain() ||
+        !std::ranges::equal(m_finderWeights, average.weights())) {
+        m_finder.reset();
+        m_finder = toneslist::finderFor(average);
+        m_finderWeights.assign(average.weights().begin(), average.weights().end());
+        m_finderGain = average.coherentGain();
+    }
+    return *m_finder;
+}
+
+const DynamicAnalyzer& SignalView::analyzerFor(std::span<const long double> weights)
+{
+    if (!m_analyzer || !std::ranges::equal(m_analyzerWeights, weights)) {
+        m_analyzer.reset();
+        m_analyzer = std::make_unique<DynamicAnalyzer>(weights);
+        m_analyzerWeights.assign(weights.begin(), weights.end());
+    }
+    return *m_analyzer;
 }
 
 void SignalView::display(Shown s)

@@ -32,11 +32,13 @@
 #include "analysis/recording.h"
 #include "analysis/signalsource.h"
 #include "analysis/sinefit.h"
+#include "analysis/tonefinder.h"
 #include "analysis/toneslist.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class ExportDialogs;
@@ -109,6 +111,11 @@ private:
     // Sets the Source box and its fields' page without a refresh.
     void setSourceBox(bool synthetic);
     void display(Shown shown);
+    // The finder and the analyzer for these weights: their tables cost as
+    // much as the rest of a refresh, so they are kept while the weights
+    // stay the same (the same window and N). Throw as they do.
+    const ToneFinder& finderFor(const SpectrumAverage& average);
+    const DynamicAnalyzer& analyzerFor(std::span<const long double> weights);
     void showWaveform(std::uint64_t start, const std::vector<double>& samples, double fullScale);
     QWidget* figuresPanel();
     void showFigures(const QString& windowText, const std::string& clipping);
@@ -120,6 +127,11 @@ private:
     DynamicFigures m_figures;
     SineFit m_sineFit;
     std::unique_ptr<signalsource::ToneSource> m_synthetic;
+    std::unique_ptr<ToneFinder> m_finder;
+    std::vector<long double> m_finderWeights;
+    double m_finderGain = 0;
+    std::unique_ptr<DynamicAnalyzer> m_analyzer;
+    std::vector<long double> m_analyzerWeights;
     std::vector<double> m_samples;
     double m_sampleRate = 1;
     double m_fullScale = 1;

@@ -569,6 +569,14 @@ TEST_F(RecordingOpenerTest, CtrlNOnTheMainWindowShowsASyntheticSignalWithoutACyc
     EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_TRUE(cancelledFileDialog([open] { open->trigger(); }));
     EXPECT_NE(opener().view()->synthetic(), nullptr);
+
+    // Ctrl+W closes it, as the comparison closes.
+    SignalView& view = *opener().view();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(cycles(), 0);
 }
 
 } // namespace
