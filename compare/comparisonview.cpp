@@ -11,6 +11,7 @@
 #include "compare/recordingopener.h"
 #include "compare/signalview.h"
 #include "compare/tabletext.h"
+#include "compare/tonesourcetext.h"
 #include "compare/windowadder.h"
 #include "fourier/windownames.h"
 #include "frmfft/benchlink.h"
@@ -671,29 +672,9 @@ bool ComparisonView::readToneList(std::vector<double>& samples,
 {
     std::unique_ptr<signalsource::ToneSource> made;
     try {
-        const auto field = [](const char* what, const QLineEdit* edit, const auto& parse) {
-            try {
-                return parse(edit->text().trimmed().toStdString());
-            } catch (const std::invalid_argument& e) {
-                throw std::invalid_argument(std::string(what) + ": " + e.what());
-            }
-        };
-        const auto list = field("Tones", m_tonesEdit, [](const std::string& text) {
-            return signalsource::parseToneList(text, signalsource::DefaultPhase::zero);
-        });
-        const auto noise = field("Noise", m_noiseEdit, signalsource::parseNoiseModel);
-        std::optional<signalsource::Quantiser> quantiser;
-        if (!m_quantiserEdit->text().trimmed().isEmpty())
-            quantiser = field("Quantiser", m_quantiserEdit, signalsource::parseQuantiser);
-        bool number = false;
-        const double rate = m_rateEdit->text().trimmed().toDouble(&number);
-        if (!number || !std::isfinite(rate) || !(rate > 0))
-            throw std::invalid_argument("Rate: \u201c" + m_rateEdit->text().toStdString() +
-                                        "\u201d is not a sample rate above 0 Hz");
-        made = field("Tones", m_tonesEdit, [&](const std::string& text) {
-            return std::make_unique<signalsource::ToneSource>(
-                list, noise, quantiser, m_sizeBox->currentData().toInt(), rate, text);
-        });
+        made = tonesourcetext::parse(m_tonesEdit->text(), m_noiseEdit->text(),
+                                     m_quantiserEdit->text(), m_sizeBox->currentData().toInt(),
+                                     tonesourcetext::parseRate(m_rateEdit->text()));
     } catch (const std::invalid_argument& e) {
         m_sourceNote->setText(QString::fromStdString(e.what()));
         return false;

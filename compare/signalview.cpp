@@ -5,6 +5,7 @@
 #include "analysis/signalsource.h"
 #include "analysis/sourcespectrum.h"
 #include "analysis/spectrumaverage.h"
+#include "compare/tonesourcetext.h"
 #include "fourier/windowspec.h"
 #include "frmfft/exportdialogs.h"
 #include "rchart/rchart.h"
@@ -523,24 +524,8 @@ bool SignalView::refreshSynthetic()
     std::unique_ptr<signalsource::ToneSource> source;
     Shown s;
     try {
-        const auto field = [](const char* what, const QLineEdit* edit, const auto& parse) {
-            try {
-                return parse(edit->text().trimmed().toStdString());
-            } catch (const std::invalid_argument& e) {
-                throw std::invalid_argument(std::string(what) + ": " + e.what());
-            }
-        };
-        const auto list = field("Tones", m_tonesEdit, [](const std::string& text) {
-            return signalsource::parseToneList(text, signalsource::DefaultPhase::zero);
-        });
-        const auto noise = field("Noise", m_noiseEdit, signalsource::parseNoiseModel);
-        std::optional<signalsource::Quantiser> quantiser;
-        if (!m_quantiserEdit->text().trimmed().isEmpty())
-            quantiser = field("Quantiser", m_quantiserEdit, signalsource::parseQuantiser);
-        source = field("Tones", m_tonesEdit, [&](const std::string& text) {
-            return std::make_unique<signalsource::ToneSource>(list, noise, quantiser, N,
-                                                              m_toneRate->value(), text);
-        });
+        source = tonesourcetext::parse(m_tonesEdit->text(), m_noiseEdit->text(),
+                                       m_quantiserEdit->text(), N, m_toneRate->value());
         const fourier::WindowSpec window =
             fourier::parseWindowSpec(m_window->currentText().toStdString());
         s.defaultWindow = window == defaultDynamicWindow();
