@@ -128,6 +128,7 @@ ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner, RecordingOpener
     estimatorRow->addWidget(m_estimatorBox);
     estimatorRow->addWidget(buildSourceRow(), 1);
     tables->addLayout(estimatorRow);
+    tables->addWidget(m_toneFields);
     tables->addWidget(m_table, 3);
     tables->addWidget(m_bestTable, 1);
     lower->addLayout(tables, 1);
@@ -264,6 +265,8 @@ void ComparisonView::refreshBest()
                     int(t), column,
                     new QTableWidgetItem(column < cells.size() ? cells[column] : QString()));
         }
+        // The tones' names are longer than the components'.
+        m_bestTable->resizeColumnToContents(0);
         return;
     }
     const auto components = testsignal::components(m_bench.settings().harmonic);
@@ -555,7 +558,8 @@ QWidget* ComparisonView::buildSourceRow()
     layout->addWidget(label);
     layout->addWidget(m_sourceBox);
 
-    m_toneFields = new QWidget(row);
+    // A row of its own under the box, shown while the box says "Tone list".
+    m_toneFields = new QWidget(this);
     auto* fields = new QHBoxLayout(m_toneFields);
     fields->setContentsMargins(0, 0, 0, 0);
     const auto edit = [&](const char* name, const QString& caption, const QString& text,
@@ -573,7 +577,7 @@ QWidget* ComparisonView::buildSourceRow()
     m_tonesEdit = edit("SourceTonesEdit", QStringLiteral("&Tones"), kDefaultTones,
                        QStringLiteral("LINE:AMPLITUDE[:PHASE[:DBC/DBC/...]] items and dc:VALUE, "
                                       "as fftbench --tones reads them; Enter applies"));
-    m_tonesEdit->setMinimumWidth(160);
+    m_tonesEdit->setMinimumWidth(240);
     m_noiseEdit = edit("SourceNoiseEdit", QStringLiteral("N&oise"), kDefaultNoise,
                        QStringLiteral("none, uniform:N or gaussian:SIGMA; Enter applies"));
     m_quantiserEdit = edit("SourceQuantiserEdit", QStringLiteral("&Quantiser"), QString(),
@@ -589,8 +593,8 @@ QWidget* ComparisonView::buildSourceRow()
     fields->addWidget(m_sizeBox);
     m_rateEdit = edit("SourceRateEdit", QStringLiteral("R&ate (Hz)"), QString::number(kDefaultRate),
                       QStringLiteral("Hertz; Enter applies"));
+    fields->addStretch(1);
     m_toneFields->hide();
-    layout->addWidget(m_toneFields);
     m_sourceNote = new QLabel(row);
     m_sourceNote->setObjectName(QStringLiteral("SourceNote"));
     m_sourceNote->setWordWrap(true);
