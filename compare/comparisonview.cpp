@@ -660,10 +660,11 @@ bool ComparisonView::applySource()
     columns.hertzPerLine = hertzPerLine;
     for (std::size_t t = 0; t < tones.size(); ++t)
         columns.names.push_back(
-            truthKnown ? QStringLiteral("tone %1, line %2").arg(t + 1).arg(tones[t].line, 0, 'g', 8)
-                       : QStringLiteral("tone %1, %2 Hz")
-                             .arg(t + 1)
-                             .arg(tones[t].line * hertzPerLine, 0, 'f', 3));
+            truthKnown
+                ? QStringLiteral("tone %1 at line %2").arg(t + 1).arg(tones[t].line, 0, 'g', 8)
+                : QStringLiteral("tone %1 at %2 Hz")
+                      .arg(t + 1)
+                      .arg(tones[t].line * hertzPerLine, 0, 'f', 3));
     m_sourceShown = true;
     m_model->setToneColumns(std::move(columns));
     refreshList();

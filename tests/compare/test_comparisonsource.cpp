@@ -117,8 +117,8 @@ TEST_F(ComparisonSource, AToneListGivesEachToneItsColumnsReadAsTheMeasurementRea
     EXPECT_EQ(view().toneSource()->size(), 4096);
 
     ASSERT_EQ(view().model()->columnCount(), first + 6);
-    EXPECT_EQ(header(first), "tone 1, line 100.3: error (lines)");
-    EXPECT_EQ(header(first + 5), "tone 3, line 400.5: error (%)");
+    EXPECT_EQ(header(first), "tone 1 at line 100.3: error (lines)");
+    EXPECT_EQ(header(first + 5), "tone 3 at line 400.5: error (%)");
     // Each column's smallest error is marked, as the main window's are.
     EXPECT_EQ(stars(), 6);
 
@@ -153,7 +153,7 @@ TEST_F(ComparisonSource, AToneListGivesEachToneItsColumnsReadAsTheMeasurementRea
     // The best pair per tone, named by the tone.
     QTableWidget* best = view().bestTable();
     ASSERT_EQ(best->rowCount(), 3);
-    EXPECT_EQ(best->item(1, 0)->text(), "tone 2, line 130.7");
+    EXPECT_EQ(best->item(1, 0)->text(), "tone 2 at line 130.7");
     EXPECT_FALSE(best->item(1, 1)->text().isEmpty());
 
     // Fewer tones, fewer columns; none of it ran a cycle.
@@ -250,11 +250,11 @@ TEST_F(ComparisonSource, TheSignalWindowsRecordingIsReadWithoutATruthItsSyntheti
     // The comparison follows the Signal window.
     ASSERT_EQ(view().model()->columnCount(), first + 4);
     // Named by the frequencies found there.
-    EXPECT_EQ(header(first), QStringLiteral("tone 1, %1 Hz: frequency (Hz)")
+    EXPECT_EQ(header(first), QStringLiteral("tone 1 at %1 Hz: frequency (Hz)")
                                  .arg(page->tones()[0].frequencyHz, 0, 'f', 3));
     EXPECT_EQ(
         header(first + 3),
-        QStringLiteral("tone 2, %1 Hz: amplitude").arg(page->tones()[1].frequencyHz, 0, 'f', 3));
+        QStringLiteral("tone 2 at %1 Hz: amplitude").arg(page->tones()[1].frequencyHz, 0, 'f', 3));
     EXPECT_TRUE(view().sourceNote()->text().contains("truth is unknown"));
     EXPECT_EQ(stars(), 0);
     EXPECT_EQ(view().bestTable()->item(0, 1)->text(), "truth unknown");
