@@ -24,7 +24,7 @@ void synthesise(const signalsource::SignalSource& source, const fourier::WindowS
 std::vector<double> powers(const TFastFourier& fft)
 {
     std::vector<double> power;
-    power.reserve(std::size_t(fft.SpectrumSize() / 2 + 1));
+    power.reserve(std::size_t(fft.SpectrumSize()) / 2 + 1);
     for (int k = 0; k <= fft.SpectrumSize() / 2; ++k)
         power.push_back(fft.PowerAt(k));
     return power;
