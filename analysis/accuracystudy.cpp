@@ -2,12 +2,14 @@
 
 #include "analysis/fpfaults.h"
 #include "analysis/studydrawer.h"
+#include "analysis/studysource.h"
 #include "analysis/studysummary.h"
 #include "analysis/windowedtransform.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -88,14 +90,47 @@ std::vector<Measurement> measureWindows(const StudyPlan& plan, int threads)
     return measured;
 }
 
-std::string rowReason(int index, const ComponentRow& row)
+// How a refusal names the rows it leaves out.
+struct RowWords
 {
-    std::string reason = "component " + std::to_string(index + 1);
+    // One row ("component 2"), what the rows are of, and why an absent one is.
+    const char* noun;
+    const char* ofWhat;
+    const char* absent;
+};
+constexpr RowWords kComponentWords{"component", "the test signal", "is absent"};
+constexpr RowWords kToneWords{"tone", "the list", "has amplitude 0"};
+
+std::string rowReason(const RowWords& words, int index, const ComponentRow& row)
+{
+    const std::string name = std::string(words.noun) + " ";
+    std::string reason = name + std::to_string(index + 1);
     if (row.state == ComponentRow::State::Absent)
-        return reason + " is absent";
+        return reason + " " + words.absent;
     if (row.overlapsWith < 0)
         return reason + " overlaps its own mirror";
-    return reason + " overlaps component " + std::to_string(row.overlapsWith + 1);
+    return reason + " overlaps " + name + std::to_string(row.overlapsWith + 1);
+}
+
+// The rows a study can estimate, present and not overlapping; else throws
+// naming each row's reason.
+std::vector<int> estimable(std::span<const ComponentRow> rows, const RowWords& words)
+{
+    std::vector<int> estimable;
+    std::string reasons;
+    for (int c = 0; c < int(rows.size()); ++c) {
+        const ComponentRow& row = rows[std::size_t(c)];
+        const bool excluded = row.state == ComponentRow::State::Absent ||
+                              row.state == ComponentRow::State::Overlapping;
+        if (!excluded)
+            estimable.push_back(c);
+        else
+            reasons += (reasons.empty() ? "" : "; ") + rowReason(words, c, row);
+    }
+    if (estimable.empty())
+        throw std::invalid_argument(std::string("No ") + words.noun + " of " + words.ofWhat +
+                                    " can be estimated: " + reasons);
+    return estimable;
 }
 
 } // namespace
@@ -127,39 +162,40 @@ AccuracyStudy::~AccuracyStudy()
 
 std::vector<int> AccuracyStudy::estimableComponents(const std::array<ComponentRow, 3>& rows)
 {
-    std::vector<int> estimable;
-    std::string reasons;
-    for (int c = 0; c < int(rows.size()); ++c) {
-        const ComponentRow& row = rows[std::size_t(c)];
-        const bool excluded = row.state == ComponentRow::State::Absent ||
-                              row.state == ComponentRow::State::Overlapping;
-        if (!excluded)
-            estimable.push_back(c);
-        else
-            reasons += (reasons.empty() ? "" : "; ") + rowReason(c, row);
-    }
-    if (estimable.empty())
-        throw std::invalid_argument("No component of the test signal can be estimated: " + reasons);
-    return estimable;
+    return estimable(rows, kComponentWords);
 }
 
-// The noise-free part of the signal, and the components the measurement
-// panel estimates for these settings, taken from a Measurement of the
-// noise-free signal so the study excludes exactly what the panel does.
+std::vector<int> AccuracyStudy::estimableTones(std::span<const ComponentRow> rows)
+{
+    return estimable(rows, kToneWords);
+}
+
+// The noise-free part of the signal (of the bench's), and the components the
+// measurement panel estimates for these settings, taken from a Measurement
+// of the noise-free signal so the study excludes exactly what the panel
+// does. A tone list's rows are placed by their lines alone, so its first
+// draw serves.
 void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measurements)
 {
     m_plan.measurements = std::move(measurements);
     m_plan.noise = m_settings.noise;
-    m_plan.harmonic = m_settings.harmonic;
+    m_plan.harmonic = m_settings.source ? 0 : m_settings.harmonic;
     m_plan.seed = m_settings.seed;
     m_plan.windows = m_settings.windows;
     m_plan.estimators = m_settings.estimators;
-    constexpr auto n = std::size_t(testsignal::kSamples);
+    if (m_settings.source) {
+        m_plan.source = std::make_shared<const signalsource::ToneSource>(
+            studysource::toneSource(*m_settings.source));
+        m_plan.tones = m_plan.source->tones();
+    }
+    const auto n = std::size_t(m_plan.size());
     for (const fourier::WindowSpec& window : m_plan.windows)
         m_plan.prepared.push_back(
             windowedtransform::preparedWindow(windowedtransform::appliedWindow(window, n), n));
-    m_plan.waves.resize(testsignal::kSamples);
-    runChecked([&] { testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves); });
+    if (!m_plan.source) {
+        m_plan.waves.resize(n);
+        runChecked([&] { testsignal::fillWaves(1, m_plan.harmonic, m_plan.waves); });
+    }
     StudyPlan noiseFree = m_plan;
     noiseFree.noise = 0;
     if (!m_plan.measurements)
@@ -169,8 +205,15 @@ void AccuracyStudy::plan(std::shared_ptr<const std::vector<Measurement>> measure
     runChecked([&] {
         StudyDrawer drawer(noiseFree);
         drawer.synthesise(0);
-        const auto& rows = drawer.measure(0).rows();
-        for (const int c : estimableComponents(rows))
+        const Measurement& measured = drawer.measure(0);
+        if (m_plan.source) {
+            const double variance = studysource::noiseVariance(*m_settings.source);
+            for (const int t : estimableTones(measured.toneRows()))
+                m_plan.components.push_back(
+                    studysource::component(*m_plan.source, *m_settings.source, t, variance));
+            return;
+        }
+        for (const int c : estimableComponents(measured.rows()))
             m_plan.components.push_back(studysummary::component(c, m_plan.harmonic, m_plan.noise));
     });
 }
@@ -299,8 +342,9 @@ void AccuracyStudy::finish()
     try {
         const std::lock_guard lock(m_mutex);
         m_pending.clear();
-        m_result.noise = m_plan.noise;
+        m_result.noise = m_settings.source ? studysource::level(*m_settings.source) : m_plan.noise;
         m_result.harmonic = m_plan.harmonic;
+        m_result.source = m_settings.source;
         m_result.draws = m_settings.draws;
         m_result.drawsUsed =
             studysummary::drawsIn({m_chunks.first, m_chunks.first + m_merged}, m_settings.draws);

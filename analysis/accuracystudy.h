@@ -2,10 +2,13 @@
 // find the test signal's components in noise: K independent draws of the
 // bench's noise at level n, each synthesised once and measured under every
 // window of the settings, summarised per window and component as bias and
-// RMSE (with standard errors) beside the Cramér–Rao bound.
+// RMSE (with standard errors) beside the Cramér–Rao bound. Or the same for a
+// tone list (StudySettings::source): its tones are the components, each
+// draw its synthesis of DrawKey{seed, d} (noise, random phases), the bounds
+// those of its noise (studysource.h).
 //
 // Reproducible: draw d of a study with seed s always gets the same noise
-// (studynoise.h), draws are tallied in fixed chunks of kChunkDraws in draw
+// (studynoise.h, signalsource.h), draws are tallied in fixed chunks of kChunkDraws in draw
 // order and the chunks merged in chunk order, so the results are bit for bit
 // the same for any number of threads.
 //
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -49,7 +53,8 @@ public:
     // threads, an empty window list, a bench window outside the eight, a
     // designed window's parameter outside its range (the message of
     // fourier::windowSpecWeights), a part that is not a run within the
-    // study's chunks, or settings that leave no component to estimate. A
+    // study's chunks, a tone list studysource::toneSource refuses (its
+    // message), or settings that leave no component to estimate. A
     // study of a part draws only the part's chunks; its result carries each
     // chunk's tally (StudyResult::chunkTallies).
     explicit AccuracyStudy(StudySettings settings);
@@ -80,6 +85,8 @@ public:
     // Throws std::invalid_argument, naming each component's reason, when
     // there is none.
     static std::vector<int> estimableComponents(const std::array<ComponentRow, 3>& rows);
+    // The same for a tone list's rows (Measurement::toneRows), naming tones.
+    static std::vector<int> estimableTones(std::span<const ComponentRow> rows);
 
 private:
     friend class AccuracySweep;

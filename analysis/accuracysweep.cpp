@@ -1,5 +1,7 @@
 #include "analysis/accuracysweep.h"
 
+#include "analysis/studysource.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +49,8 @@ StudySettings AccuracySweep::levelSettings(std::size_t index) const
 {
     StudySettings settings = m_base;
     settings.noise = m_levels[index];
+    if (settings.source)
+        settings.source = studysource::atLevel(*settings.source, m_levels[index]);
     if (!m_parts.empty())
         settings.part = m_parts[index];
     return settings;

@@ -47,7 +47,9 @@ public:
     // std::invalid_argument, quoting the rule, unless validNoiseLevels.
     static std::vector<int> noiseLevels(int from, int to, int step);
 
-    // base.noise is replaced by each level. Checks the settings as
+    // base.noise is replaced by each level; for a tone list, the range of
+    // its uniform noise model (studysource::atLevel, which refuses another
+    // model). Checks the settings as
     // AccuracyStudy does, throwing the same std::invalid_argument, and works
     // out the first level's plan; the later levels (whose settings differ
     // only in the noise level) are planned on the sweep's thread, sharing

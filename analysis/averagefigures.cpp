@@ -12,8 +12,13 @@ std::vector<double> powers(std::span<const double> magnitudes, int N)
 
 DynamicFigures of(const SpectrumAverage& average, const DynamicSettings& settings)
 {
-    const int N = average.size();
-    return DynamicAnalyzer(average.weights()).analyse(powers(average.magnitudes(), N), settings);
+    return of(DynamicAnalyzer(average.weights()), average, settings);
+}
+
+DynamicFigures of(const DynamicAnalyzer& analyzer, const SpectrumAverage& average,
+                  const DynamicSettings& settings)
+{
+    return analyzer.analyse(powers(average.magnitudes(), average.size()), settings);
 }
 
 } // namespace averagefigures

@@ -19,5 +19,9 @@ std::vector<double> powers(std::span<const double> magnitudes, int N);
 // The figures of average's spectrum, with the weights of its window. Throws
 // as DynamicAnalyzer does.
 DynamicFigures of(const SpectrumAverage& average, const DynamicSettings& settings);
+// The same with an analyzer made already for average's weights (its tables
+// cost as much as the rest: a view may keep it while the window stays).
+DynamicFigures of(const DynamicAnalyzer& analyzer, const SpectrumAverage& average,
+                  const DynamicSettings& settings);
 
 } // namespace averagefigures

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace {
@@ -15,6 +16,37 @@ double mirrorGap(double line, int N)
     return std::min(2 * line, N - 2 * line);
 }
 
+// Marks the rows (each holding its truth, trueLine and the state Absent or
+// Unmeasured) that another present row or their own mirror lies within
+// Measurement::kOverlapLines of: the first such row by index, then the
+// mirror.
+void placeRows(std::span<ComponentRow> rows, int N, double overlapLines)
+{
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        ComponentRow& row = rows[index];
+        if (row.state == ComponentRow::State::Absent)
+            continue;
+        for (std::size_t o = 0; o < rows.size(); ++o) {
+            if (o != index && rows[o].state != ComponentRow::State::Absent &&
+                std::abs(rows[o].trueLine - row.trueLine) <= overlapLines) {
+                row.state = ComponentRow::State::Overlapping;
+                row.overlapsWith = int(o);
+                break;
+            }
+        }
+        if (row.state != ComponentRow::State::Overlapping &&
+            mirrorGap(row.trueLine, N) <= overlapLines)
+            row.state = ComponentRow::State::Overlapping;
+    }
+}
+
+ComponentRow unplaced(const testsignal::Component& truth, double trueLine, bool present)
+{
+    return {truth, present ? ComponentRow::State::Unmeasured : ComponentRow::State::Absent,
+            -1,    trueLine,
+            0.0,   0.0};
+}
+
 } // namespace
 
 void Measurement::setEstimators(std::vector<EstimatorKind> kinds)
@@ -23,6 +55,7 @@ void Measurement::setEstimators(std::vector<EstimatorKind> kinds)
         throw std::invalid_argument("A measurement needs at least one estimator");
     m_kinds = std::move(kinds);
     m_rows.assign(m_kinds.size(), {});
+    m_toneRows.assign(m_kinds.size(), {});
     // The estimators are made with the window's tables at the next update.
     m_ordinal = -1;
 }
@@ -41,24 +74,54 @@ void Measurement::update(const TFastFourier& fft, int m, int selected)
 void Measurement::update(const TFastFourier& fft, int m, int selected,
                          std::span<const double> weightedSamples)
 {
-    const bool named = selected >= 0 && selected < int(fourier::kWindowNames.size());
-    m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : fourier::kNoWindowName;
-    refreshWindow(fft);
+    refreshWindow(fft, selected);
+    const int N = fft.SpectrumSize();
+    std::array<ComponentRow, 3> placed;
     const auto all = testsignal::components(m);
+    for (std::size_t c = 0; c < all.size(); ++c)
+        placed[c] = unplaced(all[c], all[c].line(N), all[c].present());
+    placeRows(placed, N, kOverlapLines);
     const SpectrumLines spectrum(fft, weightedSamples);
-    for (int c = 0; c < int(all.size()); ++c) {
-        const ComponentRow placed = place(fft, all, c);
+    estimateAll(placed, spectrum, m_rows);
+}
+
+void Measurement::measureTones(const TFastFourier& fft,
+                               std::span<const signalsource::TrueTone> tones, int selected,
+                               std::span<const double> weightedSamples)
+{
+    refreshWindow(fft, selected);
+    const int N = fft.SpectrumSize();
+    std::vector<ComponentRow> placed;
+    placed.reserve(tones.size());
+    for (const signalsource::TrueTone& tone : tones) {
+        const testsignal::Component truth{testsignal::Waveform::Cosine,
+                                          2 * std::numbers::pi * tone.line / N, tone.amplitude};
+        placed.push_back(unplaced(truth, tone.line, tone.amplitude != 0));
+    }
+    placeRows(placed, N, kOverlapLines);
+    m_toneRows.assign(m_kinds.size(), std::vector<ComponentRow>(placed.size()));
+    const SpectrumLines spectrum(fft, weightedSamples);
+    estimateAll(placed, spectrum, m_toneRows);
+}
+
+template <typename Rows>
+void Measurement::estimateAll(std::span<const ComponentRow> placed, const SpectrumLines& spectrum,
+                              Rows& rowsOf) const
+{
+    for (std::size_t c = 0; c < placed.size(); ++c) {
         for (std::size_t e = 0; e < m_kinds.size(); ++e) {
-            ComponentRow& row = m_rows[e][std::size_t(c)];
-            row = placed;
+            ComponentRow& row = rowsOf[e][c];
+            row = placed[c];
             row.estimator = m_kinds[e];
             estimate(row, spectrum, e);
         }
     }
 }
 
-void Measurement::refreshWindow(const TFastFourier& fft)
+void Measurement::refreshWindow(const TFastFourier& fft, int selected)
 {
+    const bool named = selected >= 0 && selected < int(fourier::kWindowNames.size());
+    m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : fourier::kNoWindowName;
     const int ordinal = int(fft.WeightingWindow());
     const bool user = fft.WeightingWindow() == TFastFourierWgtWin::fwUserDef;
     const std::span<const double> userWindow = fft.UserWindow();
@@ -106,31 +169,6 @@ void Measurement::makeEstimators(std::vector<long double> weights, TFastFourierW
             m_lineEstimators[e].reset();
         }
     }
-}
-
-ComponentRow Measurement::place(const TFastFourier& fft,
-                                const std::array<testsignal::Component, 3>& all, int index) const
-{
-    const int N = fft.SpectrumSize();
-    const testsignal::Component& truth = all[std::size_t(index)];
-    ComponentRow row{truth, ComponentRow::State::Absent, -1, truth.line(N), 0.0, 0.0};
-    if (!truth.present())
-        return row;
-    for (int o = 0; o < int(all.size()); ++o) {
-        const auto& other = all[std::size_t(o)];
-        if (o != index && other.present() &&
-            std::abs(other.line(N) - row.trueLine) <= kOverlapLines) {
-            row.state = ComponentRow::State::Overlapping;
-            row.overlapsWith = o;
-            return row;
-        }
-    }
-    if (mirrorGap(row.trueLine, N) <= kOverlapLines) {
-        row.state = ComponentRow::State::Overlapping;
-        return row;
-    }
-    row.state = ComponentRow::State::Unmeasured;
-    return row;
 }
 
 void Measurement::estimate(ComponentRow& row, const SpectrumLines& spectrum, std::size_t e) const

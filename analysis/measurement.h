@@ -1,6 +1,7 @@
 // What the measurement panel shows, worked out without widgets: the applied
 // window's name and figures of merit, and for each component of the test
-// signal its truth beside the spectrum's estimate of it.
+// signal its truth beside the spectrum's estimate of it. The same reading of
+// any list of known tones (a signal source's) for whoever measures those.
 //
 // The spectrum is read only through the engine's public read-outs. The
 // window's figures (which the estimator shares) and response table are
@@ -10,6 +11,7 @@
 
 #include "analysis/estimatorkind.h"
 #include "analysis/lineestimator.h"
+#include "analysis/signalsource.h"
 #include "analysis/testsignal.h"
 #include "analysis/toneestimator.h"
 #include "fourier/fastfourier.h"
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +27,8 @@ struct ComponentRow
 {
     enum class State {
         Estimated,
-        // m = 0: the variable sine is not in the signal.
+        // m = 0: the variable sine is not in the signal (for a listed tone:
+        // amplitude 0).
         Absent,
         // Another component, or the component's own mirror at -line or
         // N - line, lies within kOverlapLines: no estimate is made.
@@ -34,9 +38,12 @@ struct ComponentRow
         Unmeasured,
     };
 
+    // For a listed tone, a cosine of its amplitude at its line (step
+    // 2 pi line / N); trueLine is the line as listed, bit for bit.
     testsignal::Component truth;
     State state;
-    // Index of the component it overlaps; -1 for its own mirror.
+    // Index of the component (or listed tone) it overlaps; -1 for its own
+    // mirror.
     int overlapsWith;
     // Lines of the N-point spectrum and the same amplitude scale as truth.
     double trueLine;
@@ -69,6 +76,17 @@ public:
     void update(const TFastFourier& fft, int m, int selected,
                 std::span<const double> weightedSamples);
 
+    // The same reading for any list of known tones instead of the test
+    // signal: lines of fft's N (as SignalSource::tones() gives them) and
+    // amplitudes on the samples' scale. Every estimator measures each tone on
+    // the one transform, with the rules, states and caches of update(); the
+    // rows are toneRows(). Rows of update() are left as they were.
+    void measureTones(const TFastFourier& fft, std::span<const signalsource::TrueTone> tones,
+                      int selected, std::span<const double> weightedSamples = {});
+    // Estimator e's rows of the last measureTones(), one per tone in the
+    // order listed; empty before the first.
+    const std::vector<ComponentRow>& toneRows(std::size_t e = 0) const { return m_toneRows.at(e); }
+
     // The estimators every update() measures with, on the one transform, in
     // this order; {ratio} by default. Throws std::invalid_argument for an
     // empty list (the estimators are then unchanged). The rows are those of
@@ -88,12 +106,12 @@ public:
     bool correctedForWindow(std::size_t e) const;
 
 private:
-    void refreshWindow(const TFastFourier& fft);
+    void refreshWindow(const TFastFourier& fft, int selected);
     void makeEstimators(std::vector<long double> weights, TFastFourierWgtWin ordinal);
-    // The truth and state of component index before any estimate: Absent,
-    // Overlapping or Unmeasured.
-    ComponentRow place(const TFastFourier& fft, const std::array<testsignal::Component, 3>& all,
-                       int index) const;
+    // Every estimator's row of each placed row (see placeRows), into rowsOf(e).
+    template <typename Rows>
+    void estimateAll(std::span<const ComponentRow> placed, const SpectrumLines& spectrum,
+                     Rows& rowsOf) const;
     void estimate(ComponentRow& row, const SpectrumLines& spectrum, std::size_t e) const;
 
     Scope m_scope;
@@ -110,4 +128,5 @@ private:
     // One per kind; null for ratio, which is m_estimator itself.
     std::vector<std::shared_ptr<const LineEstimator>> m_lineEstimators;
     std::vector<std::array<ComponentRow, 3>> m_rows{1};
+    std::vector<std::vector<ComponentRow>> m_toneRows{1};
 };

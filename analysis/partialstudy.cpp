@@ -1,6 +1,7 @@
 #include "analysis/partialstudy.h"
 
 #include "analysis/accuracystudy.h"
+#include "analysis/studysource.h"
 #include "analysis/studysummary.h"
 
 #include <bit>
@@ -21,6 +22,8 @@ constexpr std::string_view kFormatLine = "fftbench-partial-study 1";
 // The signal and the noise every draw is made of, and the arithmetic the
 // tallies are formed in: a program that changed either would tally other bits.
 constexpr std::string_view kSource = "bench test signal, counter-based SplitMix64 noise";
+// A tone list's source: this, then its fields (studysource::text).
+constexpr std::string_view kToneSource = "tone list synthesised per DrawKey: ";
 constexpr std::string_view kArithmetic =
     "binary64 samples, x87 extended 64-bit significand tallies, no contraction";
 
@@ -173,9 +176,10 @@ PartialStudy fromResults(const StudySettings& settings, const std::vector<StudyR
 {
     PartialStudy partial;
     partial.labels = std::move(labels);
+    partial.source = settings.source;
     partial.windows = settings.windows;
     partial.estimators = settings.estimators;
-    partial.harmonic = settings.harmonic;
+    partial.harmonic = settings.source ? 0 : settings.harmonic;
     partial.draws = settings.draws;
     partial.seed = settings.seed;
     partial.shard = shard;
@@ -199,7 +203,10 @@ std::vector<PartialStudy::Field> identity(const PartialStudy& partial)
     for (const EstimatorKind kind : partial.estimators)
         estimators.emplace_back(estimatorkind::name(kind));
     std::vector<PartialStudy::Field> fields = partial.labels;
-    const std::string own[] = {std::string(kSource),
+    const std::string source = partial.source
+                                   ? std::string(kToneSource) + studysource::text(*partial.source)
+                                   : std::string(kSource);
+    const std::string own[] = {source,
                                joined(estimators, ','),
                                std::string(kArithmetic),
                                joined(windows, ','),
@@ -393,9 +400,17 @@ void readIdentity(Lines& lines, PartialStudy& partial)
             const auto value = [&](std::size_t i) {
                 return std::string_view(fields[fields.size() - own + i].second);
             };
-            if (value(0) != kSource || value(2) != kArithmetic)
+            if ((value(0) != kSource && !value(0).starts_with(kToneSource)) ||
+                value(2) != kArithmetic)
                 lines.fail("the study was made of another signal or arithmetic: " +
                            std::string(value(0)) + "; " + std::string(value(2)));
+            if (value(0) != kSource) {
+                try {
+                    partial.source = studysource::read(value(0).substr(kToneSource.size()));
+                } catch (const std::invalid_argument& e) {
+                    lines.fail(std::string("its tone list is ") + e.what());
+                }
+            }
             partial.estimators.clear();
             for (const std::string_view e : split(value(1), ',')) {
                 const std::optional<EstimatorKind> kind = estimatorkind::parse(e);
@@ -435,8 +450,21 @@ void checkStudy(Lines& lines, const PartialStudy& partial)
               inRange(partial.draws, study::kMinDraws, study::kMaxDraws);
     for (const int level : partial.levels)
         ok = ok && inRange(level, 0, testsignal::kMaxRange);
+    int lastComponent = 2;
+    if (partial.source) {
+        try {
+            lastComponent = int(studysource::toneSource(*partial.source).tones().size()) - 1;
+            for (const int level : partial.levels)
+                if (level != studysource::level(*partial.source))
+                    studysource::atLevel(*partial.source, level);
+        } catch (const std::invalid_argument& e) {
+            lines.fail(std::string("its tone list cannot be drawn: ") + e.what());
+        }
+        ok = ok && partial.harmonic == 0;
+    }
     for (std::size_t c = 0; c < partial.components.size(); ++c)
-        ok = ok && inRange(partial.components[c], c == 0 ? 0 : partial.components[c - 1] + 1, 2);
+        ok = ok && inRange(partial.components[c], c == 0 ? 0 : partial.components[c - 1] + 1,
+                           lastComponent);
     if (!ok)
         lines.fail("the study's settings are outside what a study accepts");
 }

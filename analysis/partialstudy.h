@@ -5,7 +5,8 @@
 //
 // Text form (UTF-8, one "name value" per line, "\n" line ends):
 //     fftbench-partial-study 1
-//     <the identity: the caller's labels, then source, estimators,
+//     <the identity: the caller's labels, then source (the bench's, or a
+//      tone list's fields as studysource::text writes them), estimators,
 //      arithmetic, windows, harmonic, noise_levels, draws, seed, components,
 //      chunk_draws>
 //     fingerprint <16 hex digits: FNV-1a 64 of the identity lines>
@@ -31,6 +32,7 @@
 #include "fourier/windowspec.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +61,10 @@ struct PartialStudy
     // the result is to be written): names of lower-case ASCII letters, digits
     // and '_', none of the identity's own.
     std::vector<Field> labels;
+    // The tone list the study draws; empty for the bench's test signal. Its
+    // text forms, N and rate belong to the identity (a sweep's noise model
+    // as given, before each level replaces its range).
+    std::optional<StudySource> source;
     std::vector<fourier::WindowSpec> windows;
     int harmonic = 0;
     // The noise levels: one for a single study, a sweep's in order.

@@ -74,6 +74,27 @@ Record componentFields(const ComponentRow& row, int N)
     };
 }
 
+Record knownToneFields(const ComponentRow& row, std::size_t tone, double hertzPerLine)
+{
+    const bool estimated = row.state == ComponentRow::State::Estimated;
+    const auto ifEstimated = [estimated](double value) {
+        return estimated ? number(value) : Value{};
+    };
+    const EstimateError error = estimateError(row);
+    return {
+        {"tone", double(tone + 1)},
+        {"status", statusText(row.state)},
+        {"true_line", row.trueLine},
+        {"true_hz", number(row.trueLine * hertzPerLine)},
+        {"true_amplitude", row.truth.amplitude},
+        {"estimated_line", ifEstimated(row.estimatedLine)},
+        {"estimated_hz", ifEstimated(row.estimatedLine * hertzPerLine)},
+        {"estimated_amplitude", ifEstimated(row.estimatedAmplitude)},
+        {"error_lines", ifEstimated(error.lines)},
+        {"error_percent", ifEstimated(error.percent)},
+    };
+}
+
 std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed)
 {
     const auto efficiency = [](const ErrorSummary& e) {
@@ -82,13 +103,18 @@ std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed)
     std::vector<Record> rows;
     for (const WindowAccuracy& window : result.windows) {
         for (const ComponentAccuracy& c : window.components) {
+            // A tone list's rows name its noise model, whatever it is, and
+            // each tone by its own name.
+            const Field noise = result.source ? Field{"noise_model", result.source->noiseModel}
+                                              : Field{"noise", double(result.noise)};
             rows.push_back({
                 windowField(window.name),
                 estimatorField(window.estimator),
-                {"noise", double(result.noise)},
+                noise,
                 {"draws", double(result.drawsUsed)},
                 {"seed", double(seed)},
-                {"component", panelformat::componentName(c.truth).toStdString()},
+                {"component",
+                 result.source ? c.name : panelformat::componentName(c.truth).toStdString()},
                 {"freq_bias_lines", number(c.line.bias)},
                 {"freq_rmse_lines", number(c.line.rmse)},
                 {"freq_rmse_stderr_lines", number(c.line.rmseError)},

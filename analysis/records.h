@@ -81,14 +81,22 @@ Record figureFields(const std::optional<fourier::WindowFigures>& figures);
 // no value unless it is "ok".
 Record componentFields(const ComponentRow& row, int N);
 
+// tone (its place in the list, from 1), status, true_line, true_hz,
+// true_amplitude, estimated_line, estimated_hz, estimated_amplitude,
+// error_lines, error_percent for one listed tone's row
+// (Measurement::toneRows) at hertzPerLine; status as componentFields says
+// it, the estimate's fields without a value unless it is "ok".
+Record knownToneFields(const ComponentRow& row, std::size_t tone, double hertzPerLine);
+
 // Largest seed a record holds exactly (a number is a double).
 inline constexpr std::uint64_t kMaxRecordSeed = (std::uint64_t(1) << 53) - 1;
 
 // One record per window and component of a study with the given seed
 // (at most kMaxRecordSeed):
 // window, estimator, noise, draws, seed, component, then freq_bias_lines …
-// amp_efficiency. The bounds are given as standard deviations (the square
-// root of the variance bound); an efficiency that is not defined (no noise,
+// amp_efficiency. A tone list's study has noise_model (its text) in place of
+// noise and names each tone as studysource::componentName does. The bounds are given as standard
+// deviations (the square root of the variance bound); an efficiency that is not defined (no noise,
 // or no error at all) has no value.
 std::vector<Record> studyRecords(const StudyResult& result, std::uint64_t seed);
 

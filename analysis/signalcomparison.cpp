@@ -33,31 +33,81 @@ SignalComparison::Slot SignalComparison::slotOf(AppliedWindow window)
     return slot;
 }
 
-std::optional<SignalComparison::BestPair> SignalComparison::best(std::size_t component) const
+// error(slot, e) is the ComponentError to judge of estimator e in slot.
+template <typename Error>
+std::optional<SignalComparison::BestPair> SignalComparison::bestOf(Error error) const
 {
     std::optional<BestPair> best;
     for (std::size_t w = 0; w < m_slots.size(); ++w)
         for (std::size_t e = 0; e < kEstimatorKinds.size(); ++e) {
-            const ComponentError& error = m_slots[w].errors[e][component];
-            if (error.state == ComponentRow::State::Estimated &&
-                (!best || std::abs(error.lineError) < std::abs(best->error.lineError)))
-                best = BestPair{w, kEstimatorKinds[e], error};
+            const ComponentError& judged = error(m_slots[w], e);
+            if (judged.state == ComponentRow::State::Estimated &&
+                (!best || std::abs(judged.lineError) < std::abs(best->error.lineError)))
+                best = BestPair{w, kEstimatorKinds[e], judged};
         }
     return best;
 }
 
-void SignalComparison::update(std::span<const double> samples, int m)
+std::optional<SignalComparison::BestPair> SignalComparison::best(std::size_t component) const
+{
+    return bestOf([component](const Slot& slot, std::size_t e) -> const ComponentError& {
+        return slot.errors[e][component];
+    });
+}
+
+std::optional<SignalComparison::BestPair> SignalComparison::bestTone(std::size_t tone) const
+{
+    const auto read = [tone](const Slot& slot, std::size_t e) {
+        const auto& readings = slot.tones[e];
+        return tone < readings.size() ? readings[tone].error : ComponentError{};
+    };
+    return bestOf(read);
+}
+
+bool SignalComparison::transform(const Slot& slot, std::span<const double> samples)
 {
     if (int(samples.size()) != m_fft.SpectrumSize())
         m_fft.SetSpectrumSize(int(samples.size()));
+    if (slot.window.ordinal == TFastFourierWgtWin::fwUserDef &&
+        slot.window.userWeights.size() != samples.size())
+        return false;
+    windowedtransform::applyWindow(m_fft, slot.window);
+    windowedtransform::transformSamples(m_fft, samples);
+    return true;
+}
+
+void SignalComparison::updateTones(std::span<const double> samples,
+                                   std::span<const signalsource::TrueTone> tones)
+{
     for (Slot& slot : m_slots) {
-        if (slot.window.ordinal == TFastFourierWgtWin::fwUserDef &&
-            slot.window.userWeights.size() != samples.size()) {
+        for (auto& readings : slot.tones)
+            readings.assign(tones.size(), ToneReading{});
+        if (!transform(slot, samples))
+            continue;
+        slot.measurement.measureTones(m_fft, tones, windowedtransform::listItem(slot.window));
+        for (std::size_t e = 0; e < slot.tones.size(); ++e)
+            for (std::size_t t = 0; t < tones.size(); ++t) {
+                const ComponentRow& row = slot.measurement.toneRows(e)[t];
+                ToneReading& reading = slot.tones[e][t];
+                reading.error.state = row.state;
+                if (row.state != ComponentRow::State::Estimated)
+                    continue;
+                const EstimateError error = estimateError(row);
+                reading.error.lineError = error.lines;
+                reading.error.amplitudeError = error.percent;
+                reading.estimatedLine = row.estimatedLine;
+                reading.estimatedAmplitude = row.estimatedAmplitude;
+            }
+    }
+}
+
+void SignalComparison::update(std::span<const double> samples, int m)
+{
+    for (Slot& slot : m_slots) {
+        if (!transform(slot, samples)) {
             slot.errors = {};
             continue;
         }
-        windowedtransform::applyWindow(m_fft, slot.window);
-        windowedtransform::transformSamples(m_fft, samples);
         slot.measurement.update(m_fft, m, windowedtransform::listItem(slot.window));
         for (std::size_t e = 0; e < slot.errors.size(); ++e)
             slot.errors[e] = errorsOf(slot.measurement, e);

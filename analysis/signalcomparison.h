@@ -8,12 +8,19 @@
 // shown one (ratio, the panel's, by default) and best() looks across all of
 // them.
 //
+// The same for a list of known tones instead of the test signal
+// (updateTones: a signal source's tones, or tones found in a recording,
+// whose truth is then only the finder's estimate): each window's reading of
+// every tone under every estimator (Measurement::measureTones), the errors
+// against the tones as listed.
+//
 // Owns one engine and one Measurement per window; each window's figures and
 // estimator tables (which Measurement caches) are computed once per window
 // and N.
 #pragma once
 
 #include "analysis/measurement.h"
+#include "analysis/signalsource.h"
 #include "analysis/windowedtransform.h"
 #include "fourier/fastfourier.h"
 
@@ -33,6 +40,16 @@ struct ComponentError
     double amplitudeError = 0;
 };
 using WindowErrors = std::array<ComponentError, 3>;
+
+// One listed tone's estimate under one window and estimator: where and how
+// large it was read (when error.state is Estimated) and, through
+// estimateError, how far that is from the tone as listed.
+struct ToneReading
+{
+    ComponentError error;
+    double estimatedLine = 0;
+    double estimatedAmplitude = 0;
+};
 
 class SignalComparison
 {
@@ -73,6 +90,24 @@ public:
         ComponentError error;
     };
     std::optional<BestPair> best(std::size_t component) const;
+
+    // Transforms samples (as update() does) under every window and reads
+    // each of tones (lines of the samples' N, amplitudes on their scale)
+    // under every estimator. The test signal's errors are left as they were.
+    void updateTones(std::span<const double> samples,
+                     std::span<const signalsource::TrueTone> tones);
+    // As of the last updateTones, one per tone in the order listed; empty
+    // before the first.
+    const std::vector<ToneReading>& toneReadings(std::size_t window) const
+    {
+        return toneReadings(window, m_shown);
+    }
+    const std::vector<ToneReading>& toneReadings(std::size_t window, EstimatorKind kind) const
+    {
+        return m_slots[window].tones[std::size_t(kind)];
+    }
+    // best() for tone t of the last updateTones.
+    std::optional<BestPair> bestTone(std::size_t tone) const;
     // The window's figures of merit at the last update's N; empty before the
     // first update and for weights without figures.
     const std::optional<fourier::WindowFigures>& figures(std::size_t window) const
@@ -87,7 +122,14 @@ private:
         Measurement measurement;
         // One per estimator, in kEstimatorKinds' order.
         std::array<WindowErrors, kEstimatorKinds.size()> errors{};
+        // One list per estimator, in kEstimatorKinds' order.
+        std::array<std::vector<ToneReading>, kEstimatorKinds.size()> tones{};
     };
+
+    // Applies slot's window and transforms samples on m_fft; false (and
+    // nothing transformed) for user weights of another size.
+    bool transform(const Slot& slot, std::span<const double> samples);
+    template <typename Error> std::optional<BestPair> bestOf(Error error) const;
 
     static Slot slotOf(AppliedWindow window);
     static WindowErrors errorsOf(const Measurement& measurement, std::size_t e);

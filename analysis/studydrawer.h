@@ -16,10 +16,10 @@ public:
     // plan must outlive the drawer.
     explicit StudyDrawer(const StudyPlan& plan);
 
-    // Synthesises draw d once, then for each window weights, transforms and
-    // measures it exactly as the measurement panel does, and tallies every
-    // component's errors. Floating-point faults raise FloatingPointError or
-    // EVornFourierError.
+    // Synthesises draw d once (of the tone list: DrawKey{seed, d}), then for
+    // each window weights, transforms and measures it exactly as the
+    // measurement panel does, and tallies every component's errors. Floating-point faults raise
+    // FloatingPointError or EVornFourierError.
     void draw(std::uint64_t d, StudyTally& tally);
 
     // The two steps of draw(), for a caller that reads the measurements:
@@ -29,7 +29,8 @@ public:
     const Measurement& measure(std::size_t w);
 
     const std::vector<Measurement>& measurements() const { return m_measurements; }
-    // The samples of the last draw, 1 .. kSamples at 0 .. kSamples-1.
+    // The samples of the last draw, 1 .. N at 0 .. N-1 (of a tone list: 0 ..
+    // N-1).
     const std::vector<double>& samples() const { return m_samples; }
 
 private:

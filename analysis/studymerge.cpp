@@ -1,6 +1,7 @@
 #include "analysis/studymerge.h"
 
 #include "analysis/accuracystudy.h"
+#include "analysis/studysource.h"
 #include "analysis/studysummary.h"
 
 #include <algorithm>
@@ -162,8 +163,18 @@ StudyResult levelResult(const PartialStudy& study, std::size_t l,
 {
     const int noise = study.levels[l];
     std::vector<StudyComponent> components;
-    for (const int index : study.components)
-        components.push_back(studysummary::component(index, study.harmonic, noise));
+    std::optional<StudySource> source = study.source;
+    if (source && studysource::sweepable(*source))
+        source = studysource::atLevel(*source, noise);
+    if (source) {
+        const signalsource::ToneSource tones = studysource::toneSource(*source);
+        const double variance = studysource::noiseVariance(*source);
+        for (const int index : study.components)
+            components.push_back(studysource::component(tones, *source, index, variance));
+    } else {
+        for (const int index : study.components)
+            components.push_back(studysummary::component(index, study.harmonic, noise));
+    }
     StudyTally total(study.windows.size() * study.estimators.size(), components.size());
     int covered = 0;
     for (std::size_t c = 0; c < chunks.size(); ++c) {
@@ -175,6 +186,7 @@ StudyResult levelResult(const PartialStudy& study, std::size_t l,
     StudyResult result;
     result.noise = noise;
     result.harmonic = study.harmonic;
+    result.source = source;
     result.draws = study.draws;
     result.drawsUsed = covered;
     result.windows = studysummary::windows(study.windows, study.estimators, components, total);

@@ -5,22 +5,26 @@
 #pragma once
 
 #include "analysis/measurement.h"
+#include "analysis/signalsource.h"
 #include "analysis/studyresult.h"
 #include "analysis/windowedtransform.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct StudyComponent
 {
-    // Index in testsignal::components(m).
+    // Index in testsignal::components(m), or in the study's tone list.
     int index;
     testsignal::Component truth;
     double trueLine;
     // Cramér–Rao bounds (lines^2, percent^2) at the study's noise level.
     double lineBound;
     double amplitudeBound;
+    // A listed tone's name in the records; empty for the test signal's.
+    std::string name = {};
 };
 
 struct StudyPlan
@@ -28,9 +32,13 @@ struct StudyPlan
     int noise = 0;
     int harmonic = 0;
     std::uint64_t seed = 0;
+    // The tone list every draw is synthesised from (DrawKey{seed, draw}) and
+    // its tones, measured instead of the test signal; null for the bench.
+    std::shared_ptr<const signalsource::ToneSource> source;
+    std::vector<signalsource::TrueTone> tones;
     std::vector<fourier::WindowSpec> windows;
     std::vector<EstimatorKind> estimators{EstimatorKind::ratio};
-    // Per window: what the engine applies for it at kSamples points, its
+    // Per window: what the engine applies for it at the study's N, its
     // weights formed once.
     std::vector<PreparedWindow> prepared;
     // testsignal::fillWaves for samples 1 .. kSamples.
@@ -41,4 +49,7 @@ struct StudyPlan
     // figures): each worker starts from a copy. Null: each worker works them
     // out itself.
     std::shared_ptr<const std::vector<Measurement>> measurements;
+
+    // N: the tone list's, else the bench's kSamples.
+    int size() const { return source ? source->size() : testsignal::kSamples; }
 };

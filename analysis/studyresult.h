@@ -36,11 +36,32 @@ struct ChunkRange
     friend bool operator==(const ChunkRange&, const ChunkRange&) = default;
 };
 
+// A tone list as a study's signal, kept in the text forms the user gave
+// (signalsource.h), with its N and sample rate: what a shard carries and a
+// merge rebuilds the tones from. Tones without a phase take a fresh random
+// phase in every draw (DefaultPhase::random).
+struct StudySource
+{
+    std::string tones;
+    // none, uniform:N or gaussian:SIGMA.
+    std::string noiseModel = "none";
+    // BITS[:FULLSCALE]; empty for no quantiser.
+    std::string quantize;
+    int size = testsignal::kSamples;
+    double sampleRate = 1000;
+
+    friend bool operator==(const StudySource&, const StudySource&) = default;
+};
+
 struct StudySettings
 {
-    // Noise level n and harmonic m of the test signal, 0 .. 100.
+    // Noise level n and harmonic m of the test signal, 0 .. 100. Not read
+    // for a tone list, whose noise is its own.
     int noise = 0;
     int harmonic = 0;
+    // The signal: the bench's test signal when empty, else this tone list
+    // (its components are the listed tones).
+    std::optional<StudySource> source;
     // The bench's windows are applied by the engine's ordinal, exactly as the
     // main window applies them; None weights nothing; the designed windows go
     // in as fwUserDef with their weights rounded to double
@@ -65,10 +86,14 @@ struct StudySettings
 
 struct ComponentAccuracy
 {
-    // Index in testsignal::components(m), its truth and its true line.
+    // Index in testsignal::components(m) (in the tone list, for a tone
+    // list's study), its truth and its true line.
     int index = 0;
     testsignal::Component truth{};
     double trueLine = 0;
+    // How the records name a listed tone (studysource::componentName); empty
+    // for the test signal's components, named by their truth.
+    std::string name;
     // Draws whose spectrum gave the estimator nothing to measure; they are
     // in neither summary.
     std::int64_t misses = 0;
@@ -88,8 +113,12 @@ struct WindowAccuracy
 
 struct StudyResult
 {
+    // For a tone list: the uniform model's range N (0 for another model).
     int noise = 0;
     int harmonic = 0;
+    // The study's tone list, its noise model at this level; empty for the
+    // bench's test signal.
+    std::optional<StudySource> source;
     // Draws asked for, and those the summaries cover: draws 0 .. drawsUsed-1
     // exactly. Equal unless the study was cancelled; a cancelled study's
     // summaries cover the longest run of whole chunks finished from draw 0

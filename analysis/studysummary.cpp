@@ -28,7 +28,7 @@ std::vector<WindowAccuracy> windows(const std::vector<fourier::WindowSpec>& wind
             for (std::size_t c = 0; c < components.size(); ++c) {
                 const StudyComponent& component = components[c];
                 row.components.push_back({component.index, component.truth, component.trueLine,
-                                          tally.misses(r, c),
+                                          component.name, tally.misses(r, c),
                                           tally.line(r, c).summary(component.lineBound),
                                           tally.amplitude(r, c).summary(component.amplitudeBound)});
             }

@@ -1,11 +1,14 @@
 // fftbench accuracy: a Monte Carlo accuracy study at one noise level, or a
 // sweep of studies over noise levels, with a progress line and Ctrl+C; or one
-// shard of such a study, written as a partial result for fftbench merge.
+// shard of such a study, written as a partial result for fftbench merge. The
+// signal is the bench's test signal, or a tone list given as export and
+// measure take it (sourceoptions.h).
 #include "analysis/accuracystudy.h"
 #include "analysis/accuracysweep.h"
 #include "analysis/partialstudy.h"
 #include "analysis/records.h"
 #include "analysis/studyprogress.h"
+#include "analysis/studysource.h"
 #include "analysis/studysummary.h"
 #include "app/commandline.h"
 #include "app/commands.h"
@@ -15,6 +18,7 @@
 #include "app/progressline.h"
 #include "app/recordwriter.h"
 #include "app/shardoption.h"
+#include "app/sourceoptions.h"
 #include "app/studyoutput.h"
 #include "rchart/chartfiles.h"
 
@@ -161,6 +165,38 @@ int writeResult(const std::string& data, const QString& path)
     return kSuccess;
 }
 
+// The tone list of --tones with its noise model, quantiser, --size and
+// --rate, as a study draws it (a phase left out is random in every draw);
+// empty without --tones. Throws UsageError for a bad value (naming the
+// option), for --size without --tones, and for --noise or --freq, which set
+// the test signal, with it.
+std::optional<StudySource> studySource(const QCommandLineParser& parser,
+                                       const QCommandLineOption& sizeOption, const RunSettings& run,
+                                       records::Record& fields)
+{
+    const bool tones = parser.isSet(QStringLiteral("tones"));
+    if (!tones && parser.isSet(sizeOption))
+        throw UsageError{QStringLiteral("--size is the size of a tone list's study: give --tones "
+                                        "too (the test signal's study has the window's 2048)")};
+    const std::optional<int> size =
+        tones && parser.isSet(sizeOption)
+            ? std::optional(transformSize(QStringLiteral("size"), parser.value(sizeOption)))
+            : std::nullopt;
+    const SourceChoice choice =
+        readSource(parser, run, size, false, signalsource::DefaultPhase::random);
+    if (!choice.source)
+        return std::nullopt;
+    for (const char* option : {"noise", "freq"})
+        if (parser.isSet(QLatin1String(option)))
+            throw UsageError{QStringLiteral("--%1 sets the test signal; a tone list's noise is "
+                                            "--noise-model")
+                                 .arg(QLatin1String(option))};
+    fields = sourceSettings(choice);
+    return StudySource{choice.tones.toStdString(), choice.noiseModel.toStdString(),
+                       choice.quantize.toStdString(), choice.source->size(),
+                       choice.source->sampleRate()};
+}
+
 } // namespace
 
 int accuracyCommand(const QStringList& args)
@@ -206,18 +242,25 @@ int accuracyCommand(const QStringList& args)
                        "%1, or all (default ratio).")
             .arg(QString::fromStdString(estimatorkind::acceptedNames())),
         "LIST", "ratio");
+    const QCommandLineOption sizeOption = transformSizeOption();
     parser.addOptions({windowsList, estimatorsOption, drawsOption, seedOption, levelsOption,
-                       formatOption, shardOptionText, shardsOption, outputOption, threadsOption});
+                       formatOption, shardOptionText, shardsOption, outputOption, threadsOption,
+                       sizeOption});
+    addSynthesisOptions(parser);
     if (!parse(parser, args,
                QStringLiteral("Runs a Monte Carlo accuracy study of the panel's estimates for "
-                              "each window and prints bias, RMSE and the Cramer-Rao bound.")))
+                              "each window and prints bias, RMSE and the Cramer-Rao bound; "
+                              "of the test signal, or of the tones of --tones.")))
         return kSuccess;
     const RunSettings run = readSettings(parser);
+    records::Record sourceFields;
+    const std::optional<StudySource> source = studySource(parser, sizeOption, run, sourceFields);
     const bool json = choice(parser, formatOption, {"csv", "json"}) == "json";
     const WindowList windows = windowList(parser, windowsList);
     StudySettings settings;
     settings.noise = run.noise;
     settings.harmonic = run.harmonic;
+    settings.source = source;
     settings.windows = windows.parsed;
     settings.estimators = estimatorList(parser.value(estimatorsOption));
     settings.draws = wholeNumber(parser, drawsOption, study::kMinDraws, study::kMaxDraws);
@@ -226,13 +269,20 @@ int accuracyCommand(const QStringList& args)
     const std::optional<NoiseLevels> levels =
         parser.isSet(levelsOption) ? std::optional(noiseLevels(parser.value(levelsOption)))
                                    : std::nullopt;
+    if (levels && source && !studysource::sweepable(*source))
+        throw UsageError{QStringLiteral("--noise-levels: a sweep of --tones varies the range N "
+                                        "of --noise-model uniform:N, and \u201c%1\u201d has "
+                                        "none; give uniform:N or no sweep")
+                             .arg(QString::fromStdString(source->noiseModel))};
     const std::optional<studyshard::Shard> shard =
         shardOption(parser.value(shardOptionText), parser.value(shardsOption));
     if (shard && parser.isSet(formatOption))
         throw UsageError{QStringLiteral("--format does not apply to a shard, whose partial "
                                         "result has a form of its own; give it to fftbench merge")};
 
-    records::Record settingsFields = settingsRecord(run);
+    // A tone list's settings are its own; the test signal's noise and
+    // harmonic do not apply to it.
+    records::Record settingsFields = source ? sourceFields : settingsRecord(run);
     settingsFields.push_back({"windows", windows.names.join(',').toStdString()});
     settingsFields.push_back({"draws", double(settings.draws)});
     settingsFields.push_back({"seed", double(settings.seed)});

@@ -42,9 +42,8 @@ Capture sourceCapture(const signalsource::SignalSource& source, const RunSetting
     transformSource(source, settings, transform);
     reportClipping(transform.clipped, source.size());
     Capture c;
-    for (int k = 0; k <= source.size() / 2; ++k)
-        c.power.push_back(transform.fft.PowerAt(k));
-    c.weights = transform.fft.WindowWeights(transform.fft.WeightingWindow());
+    c.power = sourcespectrum::powers(transform.fft);
+    c.weights = sourcespectrum::weights(transform.fft);
     c.samples = std::move(transform.samples);
     c.sampleRate = source.sampleRate();
     c.fullScale = source.fullScale();

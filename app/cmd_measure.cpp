@@ -1,6 +1,7 @@
 // fftbench measure: the measurement panel's content, for the window's first
 // cycle or for the bench signal at another size; for a tone list, each
-// tone's truth beside the tone found for it.
+// tone's truth beside the tone found for it, or (--known-tones) each tone
+// estimated where it is known to be, as the window comparison reads it.
 #include "analysis/measurement.h"
 #include "analysis/panelformat.h"
 #include "analysis/spectrumaverage.h"
@@ -107,6 +108,25 @@ std::vector<records::Record> toneRecords(const signalsource::SignalSource& sourc
     return rows;
 }
 
+// Each listed tone estimated on the source's one transform, as the window
+// comparison's columns read a tone list (Measurement::measureTones).
+std::vector<records::Record> knownToneRecords(const signalsource::SignalSource& source,
+                                              const TFastFourier& fft, const RunSettings& settings,
+                                              EstimatorKind estimator)
+{
+    const std::vector<signalsource::TrueTone> truth = source.tones();
+    Measurement measurement;
+    measurement.setEstimators({estimator});
+    measurement.measureTones(fft, truth,
+                             windowedtransform::listItem(windowedtransform::appliedWindow(
+                                 settings.window, std::size_t(source.size()))));
+    const double hertzPerLine = source.sampleRate() / source.size();
+    std::vector<records::Record> rows;
+    for (std::size_t t = 0; t < truth.size(); ++t)
+        rows.push_back(records::knownToneFields(measurement.toneRows()[t], t, hertzPerLine));
+    return rows;
+}
+
 std::string recordsOutput(const records::Record& settings, const std::vector<records::Record>& rows,
                           const QString& format)
 {
@@ -177,7 +197,11 @@ int measureCommand(const QStringList& args)
         QStringLiteral("The estimator: %1 (default ratio).")
             .arg(QString::fromStdString(estimatorkind::acceptedNames())),
         "NAME", "ratio");
-    parser.addOptions({sizeOption, formatOption, estimatorOption});
+    const QCommandLineOption knownOption(
+        QStringLiteral("known-tones"),
+        "With --tones: estimate each listed tone where it is known to be, under the window and "
+        "--estimator, as the window comparison does, instead of finding tones.");
+    parser.addOptions({sizeOption, formatOption, estimatorOption, knownOption});
     if (!parse(parser, args,
                QStringLiteral("Prints the measurement panel's content: the "
                               "window's figures and each component's truth, "
@@ -195,15 +219,20 @@ int measureCommand(const QStringList& args)
     const RecordingChoice recordings = readRecordingChoice(parser, sampleRate(parser));
     const SourceChoice source = readSource(parser, settings, size, !recordings.files.isEmpty());
     const bool tones = !source.tones.isEmpty();
+    const bool known = parser.isSet(knownOption);
+    if (known && !tones)
+        throw UsageError{QStringLiteral("--known-tones estimates the tones of --tones: give "
+                                        "--tones")};
     if (format == QLatin1String("csv") && !tones && recordings.files.isEmpty())
         throw UsageError{QStringLiteral("--format: csv lists tones; give --tones or --input, or "
                                         "use table or json for the panel")};
     // Tones are found in a (possibly averaged) power spectrum, which keeps no
     // phase for the other estimators to read; taking the option and
     // measuring with ratio anyway would report numbers it did not make.
-    if ((tones || !recordings.files.isEmpty()) && estimator != EstimatorKind::ratio)
+    if ((tones || !recordings.files.isEmpty()) && !known && estimator != EstimatorKind::ratio)
         throw UsageError{QStringLiteral("--estimator: the tones of --tones and --input are found "
-                                        "with ratio only")};
+                                        "with ratio only (give --known-tones to estimate the "
+                                        "listed tones with another)")};
     const bool json = format == QLatin1String("json");
     if (!recordings.files.isEmpty())
         return measureRecordings(recordings, settings, size.value_or(2048), format);
@@ -230,13 +259,20 @@ int measureCommand(const QStringList& args)
         return kSuccess;
     }
     reportClipping(transform.clipped, N);
+    const records::Record settingsFields = records::joined(
+        {{records::windowField(settings.windowText.toStdString())},
+         known ? records::Record{records::estimatorField(estimator)} : records::Record{},
+         sourceRecord(source, transform.clipped)});
+    if (known) {
+        writeOut(recordsOutput(settingsFields,
+                               knownToneRecords(*source.source, transform.fft, settings, estimator),
+                               format));
+        return kSuccess;
+    }
     SpectrumAverage average(settings.window, N);
     average.add(transform.samples);
     const auto found =
         toneslist::found(average, source.source->sampleRate(), source.source->fullScale());
-    const records::Record settingsFields =
-        records::joined({{records::windowField(settings.windowText.toStdString())},
-                         sourceRecord(source, transform.clipped)});
     writeOut(recordsOutput(settingsFields, toneRecords(*source.source, found), format));
     return kSuccess;
 }

@@ -1,7 +1,6 @@
 #include "app/sourceoptions.h"
 
 #include "analysis/randomstate.h"
-#include "analysis/windowedtransform.h"
 #include "app/options.h"
 #include "app/output.h"
 
@@ -74,7 +73,7 @@ int transformSize(const QString& option, const QString& text)
 }
 
 SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& settings,
-                        std::optional<int> size, bool recordings)
+                        std::optional<int> size, bool recordings, signalsource::DefaultPhase phase)
 {
     SourceChoice choice;
     const bool tones = parser.isSet(kTones);
@@ -100,8 +99,7 @@ SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& set
     choice.tones = parser.value(kTones);
     choice.noiseModel = parser.value(kNoiseModel);
     const auto list = parsed(QStringLiteral("tones"), [&] {
-        return signalsource::parseToneList(choice.tones.toStdString(),
-                                           signalsource::DefaultPhase::zero);
+        return signalsource::parseToneList(choice.tones.toStdString(), phase);
     });
     const auto noise = parsed(QStringLiteral("noise-model"), [&] {
         return signalsource::parseNoiseModel(choice.noiseModel.toStdString());
@@ -124,17 +122,11 @@ SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& set
 void transformSource(const signalsource::SignalSource& source, const RunSettings& settings,
                      SourceTransform& out)
 {
-    const int N = source.size();
-    out.samples.assign(std::size_t(N), 0.0);
     RandomState = RandomStartValue;
-    out.clipped = source.synthesise({}, out.samples);
-    out.fft.SetSpectrumSize(N);
-    windowedtransform::applyWindow(
-        out.fft, windowedtransform::appliedWindow(settings.window, std::size_t(N)));
-    windowedtransform::transformSamples(out.fft, out.samples);
+    sourcespectrum::synthesise(source, settings.window, out);
 }
 
-records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped)
+records::Record sourceSettings(const SourceChoice& choice)
 {
     const auto text = [](const QString& value) -> records::Value {
         if (value.isEmpty())
@@ -147,8 +139,12 @@ records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped)
         {"quantize", text(choice.quantize)},
         {"size", double(choice.source->size())},
         {"rate_hz", choice.source->sampleRate()},
-        {"clipped_samples", double(clipped)},
     };
+}
+
+records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped)
+{
+    return records::joined({sourceSettings(choice), {{"clipped_samples", double(clipped)}}});
 }
 
 void reportClipping(std::size_t clipped, int N)

@@ -7,6 +7,7 @@
 
 #include "analysis/records.h"
 #include "analysis/signalsource.h"
+#include "analysis/sourcespectrum.h"
 #include "app/benchrun.h"
 #include "fourier/fastfourier.h"
 
@@ -44,25 +45,24 @@ struct SourceChoice
 // any. Throws UsageError for a bad value, for --noise-model or --quantize
 // without --tones, --rate without --tones or recordings, and --tones with
 // recordings.
+// A tone without a phase gets phase's default (0 degrees unless asked).
 SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& settings,
-                        std::optional<int> size, bool recordings);
+                        std::optional<int> size, bool recordings,
+                        signalsource::DefaultPhase phase = signalsource::DefaultPhase::zero);
 // --rate's value; 0 when it is not given. Throws UsageError unless above 0.
 double sampleRate(const QCommandLineParser& parser);
 
 // One synthesis of a source (draw 0 of seed 0; the bench signal from the
 // cycle generator's start, as the window's first cycle) under the
-// settings' window.
-struct SourceTransform
-{
-    std::vector<double> samples;
-    std::size_t clipped = 0;
-    TFastFourier fft;
-};
+// settings' window, as sourcespectrum makes it for the signal view too.
+using SourceTransform = sourcespectrum::Synthesis;
 void transformSource(const signalsource::SignalSource& source, const RunSettings& settings,
                      SourceTransform& out);
 
 // The settings of a synthetic source: tones, noise_model, quantize (no
-// value when not given), size, rate_hz and clipped_samples.
+// value when not given), size and rate_hz.
+records::Record sourceSettings(const SourceChoice& choice);
+// sourceSettings and clipped_samples.
 records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped);
 
 // "the quantiser clipped C of N samples" on standard error, when it did.

@@ -8,8 +8,8 @@ std::unique_ptr<TForm1> startMainWindow()
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     // The form asks for the comparison; the program is what answers.
-    new ComparisonOpener(form->link(), *form);
-    new RecordingOpener(form->link(), *form);
+    auto* comparison = new ComparisonOpener(form->link(), *form);
+    comparison->setRecordings(new RecordingOpener(form->link(), *form));
     form->show();
     // Without a window manager a window is not activated by being shown, and
     // the first cycle runs at the first activation. No cycle is run on show

@@ -3,12 +3,20 @@
 // cycle, then the event loop's turn, which runs the one coalesced "on this
 // signal" update of the eight bench windows and repaints). BM_SliderStep is
 // the same step with the comparison closed, for the ratio.
+//
+// BM_ComparisonToneList/N: the "on this signal" columns' answer to a tone
+// list applied (three tones, N samples): its synthesis, the eight bench
+// windows' transforms and every estimator's reading of each tone, and the
+// table's rows.
 #include "compare/comparisonopener.h"
 #include "compare/comparisonview.h"
 #include "frmfft/benchlink.h"
 #include "frmfft/frmfft.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QWindow>
 #include <benchmark/benchmark.h>
@@ -92,5 +100,34 @@ void BM_SliderStepWithComparisonOpen(benchmark::State& state)
 }
 
 BENCHMARK(BM_SliderStepWithComparisonOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_ComparisonToneList(benchmark::State& state)
+{
+    ShownForm shown;
+    auto* opener = new ComparisonOpener(shown.form.link(), shown.form);
+    opener->open();
+    ComparisonView& view = *opener->view();
+    waitExposed(view);
+    view.findChild<QComboBox*>(QStringLiteral("SourceSizeBox"))
+        ->setCurrentText(QString::number(state.range(0)));
+    view.sourceBox()->setCurrentIndex(int(ComparisonView::SignalChoice::toneList));
+    auto* tones = view.findChild<QLineEdit*>(QStringLiteral("SourceTonesEdit"));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        tones->setText(flip ? QStringLiteral("100.3:1,130.7:0.01,400.5:0.1")
+                            : QStringLiteral("100.4:1,130.7:0.01,400.5:0.1"));
+        emit tones->returnPressed();
+        benchmark::DoNotOptimize(view.model()->rows().size());
+    }
+    if (!view.sourceNote()->text().isEmpty())
+        state.SkipWithError(view.sourceNote()->text().toStdString().c_str());
+}
+
+BENCHMARK(BM_ComparisonToneList)
+    ->Arg(2048)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

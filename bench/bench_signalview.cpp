@@ -6,6 +6,13 @@
 //
 // BM_SignalViewChange/0: the window, between hft95 and Hamming.
 // BM_SignalViewChange/1: the overlap, between 50 % and 75 %.
+//
+// BM_SignalViewSynthetic/N/C: the same answer for a synthetic signal (a
+// 16-bit converter's tone with two harmonics in a little noise) of N
+// samples: synthesis, the transforms, the tones found, the converter figures
+// and the sine fit. C = 0: the window flipped between the converter window
+// and hft95; C = 1: the tone's amplitude edited (Enter in the tone list),
+// where the view keeps the window's tone finder and analyzer.
 #include "bench/recordingfile.h"
 #include "compare/signalview.h"
 #include "frmfft/exportdialogs.h"
@@ -13,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <benchmark/benchmark.h>
 
@@ -62,5 +70,44 @@ void BM_SignalViewChange(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SignalViewChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SignalViewSynthetic(benchmark::State& state)
+{
+    NoDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    view.findChild<QComboBox*>(QStringLiteral("SizeBox"))
+        ->setCurrentText(QString::number(state.range(0)));
+    view.findChild<QLineEdit*>(QStringLiteral("NoiseModelEdit"))
+        ->setText(QStringLiteral("gaussian:1e-5"));
+    view.findChild<QLineEdit*>(QStringLiteral("TonesEdit"))
+        ->setText(QStringLiteral("1000.3hz:0.99:0:-90/-100"));
+    if (!view.newSynthetic()) {
+        const std::string why = "the signal was not made: " + dialogs.error.toStdString();
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    auto* window = view.findChild<QComboBox*>(QStringLiteral("WindowBox"));
+    auto* tones = view.findChild<QLineEdit*>(QStringLiteral("TonesEdit"));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        if (state.range(1) == 0) {
+            window->setCurrentText(flip ? QStringLiteral("kaiser:24") : QStringLiteral("hft95"));
+        } else {
+            tones->setText(flip ? QStringLiteral("1000.3hz:0.98:0:-90/-100")
+                                : QStringLiteral("1000.3hz:0.99:0:-90/-100"));
+            emit tones->returnPressed();
+        }
+        benchmark::DoNotOptimize(view.figures().enobBits.value);
+    }
+    if (!dialogs.error.isEmpty())
+        state.SkipWithError(dialogs.error.toStdString().c_str());
+}
+BENCHMARK(BM_SignalViewSynthetic)
+    ->Args({4096, 0})
+    ->Args({65536, 0})
+    ->Args({65536, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

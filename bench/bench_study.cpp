@@ -12,6 +12,11 @@
 // BM_StudyEstimators/<count>: the throughput study (1,000 draws, eight
 // windows) with the first <count> estimators of the seven (1: ratio alone,
 // 7: all); the estimators share each window's one transform per draw.
+// BM_ToneStudyThroughput: the throughput study (1,000 draws, eight windows)
+// of a tone list instead of the test signal: two tones at N = 2048, one of
+// them with a random phase in every draw, gaussian noise and a 16-bit
+// quantiser; each draw synthesises the tones anew (the draws share no
+// noise-free samples), so it costs more than the bench's signal.
 // BM_StudySweep/<levels>: a sweep over the noise levels 0, 5, ... 100 with
 // the same eight windows and 1,000 draws per level; the argument takes the
 // first <levels> of the 21 levels, so a scaled-down run extrapolates by
@@ -48,6 +53,20 @@ void BM_StudyThroughput(benchmark::State& state)
         benchmark::Counter(transforms * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StudyThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ToneStudyThroughput(benchmark::State& state)
+{
+    StudySettings settings = studySettings();
+    settings.source = StudySource{"100.3:1,1000hz:0.25:random", "gaussian:0.001", "16", 2048, 8000};
+    for (auto _ : state) {
+        AccuracyStudy study(settings);
+        benchmark::DoNotOptimize(study.run().windows.data());
+    }
+    const auto transforms = double(settings.draws) * double(settings.windows.size());
+    state.counters["transforms_per_second"] =
+        benchmark::Counter(transforms * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ToneStudyThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StudyEstimators(benchmark::State& state)
 {

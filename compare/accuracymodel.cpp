@@ -59,6 +59,13 @@ QString numberText(double value)
 
 } // namespace
 
+QString AccuracyModel::componentName(const ComponentAccuracy& component)
+{
+    if (!component.name.empty())
+        return QString::fromStdString(component.name);
+    return panelformat::componentName(component.truth);
+}
+
 AccuracyModel::AccuracyModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void AccuracyModel::setResult(StudyResult result)
@@ -96,7 +103,7 @@ AccuracyModel::Cell AccuracyModel::cell(int row, int column) const
     if (column == 1)
         return {QString::fromLatin1(estimatorkind::name(ref.window->estimator).data()), {}};
     if (column == 2)
-        return {panelformat::componentName(ref.component->truth), {}};
+        return {componentName(*ref.component), {}};
     const Column& c = columns()[std::size_t(column - kLeadColumns)];
     const ErrorSummary& e = c.amplitude ? ref.component->amplitude : ref.component->line;
     if (c.figure)

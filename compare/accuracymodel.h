@@ -27,6 +27,11 @@ public:
 
     explicit AccuracyModel(QObject* parent);
 
+    // How the table, the chart's component list and the records name a
+    // component: a listed tone by its name ("tone 2 at line 180.7"), the test
+    // signal's by its truth.
+    static QString componentName(const ComponentAccuracy& component);
+
     // Replaces the rows with the result's; an empty result empties the table.
     void setResult(StudyResult result);
     const StudyResult& result() const { return m_result; }

@@ -1,8 +1,10 @@
 #include "compare/accuracypage.h"
 
-#include "analysis/panelformat.h"
+#include "analysis/numbertext.h"
 #include "analysis/records.h"
+#include "analysis/signalsource.h"
 #include "analysis/studyprogress.h"
+#include "analysis/studysource.h"
 #include "compare/accuracymodel.h"
 #include "compare/hidewatcher.h"
 #include "compare/rangefield.h"
@@ -52,6 +54,26 @@ int studyThreads()
     return std::max(1, int(std::thread::hardware_concurrency()) - 1);
 }
 
+// The single study's radio button, by the signal: the main window's noise
+// level, or the tone list's own noise model.
+const QString kMainWindowsLevel = QStringLiteral("The main window's");
+const QString kListsNoise = QStringLiteral("The list's noise model");
+
+// The tone-list fields' labels, in SourceField order, and how problems name
+// them.
+constexpr std::array kSourceLabels{"Tones", "Noise model", "Quantiser", "N", "Rate (Hz)"};
+
+// What the field's parser says about text; empty when it takes it.
+template <typename Parse> QString complaint(Parse parse)
+{
+    try {
+        parse();
+    } catch (const std::invalid_argument& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 } // namespace
 
 AccuracyPage::AccuracyPage(BenchLink& bench, QWidget* parent)
@@ -93,6 +115,7 @@ QWidget* AccuracyPage::buildSettings()
     auto* panel = new QWidget(this);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildSource());
     column->addWidget(buildWindowBoxes());
     column->addWidget(buildEstimatorBoxes());
     auto* fields = new QFormLayout;
@@ -107,6 +130,100 @@ QWidget* AccuracyPage::buildSettings()
     column->addStretch(1);
     panel->setMaximumWidth(320);
     return panel;
+}
+
+QWidget* AccuracyPage::buildSource()
+{
+    auto* group = new QGroupBox(QStringLiteral("Signal"), this);
+    auto* column = new QVBoxLayout(group);
+    m_benchSignal = new QRadioButton(QStringLiteral("Main window's signal"), group);
+    m_toneSignal = new QRadioButton(QStringLiteral("Tone list"), group);
+    m_benchSignal->setChecked(true);
+    column->addWidget(m_benchSignal);
+    column->addWidget(m_toneSignal);
+    m_toneFields = new QWidget(group);
+    auto* form = new QFormLayout(m_toneFields);
+    form->setContentsMargins(0, 0, 0, 0);
+    const std::array<const char*, kSourceFields> texts{"", "none", "", "2048", "1000"};
+    const std::array<const char*, kSourceFields> hints{
+        "e.g. 100.3:1,1000hz:0.01:random", "none, uniform:N or gaussian:SIGMA",
+        "none, or BITS[:FULLSCALE]", "a power of two 64 .. 65536", "above 0"};
+    for (std::size_t f = 0; f < kSourceFields; ++f) {
+        const QString label = QString::fromLatin1(kSourceLabels[f]);
+        SourceEntry& entry = m_sourceFields[f];
+        entry.edit = new QLineEdit(QString::fromLatin1(texts[f]), m_toneFields);
+        entry.edit->setAccessibleName(label);
+        entry.edit->setPlaceholderText(QString::fromLatin1(hints[f]));
+        entry.problem = new QLabel(m_toneFields);
+        entry.problem->setWordWrap(true);
+        entry.problem->setStyleSheet(QStringLiteral("color: red"));
+        entry.problem->hide();
+        form->addRow(label, entry.edit);
+        // Beneath its field, the panel's whole width, so a message seldom wraps.
+        form->addRow(entry.problem);
+    }
+    m_toneFields->hide();
+    column->addWidget(m_toneFields);
+    return group;
+}
+
+StudySource AccuracyPage::typedSource() const
+{
+    const auto text = [this](SourceField f) {
+        return m_sourceFields[f].edit->text().trimmed().toStdString();
+    };
+    StudySource source{text(kTones), text(kNoiseModel), text(kQuantize)};
+    try {
+        source.size = signalsource::parseSize(text(kSize));
+    } catch (const std::invalid_argument&) {
+        source.size = 0;
+    }
+    source.sampleRate = numbertext::number(text(kRate)).value_or(0);
+    return source;
+}
+
+std::array<QString, AccuracyPage::kSourceFields> AccuracyPage::sourceProblems() const
+{
+    const StudySource source = typedSource();
+    std::array<QString, kSourceFields> problems;
+    problems[kTones] = complaint(
+        [&] { signalsource::parseToneList(source.tones, signalsource::DefaultPhase::random); });
+    problems[kNoiseModel] = complaint([&] { signalsource::parseNoiseModel(source.noiseModel); });
+    if (!source.quantize.empty())
+        problems[kQuantize] = complaint([&] { signalsource::parseQuantiser(source.quantize); });
+    const QString sizeText = m_sourceFields[kSize].edit->text();
+    problems[kSize] = complaint([&] { signalsource::parseSize(sizeText.toStdString()); });
+    const QString rateText = m_sourceFields[kRate].edit->text();
+    if (!(source.sampleRate > 0) || !std::isfinite(source.sampleRate))
+        problems[kRate] = QStringLiteral("\u201c%1\u201d is not a sample rate above 0 Hz")
+                              .arg(rateText.trimmed());
+    if (std::all_of(problems.begin(), problems.end(),
+                    [](const QString& p) { return p.isEmpty(); })) {
+        // Each text reads; what is left is the list against N and the rate.
+        problems[kTones] = complaint([&] { studysource::toneSource(source); });
+        if (m_sweepButton->isChecked() && !studysource::sweepable(source))
+            problems[kNoiseModel] = QStringLiteral(
+                "A sweep of a tone list varies the range N of uniform:N; give a uniform model "
+                "or study the list's own noise");
+    }
+    return problems;
+}
+
+QString AccuracyPage::fieldProblem(const QLineEdit* field) const
+{
+    for (const SourceEntry& entry : m_sourceFields)
+        if (entry.edit == field)
+            return entry.problem->text();
+    return {};
+}
+
+std::optional<StudySource> AccuracyPage::toneSource() const
+{
+    const auto problems = sourceProblems();
+    if (!std::all_of(problems.begin(), problems.end(),
+                     [](const QString& p) { return p.isEmpty(); }))
+        return std::nullopt;
+    return typedSource();
 }
 
 QWidget* AccuracyPage::buildWindowBoxes()
@@ -155,7 +272,7 @@ QWidget* AccuracyPage::buildRunControls()
 {
     auto* group = new QGroupBox(QStringLiteral("Noise level"), this);
     auto* grid = new QGridLayout(group);
-    m_single = new QRadioButton(QStringLiteral("The main window's"), group);
+    m_single = new QRadioButton(kMainWindowsLevel, group);
     m_sweepButton = new QRadioButton(QStringLiteral("Sweep from"), group);
     m_single->setChecked(true);
     constexpr int low = AccuracySweep::kMinNoiseLevel;
@@ -230,6 +347,9 @@ QWidget* AccuracyPage::buildResults()
 void AccuracyPage::connectFields()
 {
     const auto refresh = guarded([this] { refreshInputs(); });
+    connect(m_toneSignal, &QRadioButton::toggled, this, refresh);
+    for (const SourceEntry& entry : m_sourceFields)
+        connect(entry.edit, &QLineEdit::textChanged, this, refresh);
     for (QCheckBox* box : m_windowBoxes)
         connect(box, &QCheckBox::toggled, this, refresh);
     for (QCheckBox* box : m_estimatorBoxes)
@@ -247,6 +367,13 @@ void AccuracyPage::connectFields()
 
 QString AccuracyPage::inputProblem() const
 {
+    if (m_toneSignal->isChecked()) {
+        const auto problems = sourceProblems();
+        for (std::size_t f = 0; f < problems.size(); ++f)
+            if (!problems[f].isEmpty())
+                return QStringLiteral("%1: %2").arg(QString::fromLatin1(kSourceLabels[f]),
+                                                    problems[f]);
+    }
     try {
         if (windows().empty())
             return QStringLiteral("Choose at least one window.");
@@ -289,6 +416,14 @@ std::vector<fourier::WindowSpec> AccuracyPage::windows() const
 
 void AccuracyPage::refreshInputs()
 {
+    const bool tones = m_toneSignal->isChecked();
+    m_toneFields->setVisible(tones);
+    m_single->setText(tones ? kListsNoise : kMainWindowsLevel);
+    const auto problems = tones ? sourceProblems() : std::array<QString, kSourceFields>{};
+    for (std::size_t f = 0; f < problems.size(); ++f) {
+        m_sourceFields[f].problem->setText(problems[f]);
+        m_sourceFields[f].problem->setVisible(!problems[f].isEmpty());
+    }
     const QString problem = inputProblem();
     if (!running())
         m_note->setText(problem);
@@ -298,10 +433,14 @@ void AccuracyPage::refreshInputs()
 
 StudySettings AccuracyPage::studySettings() const
 {
-    const BenchSettings bench = m_bench.settings();
     StudySettings settings;
-    settings.noise = bench.noise;
-    settings.harmonic = bench.harmonic;
+    if (m_toneSignal->isChecked()) {
+        settings.source = toneSource();
+    } else {
+        const BenchSettings bench = m_bench.settings();
+        settings.noise = bench.noise;
+        settings.harmonic = bench.harmonic;
+    }
     settings.windows = windows();
     settings.estimators = estimators();
     settings.draws = int(*m_draws->value());
@@ -381,13 +520,29 @@ void AccuracyPage::showLastResult()
     drawChart();
 }
 
+// The list is kept while a run has the components it lists (the choice
+// stays), and made anew for a run of others (another tone list).
 void AccuracyPage::fillComponents(const StudyResult& result)
 {
-    if (result.windows.empty() || m_componentBox->count() > 0)
+    if (result.windows.empty())
+        return;
+    const std::vector<ComponentAccuracy>& components = result.windows.front().components;
+    const bool same =
+        m_componentBox->count() > 0 &&
+        std::ranges::all_of(components, [this](const ComponentAccuracy& c) {
+            const int item = m_componentBox->findData(c.index);
+            return item >= 0 && m_componentBox->itemText(item) == AccuracyModel::componentName(c);
+        });
+    if (same)
         return;
     const QSignalBlocker quiet(m_componentBox);
-    for (const ComponentAccuracy& c : result.windows.front().components)
-        m_componentBox->addItem(panelformat::componentName(c.truth), c.index);
+    // A tone's name is longer than the test signal's; the box then fits it.
+    const bool named = !components.empty() && !components.front().name.empty();
+    m_componentBox->setSizeAdjustPolicy(named ? QComboBox::AdjustToContents
+                                              : QComboBox::AdjustToContentsOnFirstShow);
+    m_componentBox->clear();
+    for (const ComponentAccuracy& c : components)
+        m_componentBox->addItem(AccuracyModel::componentName(c), c.index);
 }
 
 void AccuracyPage::drawChart()

@@ -1,10 +1,11 @@
 // AccuracyPage: the window comparison's "Accuracy" page. It runs a Monte
 // Carlo accuracy study (analysis/accuracystudy.h) of the chosen windows at
 // the main window's current noise level and harmonic, or a sweep over noise
-// levels (analysis/accuracysweep.h), and shows the result as a table (Ctrl+C
-// copies it as tab-separated text, "Export CSV…" saves its records) and a
-// chart of frequency RMSE against the noise level or the SNR, beside the
-// bound (sweepchart.h).
+// levels (analysis/accuracysweep.h); or the same of a tone list typed in its
+// fields (its noise model, quantiser, N and rate, as the command line takes
+// them; a sweep then varies the range of its uniform model), and shows the result as a table
+// (Ctrl+C copies it as tab-separated text, "Export CSV…" saves its records) and a chart of
+// frequency RMSE against the noise level or the SNR, beside the bound (sweepchart.h).
 //
 // The page builds its controls, checks the fields and wires them; the run
 // is a StudyRun's, the chart sweepchart's, the file studyexport's.
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 class AccuracyModel;
@@ -52,6 +55,24 @@ public:
     // bench must outlive the page.
     AccuracyPage(BenchLink& bench, QWidget* parent);
     ~AccuracyPage() override;
+
+    // The signal studied: the main window's (checked at first; the page is
+    // then as it always was) or the tone list of the fields below.
+    QRadioButton* benchSignalButton() const { return m_benchSignal; }
+    QRadioButton* toneSignalButton() const { return m_toneSignal; }
+    // The tone list's fields, shown while it is chosen: the list, the noise
+    // model (none at first), the quantiser (empty for none), N (2048) and
+    // the sample rate in Hz (1000).
+    QLineEdit* tonesField() const { return m_sourceFields[kTones].edit; }
+    QLineEdit* noiseModelField() const { return m_sourceFields[kNoiseModel].edit; }
+    QLineEdit* quantizeField() const { return m_sourceFields[kQuantize].edit; }
+    QLineEdit* sizeField() const { return m_sourceFields[kSize].edit; }
+    QLineEdit* rateField() const { return m_sourceFields[kRate].edit; }
+    // What the label beside a tone-list field says is wrong with it; empty
+    // when nothing is.
+    QString fieldProblem(const QLineEdit* field) const;
+    // The tone list the fields describe, or empty while any is wrong.
+    std::optional<StudySource> toneSource() const;
 
     // One box per bench window, in list order, all checked at first.
     const std::vector<QCheckBox*>& windowBoxes() const { return m_windowBoxes; }
@@ -101,7 +122,19 @@ public:
     void exportCsv();
 
 private:
+    enum SourceField { kTones, kNoiseModel, kQuantize, kSize, kRate, kSourceFields };
+    struct SourceEntry
+    {
+        QLineEdit* edit = nullptr;
+        QLabel* problem = nullptr;
+    };
+
     QWidget* buildSettings();
+    QWidget* buildSource();
+    // The tone list as typed, unchecked.
+    StudySource typedSource() const;
+    // The problem of each tone-list field, empty where there is none.
+    std::array<QString, kSourceFields> sourceProblems() const;
     QWidget* buildWindowBoxes();
     QWidget* buildEstimatorBoxes();
     std::vector<EstimatorKind> estimators() const;
@@ -118,6 +151,10 @@ private:
     void drawChart();
 
     BenchLink& m_bench;
+    QRadioButton* m_benchSignal = nullptr;
+    QRadioButton* m_toneSignal = nullptr;
+    QWidget* m_toneFields = nullptr;
+    std::array<SourceEntry, kSourceFields> m_sourceFields{};
     std::vector<QCheckBox*> m_windowBoxes;
     std::vector<QCheckBox*> m_estimatorBoxes;
     QLineEdit* m_moreWindows = nullptr;

@@ -13,6 +13,8 @@ namespace {
 
 // Two columns per component: the line error, then the amplitude error.
 constexpr int kSignalColumns = 6;
+// Two per tone found in a recording: each window's frequency and amplitude.
+const QString kFoundTitles[2] = {QStringLiteral("frequency (Hz)"), QStringLiteral("amplitude")};
 
 QString number(double value, int decimals)
 {
@@ -56,6 +58,25 @@ void ComparisonModel::setComponents(const std::array<testsignal::Component, 3>& 
     emit headerDataChanged(Qt::Horizontal, firstSignalColumn(), columnCount() - 1);
 }
 
+void ComparisonModel::setToneColumns(std::optional<ToneColumns> columns)
+{
+    const int before = signalColumnCount();
+    const int after = columns ? 2 * int(columns->names.size()) : kSignalColumns;
+    if (before != after)
+        beginResetModel();
+    m_toneColumns = std::move(columns);
+    findBest();
+    if (before != after)
+        endResetModel();
+    else
+        emit headerDataChanged(Qt::Horizontal, firstSignalColumn(), columnCount() - 1);
+}
+
+int ComparisonModel::signalColumnCount() const
+{
+    return m_toneColumns ? 2 * int(m_toneColumns->names.size()) : kSignalColumns;
+}
+
 void ComparisonModel::setRows(std::vector<Row> rows)
 {
     const bool sameCount = rows.size() == m_rows.size();
@@ -90,7 +111,7 @@ int ComparisonModel::rowCount(const QModelIndex& parent) const
 
 int ComparisonModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : firstSignalColumn() + kSignalColumns;
+    return parent.isValid() ? 0 : firstSignalColumn() + signalColumnCount();
 }
 
 QString ComparisonModel::plainText(int row, int column) const
@@ -139,8 +160,12 @@ QVariant ComparisonModel::headerData(int section, Qt::Orientation orientation, i
     if (section < firstSignalColumn())
         return QString::fromLatin1(records::kFigureFields[std::size_t(section - 1)].title);
     const int s = section - firstSignalColumn();
+    if (m_toneColumns && !m_toneColumns->truthKnown)
+        return QStringLiteral("%1: %2").arg(m_toneColumns->names[std::size_t(s / 2)],
+                                            kFoundTitles[s % 2]);
     return QStringLiteral("%1: error %2")
-        .arg(panelformat::componentName(m_components[std::size_t(s / 2)]),
+        .arg(m_toneColumns ? m_toneColumns->names[std::size_t(s / 2)]
+                           : panelformat::componentName(m_components[std::size_t(s / 2)]),
              s % 2 == 0 ? QStringLiteral("(lines)") : QStringLiteral("(%)"));
 }
 
@@ -162,6 +187,8 @@ ComparisonModel::Cell ComparisonModel::cell(int row, int column) const
 
 ComparisonModel::Cell ComparisonModel::signalCell(const Row& row, int column) const
 {
+    if (m_toneColumns)
+        return toneCell(row, column);
     const int s = column - firstSignalColumn();
     const ComponentError& error = row.errors[std::size_t(s / 2)];
     if (error.state != ComponentRow::State::Estimated)
@@ -169,6 +196,28 @@ ComparisonModel::Cell ComparisonModel::signalCell(const Row& row, int column) co
     if (s % 2 == 0)
         return {signedNumber(error.lineError, 4), error.lineError};
     return {signedNumber(error.amplitudeError, 3), error.amplitudeError};
+}
+
+ComparisonModel::Cell ComparisonModel::toneCell(const Row& row, int column) const
+{
+    const int s = column - firstSignalColumn();
+    const std::size_t t = std::size_t(s / 2);
+    const ToneReading reading = t < row.tones.size() ? row.tones[t] : ToneReading{};
+    const ComponentError& error = reading.error;
+    if (error.state != ComponentRow::State::Estimated)
+        return {stateText(error.state), std::nullopt};
+    if (m_toneColumns->truthKnown) {
+        if (s % 2 == 0)
+            return {signedNumber(error.lineError, 4), error.lineError};
+        return {signedNumber(error.amplitudeError, 3), error.amplitudeError};
+    }
+    if (s % 2 == 0) {
+        const double hertz = reading.estimatedLine * m_toneColumns->hertzPerLine;
+        return {number(hertz, 3), hertz};
+    }
+    const double amplitude = reading.estimatedAmplitude;
+    return {std::isfinite(amplitude) ? QString::number(amplitude, 'g', 6) : kNotMeasurable,
+            amplitude};
 }
 
 bool ComparisonModel::isBest(int row, int column) const
@@ -179,8 +228,11 @@ bool ComparisonModel::isBest(int row, int column) const
 
 void ComparisonModel::findBest()
 {
-    m_best.assign(kSignalColumns, -1);
-    for (int s = 0; s < kSignalColumns; ++s) {
+    m_best.assign(std::size_t(signalColumnCount()), -1);
+    // Readings without a truth are not errors: nothing is best.
+    if (m_toneColumns && !m_toneColumns->truthKnown)
+        return;
+    for (int s = 0; s < signalColumnCount(); ++s) {
         double smallest = std::numeric_limits<double>::infinity();
         for (int r = 0; r < int(m_rows.size()); ++r) {
             const std::optional<double> value =

@@ -12,7 +12,7 @@ ComparisonOpener::ComparisonOpener(BenchLink& bench, QWidget& owner)
 void ComparisonOpener::open()
 {
     if (!m_view)
-        m_view = new ComparisonView(m_bench, &m_owner);
+        m_view = new ComparisonView(m_bench, &m_owner, m_recordings);
     m_view->show();
     m_view->raise();
     m_view->activateWindow();

@@ -10,6 +10,7 @@
 class BenchLink;
 class ComparisonView;
 class QWidget;
+class RecordingOpener;
 
 class ComparisonOpener : public QObject
 {
@@ -17,6 +18,10 @@ class ComparisonOpener : public QObject
 public:
     // bench and owner must outlive the opener, which owner owns.
     ComparisonOpener(BenchLink& bench, QWidget& owner);
+
+    // The opener of the Signal window, which the view's Signal box may
+    // read; it must outlive the view. Takes effect for a view not made yet.
+    void setRecordings(RecordingOpener* recordings) { m_recordings = recordings; }
 
     void open();
     // Null until the first request.
@@ -26,4 +31,5 @@ private:
     BenchLink& m_bench;
     QWidget& m_owner;
     ComparisonView* m_view = nullptr;
+    RecordingOpener* m_recordings = nullptr;
 };

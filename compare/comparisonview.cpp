@@ -2,12 +2,16 @@
 
 #include "analysis/fpfaults.h"
 #include "analysis/panelformat.h"
+#include "analysis/sourcespectrum.h"
 #include "analysis/testsignal.h"
 #include "analysis/windowplot.h"
 #include "compare/accuracypage.h"
 #include "compare/curvepalette.h"
 #include "compare/frozencolumntable.h"
+#include "compare/recordingopener.h"
+#include "compare/signalview.h"
 #include "compare/tabletext.h"
+#include "compare/tonesourcetext.h"
 #include "compare/windowadder.h"
 #include "fourier/windownames.h"
 #include "frmfft/benchlink.h"
@@ -22,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -36,6 +41,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +52,12 @@ static_assert(ComparisonView::kMaxShown <= int(curvepalette::kColours.size()),
 constexpr std::array kFirstShown{TFastFourierWgtWin::fwRectangle, TFastFourierWgtWin::fwHamming,
                                  TFastFourierWgtWin::fwBlkmHarris};
 const QString kMainWindowMark = QStringLiteral(" (main window)");
+// A tone list to start from: a strong tone and a weak one 30 lines off, in a
+// little noise, at the bench's N and rate.
+const QString kDefaultTones = QStringLiteral("100.3:1,130.7:0.01");
+const QString kDefaultNoise = QStringLiteral("gaussian:1e-4");
+constexpr int kDefaultSize = 2048;
+constexpr double kDefaultRate = 1000;
 
 QIcon swatch(TColor colour)
 {
@@ -86,10 +99,11 @@ struct ComparisonView::Entry
     std::vector<double> response;
 };
 
-ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner)
+ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner, RecordingOpener* recordings)
     : QWidget(owner, Qt::Window), m_bench(bench), m_size(bench.engine().SpectrumSize()),
       m_model(new ComparisonModel(this)), m_sorted(new QSortFilterProxyModel(this))
 {
+    m_recordings = recordings;
     setObjectName(QStringLiteral("ComparisonView"));
     setWindowTitle(QStringLiteral("Window Comparison"));
     // The range box sits in a row of its own over the response chart, so
@@ -112,8 +126,9 @@ ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner)
     estimatorLabel->setBuddy(m_estimatorBox);
     estimatorRow->addWidget(estimatorLabel);
     estimatorRow->addWidget(m_estimatorBox);
-    estimatorRow->addStretch(1);
+    estimatorRow->addWidget(buildSourceRow(), 1);
     tables->addLayout(estimatorRow);
+    tables->addWidget(m_toneFields);
     tables->addWidget(m_table, 3);
     tables->addWidget(m_bestTable, 1);
     lower->addLayout(tables, 1);
@@ -215,7 +230,9 @@ void ComparisonView::buildTable()
     for (const EstimatorKind kind : kEstimatorKinds)
         m_estimatorBox->addItem(QString::fromLatin1(estimatorkind::name(kind).data()), int(kind));
     connect(m_estimatorBox, &QComboBox::currentIndexChanged, this, guarded([this] {
-                m_comparison.setEstimator(EstimatorKind(m_estimatorBox->currentData().toInt()));
+                const auto kind = EstimatorKind(m_estimatorBox->currentData().toInt());
+                m_comparison.setEstimator(kind);
+                m_sourceComparison.setEstimator(kind);
                 refreshList();
             }));
     m_bestTable = new QTableWidget(0, 5, this);
@@ -230,6 +247,28 @@ void ComparisonView::buildTable()
 
 void ComparisonView::refreshBest()
 {
+    if (m_sourceShown) {
+        const auto& columns = *m_model->toneColumns();
+        m_bestTable->setRowCount(int(columns.names.size()));
+        for (std::size_t t = 0; t < columns.names.size(); ++t) {
+            const auto best = columns.truthKnown ? m_sourceComparison.bestTone(t) : std::nullopt;
+            QStringList cells{columns.names[t], columns.truthKnown
+                                                    ? QStringLiteral("none measured it")
+                                                    : QStringLiteral("truth unknown")};
+            if (best)
+                cells = {columns.names[t], shownName(best->window),
+                         QString::fromLatin1(estimatorkind::name(best->estimator).data()),
+                         panelformat::signedFixed(best->error.lineError, 5),
+                         panelformat::signedFixed(best->error.amplitudeError, 3)};
+            for (int column = 0; column < m_bestTable->columnCount(); ++column)
+                m_bestTable->setItem(
+                    int(t), column,
+                    new QTableWidgetItem(column < cells.size() ? cells[column] : QString()));
+        }
+        // The tones' names are longer than the components'.
+        m_bestTable->resizeColumnToContents(0);
+        return;
+    }
     const auto components = testsignal::components(m_bench.settings().harmonic);
     m_bestTable->setRowCount(int(components.size()));
     for (std::size_t c = 0; c < components.size(); ++c) {
@@ -291,6 +330,8 @@ void ComparisonView::addDesigned(const fourier::WindowSpec& spec)
     Entry entry;
     runChecked([&] { entry = entryOf(spec); });
     addEntry(std::move(entry), true);
+    if (m_sourceShown)
+        runChecked([this] { applySource(); });
     runChecked([this] { refreshSignal(); });
     runChecked([this] { redrawCharts(); });
     // A designed window's name may be wider than the bench's.
@@ -365,8 +406,9 @@ void ComparisonView::refreshList()
             item->setFont(font);
         }
         const Entry& entry = m_entries[e];
-        rows.push_back({name, entry.figures ? entry.figures : m_comparison.figures(e),
-                        m_comparison.errors(e)});
+        rows.push_back(
+            {name, entry.figures ? entry.figures : m_comparison.figures(e), m_comparison.errors(e),
+             m_sourceShown ? m_sourceComparison.toneReadings(e) : std::vector<ToneReading>{}});
     }
     m_model->setRows(std::move(rows));
     refreshBest();
@@ -412,6 +454,8 @@ void ComparisonView::removeSelected()
     m_entries.erase(m_entries.begin() + row);
     delete m_list->takeItem(row);
     m_comparison.setWindows(appliedWindows());
+    if (m_sourceShown)
+        applySource();
     refreshSignal();
     redrawCharts();
 }
@@ -485,6 +529,194 @@ void ComparisonView::drawResponses()
         }
     }
     m_responseChart->RefreshPlot();
+}
+
+// The listed windows as the engine applies them at N points.
+std::vector<AppliedWindow> ComparisonView::appliedWindowsAt(int N) const
+{
+    if (N == m_size)
+        return appliedWindows();
+    std::vector<AppliedWindow> windows;
+    windows.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        windows.push_back(windowedtransform::appliedWindow(entry.spec, std::size_t(N)));
+    return windows;
+}
+
+QWidget* ComparisonView::buildSourceRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_sourceBox = new QComboBox(row);
+    m_sourceBox->setObjectName(QStringLiteral("SignalSourceBox"));
+    m_sourceBox->setAccessibleName(QStringLiteral("Signal the columns read"));
+    m_sourceBox->addItems({QStringLiteral("Main window's last cycle"), QStringLiteral("Tone list"),
+                           QStringLiteral("Signal window")});
+    auto* label = new QLabel(QStringLiteral("&Signal:"), row);
+    label->setBuddy(m_sourceBox);
+    layout->addWidget(label);
+    layout->addWidget(m_sourceBox);
+
+    // A row of its own under the box, shown while the box says "Tone list".
+    m_toneFields = new QWidget(this);
+    auto* fields = new QHBoxLayout(m_toneFields);
+    fields->setContentsMargins(0, 0, 0, 0);
+    const auto edit = [&](const char* name, const QString& caption, const QString& text,
+                          const QString& tip) {
+        auto* field = new QLineEdit(text, m_toneFields);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setToolTip(tip);
+        auto* fieldLabel = new QLabel(caption, m_toneFields);
+        fieldLabel->setBuddy(field);
+        fields->addWidget(fieldLabel);
+        fields->addWidget(field);
+        connect(field, &QLineEdit::returnPressed, this, guarded([this] { applySource(); }));
+        return field;
+    };
+    m_tonesEdit = edit("SourceTonesEdit", QStringLiteral("&Tones"), kDefaultTones,
+                       QStringLiteral("LINE:AMPLITUDE[:PHASE[:DBC/DBC/...]] items and dc:VALUE, "
+                                      "as fftbench --tones reads them; Enter applies"));
+    m_tonesEdit->setMinimumWidth(240);
+    m_noiseEdit = edit("SourceNoiseEdit", QStringLiteral("N&oise"), kDefaultNoise,
+                       QStringLiteral("none, uniform:N or gaussian:SIGMA; Enter applies"));
+    m_quantiserEdit = edit("SourceQuantiserEdit", QStringLiteral("&Quantiser"), QString(),
+                           QStringLiteral("BITS or BITS:FULLSCALE; empty for none; Enter applies"));
+    m_sizeBox = new QComboBox(m_toneFields);
+    m_sizeBox->setObjectName(QStringLiteral("SourceSizeBox"));
+    for (int N = signalsource::kMinSize; N <= signalsource::kMaxSize; N *= 2)
+        m_sizeBox->addItem(QString::number(N), N);
+    m_sizeBox->setCurrentText(QString::number(kDefaultSize));
+    auto* sizeLabel = new QLabel(QStringLiteral("&N"), m_toneFields);
+    sizeLabel->setBuddy(m_sizeBox);
+    fields->addWidget(sizeLabel);
+    fields->addWidget(m_sizeBox);
+    m_rateEdit = edit("SourceRateEdit", QStringLiteral("R&ate (Hz)"), QString::number(kDefaultRate),
+                      QStringLiteral("Hertz; Enter applies"));
+    fields->addStretch(1);
+    m_toneFields->hide();
+    m_sourceNote = new QLabel(row);
+    m_sourceNote->setObjectName(QStringLiteral("SourceNote"));
+    m_sourceNote->setWordWrap(true);
+    layout->addWidget(m_sourceNote, 1);
+
+    connect(m_sourceBox, &QComboBox::currentIndexChanged, this,
+            guarded([this] { sourceChosen(); }));
+    connect(m_sizeBox, &QComboBox::currentIndexChanged, this, guarded([this] { applySource(); }));
+    if (m_recordings) {
+        const auto follow = [this](SignalView* view) {
+            connect(view, &SignalView::shown, this, guarded([this] {
+                        if (source() == SignalChoice::signalWindow)
+                            applySource();
+                    }));
+        };
+        // The Signal window is made on its first use; follow it from then on.
+        connect(m_recordings, &RecordingOpener::viewMade, this, follow);
+        if (SignalView* view = m_recordings->view())
+            follow(view);
+    }
+    return row;
+}
+
+ComparisonView::SignalChoice ComparisonView::source() const
+{
+    return SignalChoice(m_sourceBox->currentIndex());
+}
+
+void ComparisonView::sourceChosen()
+{
+    m_toneFields->setVisible(source() == SignalChoice::toneList);
+    m_sourceNote->clear();
+    if (source() == SignalChoice::mainWindow) {
+        m_sourceShown = false;
+        m_model->setToneColumns(std::nullopt);
+        refreshList();
+        return;
+    }
+    applySource();
+}
+
+bool ComparisonView::applySource()
+{
+    if (source() == SignalChoice::mainWindow)
+        return true;
+    std::vector<double> samples;
+    std::vector<signalsource::TrueTone> tones;
+    double hertzPerLine = 1;
+    bool truthKnown = true;
+    const bool read = source() == SignalChoice::toneList
+                          ? readToneList(samples, tones, hertzPerLine)
+                          : readSignalWindow(samples, tones, hertzPerLine, truthKnown);
+    if (!read)
+        return false;
+    m_sourceNote->setText(truthKnown ? QString()
+                                     : QStringLiteral("A recording: its truth is unknown, so each "
+                                                      "window's reading of the tones the Signal "
+                                                      "window found is shown, without errors."));
+    m_sourceComparison.setWindows(appliedWindowsAt(int(samples.size())));
+    m_sourceComparison.updateTones(samples, tones);
+    ComparisonModel::ToneColumns columns;
+    columns.truthKnown = truthKnown;
+    columns.hertzPerLine = hertzPerLine;
+    for (std::size_t t = 0; t < tones.size(); ++t)
+        columns.names.push_back(
+            truthKnown
+                ? QStringLiteral("tone %1 at line %2").arg(t + 1).arg(tones[t].line, 0, 'g', 8)
+                : QStringLiteral("tone %1 at %2 Hz")
+                      .arg(t + 1)
+                      .arg(tones[t].line * hertzPerLine, 0, 'f', 3));
+    m_sourceShown = true;
+    m_model->setToneColumns(std::move(columns));
+    refreshList();
+    m_table->resizeColumnsToContents();
+    return true;
+}
+
+bool ComparisonView::readToneList(std::vector<double>& samples,
+                                  std::vector<signalsource::TrueTone>& tones, double& hertzPerLine)
+{
+    std::unique_ptr<signalsource::ToneSource> made;
+    try {
+        made = tonesourcetext::parse(m_tonesEdit->text(), m_noiseEdit->text(),
+                                     m_quantiserEdit->text(), m_sizeBox->currentData().toInt(),
+                                     tonesourcetext::parseRate(m_rateEdit->text()));
+    } catch (const std::invalid_argument& e) {
+        m_sourceNote->setText(QString::fromStdString(e.what()));
+        return false;
+    }
+    sourcespectrum::draw(*made, samples);
+    tones = made->tones();
+    hertzPerLine = made->sampleRate() / made->size();
+    m_toneSource = std::move(made);
+    return true;
+}
+
+bool ComparisonView::readSignalWindow(std::vector<double>& samples,
+                                      std::vector<signalsource::TrueTone>& tones,
+                                      double& hertzPerLine, bool& truthKnown)
+{
+    const SignalView* view = m_recordings ? m_recordings->view() : nullptr;
+    if (view == nullptr || view->samples().empty()) {
+        m_sourceNote->setText(QStringLiteral("The Signal window shows nothing yet: open a "
+                                             "recording or a synthetic signal there (Ctrl+O, "
+                                             "Ctrl+N)."));
+        return false;
+    }
+    samples = view->samples();
+    hertzPerLine = view->sampleRate() / double(samples.size());
+    truthKnown = view->synthetic() != nullptr;
+    if (truthKnown) {
+        tones = view->synthetic()->tones();
+        return true;
+    }
+    tones.clear();
+    for (const toneslist::ReportedTone& tone : view->tones())
+        tones.push_back({tone.line, tone.amplitude});
+    if (tones.empty()) {
+        m_sourceNote->setText(QStringLiteral("The Signal window found no tone to read."));
+        return false;
+    }
+    return true;
 }
 
 std::vector<AppliedWindow> ComparisonView::appliedWindows() const

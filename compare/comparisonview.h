@@ -16,6 +16,16 @@
 // so however many cycles run before the event loop gets back, one update
 // follows. Hidden, the view catches up when it is shown again.
 //
+// The "on this signal" columns read, by the Signal box's choice, the main
+// window's last cycle (at first; the columns, texts and bits as they always
+// were), a tone list typed beside the box (with its noise model, quantiser,
+// N and rate: draw 0 of seed 0, as fftbench measure --tones synthesises it),
+// or what the Signal window shows: its synthetic signal, whose tones are
+// known, or a recording's segment, whose truth is not: there the columns
+// show each window's reading of the tones the Signal window found, and no
+// best marks. Text that makes no signal is told in the note beside the
+// fields and changes nothing.
+//
 // The table keeps the windows' names in sight when scrolled sideways
 // (FrozenColumnTable). The main window's weighting is marked "(main window)"
 // under the name the main window gives it: the weighting "None" (nothing
@@ -24,6 +34,7 @@
 #pragma once
 
 #include "analysis/signalcomparison.h"
+#include "analysis/signalsource.h"
 #include "compare/comparisonmodel.h"
 #include "fourier/windowspec.h"
 #include "rchart/rcolor.h"
@@ -31,9 +42,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class AccuracyPage;
+class QLineEdit;
+class RecordingOpener;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -54,8 +68,10 @@ public:
     // Windows shown in the charts at once.
     static constexpr int kMaxShown = 4;
 
-    // bench and owner must outlive the view; owner parents it.
-    ComparisonView(BenchLink& bench, QWidget* owner);
+    // bench and owner must outlive the view; owner parents it. recordings,
+    // if given, opens the Signal window the Signal box may read; it must
+    // outlive the view.
+    ComparisonView(BenchLink& bench, QWidget* owner, RecordingOpener* recordings = nullptr);
     ~ComparisonView() override;
 
     TRChart* shapeChart() const { return m_shapeChart; }
@@ -83,6 +99,13 @@ public:
     // placed it nearest its true line, over every listed window and every
     // estimator, with its errors.
     QTableWidget* bestTable() const { return m_bestTable; }
+    // What the "on this signal" columns read (SignalChoice's order).
+    enum class SignalChoice { mainWindow, toneList, signalWindow };
+    QComboBox* sourceBox() const { return m_sourceBox; }
+    // Why the source chosen is not shown, or what it shows instead.
+    QLabel* sourceNote() const { return m_sourceNote; }
+    // The tone list's source as last applied; null before.
+    const signalsource::ToneSource* toneSource() const { return m_toneSource.get(); }
 
     // The table in its shown order as tab-separated text: a header row, then
     // one line per window; cells as shown, without the best mark.
@@ -112,6 +135,17 @@ private:
     void refreshSignal();
     void refreshList();
     void refreshBest();
+    QWidget* buildSourceRow();
+    SignalChoice source() const;
+    void sourceChosen();
+    // Reads the chosen source again and measures it under every window;
+    // false (nothing changed, the note saying why) when it gives no signal.
+    bool applySource();
+    bool readToneList(std::vector<double>& samples, std::vector<signalsource::TrueTone>& tones,
+                      double& hertzPerLine);
+    bool readSignalWindow(std::vector<double>& samples, std::vector<signalsource::TrueTone>& tones,
+                          double& hertzPerLine, bool& truthKnown);
+    std::vector<AppliedWindow> appliedWindowsAt(int N) const;
     void itemChanged(QListWidgetItem* item);
     void removeSelected();
     void redrawCharts();
@@ -129,6 +163,21 @@ private:
     int m_size;
     std::vector<Entry> m_entries;
     SignalComparison m_comparison;
+    // The other sources' readings, at their N; the main window's stay in
+    // m_comparison with the windows' figures.
+    SignalComparison m_sourceComparison;
+    std::unique_ptr<signalsource::ToneSource> m_toneSource;
+    RecordingOpener* m_recordings = nullptr;
+    // The source's columns are shown (and follow the list and estimator).
+    bool m_sourceShown = false;
+    QComboBox* m_sourceBox = nullptr;
+    QWidget* m_toneFields = nullptr;
+    QLineEdit* m_tonesEdit = nullptr;
+    QLineEdit* m_noiseEdit = nullptr;
+    QLineEdit* m_quantiserEdit = nullptr;
+    QComboBox* m_sizeBox = nullptr;
+    QLineEdit* m_rateEdit = nullptr;
+    QLabel* m_sourceNote = nullptr;
     ComparisonModel* m_model;
     QSortFilterProxyModel* m_sorted;
     TRChart* m_shapeChart = nullptr;

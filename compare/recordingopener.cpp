@@ -30,14 +30,18 @@ RecordingOpener::RecordingOpener(BenchLink& bench, QWidget& owner)
     : QObject(&owner), m_bench(bench), m_owner(owner)
 {
     connect(&bench, &BenchLink::recordingRequested, this, &RecordingOpener::ask);
+    // The view has these in its menu.
+    auto* open = new QShortcut(QKeySequence::Open, &owner);
+    open->setContext(Qt::WindowShortcut);
+    connect(open, &QShortcut::activated, this, &RecordingOpener::ask);
+    auto* synthetic = new QShortcut(QKeySequence::New, &owner);
+    synthetic->setContext(Qt::WindowShortcut);
+    connect(synthetic, &QShortcut::activated, this, &RecordingOpener::openSynthetic);
     watch(owner);
 }
 
 void RecordingOpener::watch(QWidget& window)
 {
-    auto* open = new QShortcut(QKeySequence::Open, &window);
-    open->setContext(Qt::WindowShortcut);
-    connect(open, &QShortcut::activated, this, &RecordingOpener::ask);
     window.setAcceptDrops(true);
     window.installEventFilter(this);
 }
@@ -46,7 +50,9 @@ SignalView& RecordingOpener::madeView()
 {
     if (!m_view) {
         m_view = new SignalView(m_bench.dialogs(), &m_owner);
+        connect(m_view, &SignalView::openRequested, this, &RecordingOpener::ask);
         watch(*m_view);
+        emit viewMade(m_view);
     }
     return *m_view;
 }
@@ -70,6 +76,15 @@ void RecordingOpener::open(const QString& path)
     shown.show();
     shown.raise();
     shown.activateWindow();
+}
+
+void RecordingOpener::openSynthetic()
+{
+    SignalView& shown = madeView();
+    shown.show();
+    shown.raise();
+    shown.activateWindow();
+    shown.newSynthetic();
 }
 
 bool RecordingOpener::eventFilter(QObject* watched, QEvent* event)

@@ -1,8 +1,9 @@
 // RecordingOpener: answers a request for a recording: "Open Recording…" in
-// the bench's charts' menus (BenchLink::recordingRequested), Ctrl+O in the
-// main window or the signal view, and a file dropped on either. The first
-// opens the signal view, owned by owner; a file dialog asks for the file
-// unless it was dropped.
+// the bench's charts' menus (BenchLink::recordingRequested) or the signal
+// view's, Ctrl+O in the main window or the signal view, and a file dropped
+// on either; and Ctrl+N in the main window, for a synthetic signal. The
+// first opens the signal view, owned by owner; a file dialog asks for the
+// file unless it was dropped.
 #pragma once
 
 #include <QObject>
@@ -23,13 +24,20 @@ public:
     void ask();
     // Shows the view with path (the view unchanged if it cannot be read).
     void open(const QString& path);
+    // Shows the view with a synthetic signal (SignalView::newSynthetic).
+    void openSynthetic();
     // Null until the first file.
     SignalView* view() const { return m_view; }
+
+signals:
+    // The view was made (once).
+    void viewMade(SignalView* view);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes the files dropped on window.
     void watch(QWidget& window);
     SignalView& madeView();
 

@@ -3,7 +3,9 @@
 #include "analysis/averagefigures.h"
 #include "analysis/recordingspectrum.h"
 #include "analysis/signalsource.h"
+#include "analysis/sourcespectrum.h"
 #include "analysis/spectrumaverage.h"
+#include "compare/tonesourcetext.h"
 #include "fourier/windowspec.h"
 #include "frmfft/exportdialogs.h"
 #include "rchart/rchart.h"
@@ -13,13 +15,15 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressDialog>
-#include <QShortcut>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +34,15 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Open Recording");
+const QString kSyntheticTitle = QStringLiteral("Synthetic Signal");
+// The Source box's items.
+enum SourceItem { kRecordingItem, kToneListItem };
+// What a new synthetic signal shows until the user says otherwise: a 16-bit
+// converter's near full-scale sine, off the lines, at an audio rate.
+const QString kDefaultTones = QStringLiteral("1000.3hz:0.99998");
+const QString kDefaultNoise = QStringLiteral("none");
+const QString kDefaultQuantiser = QStringLiteral("16");
+constexpr double kDefaultToneRate = 48000;
 // Lowest level the spectrum chart draws, in dBFS (a 24-bit converter's
 // noise lies near -150).
 constexpr double kFloorDbfs = -200;
@@ -94,6 +107,15 @@ const char* const kFigureNames[kFigureRows] = {"SNR (dB)",
                                                "Fundamental (dBFS)",
                                                "Window leakage (dBc)"};
 
+// field after a caption that is its buddy.
+void labelled(QHBoxLayout& layout, const QString& caption, QWidget* field)
+{
+    auto* label = new QLabel(caption, layout.parentWidget());
+    label->setBuddy(field);
+    layout.addWidget(label);
+    layout.addWidget(field);
+}
+
 // A DynamicFigures that says why for every figure, for settings the
 // analysis refused.
 DynamicFigures refused(const std::string& why)
@@ -134,13 +156,35 @@ SignalView::SignalView(ExportDialogs& dialogs, QWidget* owner)
     lower->addWidget(m_tonesTable, 1);
     lower->addWidget(figuresPanel(), 2);
     auto* all = new QVBoxLayout(this);
+    buildMenu(*all);
     all->addWidget(m_file);
     all->addWidget(controlRow());
     all->addLayout(charts, 3);
     all->addLayout(lower, 2);
-    auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
-    connect(closing, &QShortcut::activated, this, &QWidget::close);
     resize(1100, 800);
+}
+
+void SignalView::buildMenu(QVBoxLayout& layout)
+{
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("SignalMenuBar"));
+    QMenu* menu = bar->addMenu(QStringLiteral("&Signal"));
+    const auto add = [&](const QString& text, const char* name, const QKeySequence& keys) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        // Also when the menu bar is hidden (a native one, or none shown).
+        addAction(action);
+        return action;
+    };
+    connect(add(QStringLiteral("&Open Recording\u2026"), "OpenRecordingAction", QKeySequence::Open),
+            &QAction::triggered, this, &SignalView::openRequested);
+    connect(add(QStringLiteral("&New Synthetic Signal"), "NewSyntheticAction", QKeySequence::New),
+            &QAction::triggered, this, [this] { newSynthetic(); });
+    menu->addSeparator();
+    connect(add(QStringLiteral("&Close"), "CloseAction", QKeySequence(Qt::CTRL | Qt::Key_W)),
+            &QAction::triggered, this, &QWidget::close);
+    layout.setMenuBar(bar);
 }
 
 QWidget* SignalView::figuresPanel()
@@ -231,30 +275,108 @@ void SignalView::buildControls()
 
 QWidget* SignalView::controlRow()
 {
+    m_source = new QComboBox(this);
+    m_source->setObjectName(QStringLiteral("SourceBox"));
+    m_source->addItems({QStringLiteral("Recording"), QStringLiteral("Tone list")});
+    // Nothing to show as a recording until one is opened.
+    qobject_cast<QStandardItemModel*>(m_source->model())->item(kRecordingItem)->setEnabled(false);
+    m_sourceFields = new QStackedWidget(this);
+    m_sourceFields->addWidget(recordingFields());
+    m_sourceFields->addWidget(syntheticFields());
+    connect(m_source, &QComboBox::currentIndexChanged, this, [this] { sourceChosen(); });
+
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    const auto add = [&](const QString& label, QWidget* field) {
-        auto* caption = new QLabel(label, row);
-        caption->setBuddy(field);
-        layout->addWidget(caption);
-        layout->addWidget(field);
-    };
-    add(QStringLiteral("&Channel"), m_channel);
-    add(QStringLiteral("&First frame"), m_start);
-    add(QStringLiteral("&N"), m_size);
-    add(QStringLiteral("&Window"), m_window);
+    labelled(*layout, QStringLiteral("&Source"), m_source);
+    layout->addWidget(m_sourceFields);
+    labelled(*layout, QStringLiteral("&N"), m_size);
+    labelled(*layout, QStringLiteral("&Window"), m_window);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* SignalView::recordingFields()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    labelled(*layout, QStringLiteral("&Channel"), m_channel);
+    labelled(*layout, QStringLiteral("&First frame"), m_start);
     layout->addWidget(m_average);
-    add(QStringLiteral("&Overlap"), m_overlap);
-    add(QStringLiteral("&Rate (Hz, CSV and .npy)"), m_rate);
+    labelled(*layout, QStringLiteral("&Overlap"), m_overlap);
+    labelled(*layout, QStringLiteral("&Rate (Hz, CSV and .npy)"), m_rate);
     layout->addWidget(m_averagesLabel);
     layout->addStretch(1);
     return row;
 }
 
+QWidget* SignalView::syntheticFields()
+{
+    auto* row = new QWidget(this);
+    const auto edit = [&](const char* name, const QString& text, const QString& tip) {
+        auto* field = new QLineEdit(text, row);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setToolTip(tip);
+        connect(field, &QLineEdit::returnPressed, this, [this] { refreshFromControls(); });
+        return field;
+    };
+    m_tonesEdit =
+        edit("TonesEdit", kDefaultTones,
+             QStringLiteral("Comma-separated tones LINE:AMPLITUDE[:PHASE[:DBC/DBC/...]] (LINE a "
+                            "fractional line, or HERTZhz; PHASE in degrees; DBC harmonics 2, 3, "
+                            "... in dBc) and dc:VALUE, as fftbench --tones reads them; Enter "
+                            "applies"));
+    m_tonesEdit->setMinimumWidth(220);
+    m_noiseEdit = edit("NoiseModelEdit", kDefaultNoise,
+                       QStringLiteral("none, uniform:N (the bench's noise, N 0..100) or "
+                                      "gaussian:SIGMA; Enter applies"));
+    m_quantiserEdit = edit("QuantiserEdit", kDefaultQuantiser,
+                           QStringLiteral("BITS (1..24) or BITS:FULLSCALE, mid-tread and "
+                                          "clipping; empty for none; Enter applies"));
+    m_toneRate = new QDoubleSpinBox(row);
+    m_toneRate->setObjectName(QStringLiteral("ToneRateBox"));
+    m_toneRate->setRange(1, 1e9);
+    m_toneRate->setDecimals(3);
+    m_toneRate->setValue(kDefaultToneRate);
+    // One refresh for the number typed, not one per digit.
+    m_toneRate->setKeyboardTracking(false);
+    connect(m_toneRate, &QDoubleSpinBox::valueChanged, this, [this] { refreshFromControls(); });
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    labelled(*layout, QStringLiteral("&Tones"), m_tonesEdit);
+    labelled(*layout, QStringLiteral("No&ise"), m_noiseEdit);
+    labelled(*layout, QStringLiteral("&Quantiser"), m_quantiserEdit);
+    labelled(*layout, QStringLiteral("R&ate (Hz)"), m_toneRate);
+    layout->addStretch(1);
+    return row;
+}
+
+// What one refresh works out, before any of it is shown.
+struct SignalView::Shown
+{
+    std::vector<toneslist::ReportedTone> tones;
+    std::vector<double> magnitudes;
+    std::size_t averages = 1;
+    double coherentGain = 1;
+    DynamicFigures figures;
+    SineFit fit;
+    std::string clipping;
+    std::vector<double> samples;
+    std::uint64_t start = 0;
+    double sampleRate = 1;
+    double fullScale = 1;
+    bool defaultWindow = false;
+};
+
 QString SignalView::path() const
 {
-    return m_recording ? QString::fromStdString(m_recording->path()) : QString();
+    return m_recording && !m_synthetic ? QString::fromStdString(m_recording->path()) : QString();
+}
+
+const signalsource::ToneSource* SignalView::synthetic() const
+{
+    return m_synthetic.get();
 }
 
 bool SignalView::openFile(const QString& path)
@@ -269,22 +391,70 @@ bool SignalView::openFile(const QString& path)
     if (!refresh(*opened))
         return false;
     m_recording = std::move(opened);
+    m_synthetic.reset();
     m_refreshing = true;
+    qobject_cast<QStandardItemModel*>(m_source->model())->item(kRecordingItem)->setEnabled(true);
+    setSourceBox(false);
     m_channel->setRange(1, m_recording->channels());
     m_channel->setValue(1);
     m_start->setRange(0, double(m_recording->frames() - 1));
     m_refreshing = false;
+    describeRecording();
+    return true;
+}
+
+void SignalView::describeRecording()
+{
     m_file->setText(QStringLiteral("%1: %2 channel(s), %3 frames at %4 Hz")
-                        .arg(QFileInfo(path).fileName())
+                        .arg(QFileInfo(QString::fromStdString(m_recording->path())).fileName())
                         .arg(m_recording->channels())
                         .arg(m_recording->frames())
                         .arg(m_recording->sampleRate()));
+}
+
+bool SignalView::newSynthetic()
+{
+    if (m_source->currentIndex() != kToneListItem) {
+        if (!refreshSynthetic())
+            return false;
+        m_refreshing = true;
+        setSourceBox(true);
+        m_refreshing = false;
+    }
+    m_tonesEdit->setFocus();
+    m_tonesEdit->selectAll();
     return true;
+}
+
+void SignalView::setSourceBox(bool synthetic)
+{
+    m_source->setCurrentIndex(synthetic ? kToneListItem : kRecordingItem);
+    m_sourceFields->setCurrentIndex(synthetic ? kToneListItem : kRecordingItem);
+}
+
+void SignalView::sourceChosen()
+{
+    if (m_refreshing)
+        return;
+    const bool synthetic = m_source->currentIndex() == kToneListItem;
+    const bool done = synthetic ? refreshSynthetic() : m_recording && refresh(*m_recording);
+    if (done && !synthetic) {
+        m_synthetic.reset();
+        describeRecording();
+    }
+    // A choice that cannot be shown is undone: the box says what is shown.
+    m_refreshing = true;
+    setSourceBox(done == synthetic);
+    m_refreshing = false;
 }
 
 void SignalView::refreshFromControls()
 {
-    if (m_recording && !m_refreshing)
+    if (m_refreshing)
+        return;
+    if (m_source->currentIndex() == kToneListItem)
+        refreshSynthetic();
+    else if (m_recording)
         refresh(*m_recording);
 }
 
@@ -296,19 +466,15 @@ bool SignalView::refresh(Recording& recording)
     choice.start = std::uint64_t(m_start->value());
     choice.average = m_average->isChecked();
     choice.overlapPercent = m_overlap->value();
-    std::vector<toneslist::ReportedTone> tones;
-    std::vector<double> magnitudes;
-    std::size_t averages = 0;
-    double coherentGain = 1;
-    DynamicFigures figures;
-    SineFit fit;
-    std::string clipping;
-    std::vector<double> samples(static_cast<std::size_t>(N));
-    bool defaultWindow = false;
+    Shown s;
+    s.samples.resize(static_cast<std::size_t>(N));
+    s.start = choice.start;
+    s.sampleRate = recording.sampleRate();
+    s.fullScale = recording.fullScale();
     try {
         const fourier::WindowSpec window =
             fourier::parseWindowSpec(m_window->currentText().toStdString());
-        defaultWindow = window == defaultDynamicWindow();
+        s.defaultWindow = window == defaultDynamicWindow();
         SpectrumAverage average(window, N);
         const std::size_t total =
             choice.average ? spectrumaverage::segmentCount(
@@ -329,42 +495,127 @@ bool SignalView::refresh(Recording& recording)
             });
         if (!complete)
             return false;
-        tones = toneslist::found(average, recording.sampleRate(), recording.fullScale());
-        magnitudes = average.magnitudes();
-        averages = average.count();
-        coherentGain = average.coherentGain();
-        recording.read(choice.channel, choice.start, samples);
+        s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale);
+        s.magnitudes = average.magnitudes();
+        s.averages = average.count();
+        s.coherentGain = average.coherentGain();
+        recording.read(choice.channel, choice.start, s.samples);
         DynamicSettings settings;
-        settings.sampleRate = recording.sampleRate();
-        settings.fullScale = recording.fullScale();
+        settings.sampleRate = s.sampleRate;
+        settings.fullScale = s.fullScale;
         try {
-            figures = averagefigures::of(average, settings);
+            s.figures = averagefigures::of(analyzerFor(average.weights()), average, settings);
         } catch (const std::invalid_argument& e) {
-            figures = refused(e.what());
+            s.figures = refused(e.what());
         }
-        clipping = clippingReason(samples, recording.fullScale());
-        fit = fitSine(samples, {recording.sampleRate(), recording.fullScale(), std::nullopt});
+        s.clipping = clippingReason(s.samples, s.fullScale);
+        s.fit = fitSine(s.samples, {s.sampleRate, s.fullScale, std::nullopt});
     } catch (const std::exception& e) {
         m_dialogs.showError(this, kTitle, QString::fromStdString(e.what()));
         return false;
     }
-    m_tones = std::move(tones);
-    m_averages = averages;
-    m_averagesLabel->setText(QStringLiteral("Averages: %1").arg(averages));
-    m_figures = std::move(figures);
-    m_sineFit = std::move(fit);
-    showWaveform(choice.start, samples, recording.fullScale());
-    showFigures(defaultWindow ? QString() : m_window->currentText(), clipping);
+    display(std::move(s));
+    return true;
+}
 
-    const double rate = recording.sampleRate();
+bool SignalView::refreshSynthetic()
+{
+    const int N = m_size->currentData().toInt();
+    std::unique_ptr<signalsource::ToneSource> source;
+    Shown s;
+    try {
+        source = tonesourcetext::parse(m_tonesEdit->text(), m_noiseEdit->text(),
+                                       m_quantiserEdit->text(), N, m_toneRate->value());
+        const fourier::WindowSpec window =
+            fourier::parseWindowSpec(m_window->currentText().toStdString());
+        s.defaultWindow = window == defaultDynamicWindow();
+        s.sampleRate = source->sampleRate();
+        s.fullScale = source->fullScale();
+        // The figures as fftbench dynamic --tones reads them, the tones as
+        // measure --tones finds them (one segment's average is that
+        // transform's magnitudes bit for bit).
+        sourcespectrum::Synthesis synthesis;
+        sourcespectrum::synthesise(*source, window, synthesis);
+        SpectrumAverage average(window, N);
+        average.add(synthesis.samples);
+        s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale);
+        s.magnitudes = average.magnitudes();
+        s.coherentGain = average.coherentGain();
+        DynamicSettings settings;
+        settings.sampleRate = s.sampleRate;
+        settings.fullScale = s.fullScale;
+        try {
+            s.figures = sourcespectrum::figures(analyzerFor(sourcespectrum::weights(synthesis.fft)),
+                                                synthesis, settings);
+        } catch (const std::invalid_argument& e) {
+            s.figures = refused(e.what());
+        }
+        if (synthesis.clipped > 0)
+            s.clipping = QStringLiteral("the quantiser clipped %1 of %2 samples")
+                             .arg(synthesis.clipped)
+                             .arg(N)
+                             .toStdString();
+        s.fit = fitSine(synthesis.samples, {s.sampleRate, s.fullScale, std::nullopt});
+        s.samples = std::move(synthesis.samples);
+    } catch (const std::exception& e) {
+        m_dialogs.showError(this, kSyntheticTitle, QString::fromStdString(e.what()));
+        return false;
+    }
+    m_synthetic = std::move(source);
+    m_file->setText(
+        QStringLiteral("Synthetic: %1, noise %2, %3, %4 Hz")
+            .arg(m_tonesEdit->text().trimmed(), m_noiseEdit->text().trimmed(),
+                 m_quantiserEdit->text().trimmed().isEmpty()
+                     ? QStringLiteral("not quantised")
+                     : QStringLiteral("quantiser %1").arg(m_quantiserEdit->text().trimmed()))
+            .arg(m_toneRate->value()));
+    display(std::move(s));
+    return true;
+}
+
+const ToneFinder& SignalView::finderFor(const SpectrumAverage& average)
+{
+    if (!m_finder || m_finderGain != average.coherentGain() ||
+        !std::ranges::equal(m_finderWeights, average.weights())) {
+        m_finder.reset();
+        m_finder = toneslist::finderFor(average);
+        m_finderWeights.assign(average.weights().begin(), average.weights().end());
+        m_finderGain = average.coherentGain();
+    }
+    return *m_finder;
+}
+
+const DynamicAnalyzer& SignalView::analyzerFor(std::span<const long double> weights)
+{
+    if (!m_analyzer || !std::ranges::equal(m_analyzerWeights, weights)) {
+        m_analyzer.reset();
+        m_analyzer = std::make_unique<DynamicAnalyzer>(weights);
+        m_analyzerWeights.assign(weights.begin(), weights.end());
+    }
+    return *m_analyzer;
+}
+
+void SignalView::display(Shown s)
+{
+    const int N = int(s.samples.size());
+    m_tones = std::move(s.tones);
+    m_averages = s.averages;
+    m_averagesLabel->setText(QStringLiteral("Averages: %1").arg(s.averages));
+    m_figures = std::move(s.figures);
+    m_sineFit = std::move(s.fit);
+    m_sampleRate = s.sampleRate;
+    m_fullScale = s.fullScale;
+    showWaveform(s.start, s.samples, s.fullScale);
+    showFigures(s.defaultWindow ? QString() : m_window->currentText(), s.clipping);
+
+    const double rate = s.sampleRate;
     m_spectrumChart->ClearPlot();
     m_spectrumChart->SetDataColor(clRed);
     m_spectrumChart->Scale1X().SetRange(0, rate / 2);
     m_spectrumChart->Scale1Y().SetRange(kFloorDbfs, 10);
-    for (std::size_t k = 0; k < magnitudes.size(); ++k) {
-        const double level =
-            std::max(kFloorDbfs,
-                     signalsource::levelDbfs(magnitudes[k] / coherentGain, recording.fullScale()));
+    for (std::size_t k = 0; k < s.magnitudes.size(); ++k) {
+        const double level = std::max(
+            kFloorDbfs, signalsource::levelDbfs(s.magnitudes[k] / s.coherentGain, s.fullScale));
         const double hertz = double(k) * rate / N;
         if (k == 0)
             m_spectrumChart->PenMoveTo(hertz, level);
@@ -382,7 +633,8 @@ bool SignalView::refresh(Recording& recording)
         for (int c = 0; c < cells.size(); ++c)
             m_tonesTable->setItem(int(t), c, new QTableWidgetItem(cells[c]));
     }
-    return true;
+    m_samples = std::move(s.samples);
+    emit shown();
 }
 
 void SignalView::showWaveform(std::uint64_t start, const std::vector<double>& samples,

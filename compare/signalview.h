@@ -13,20 +13,32 @@
 // them as a check by another road. The panel says when the segment is
 // clipped and how much a window other than the converter window leaks.
 //
-// A file that cannot be read, or settings the recording cannot give (a
-// segment beyond its end), are told through the dialogs' error box and
-// change nothing: the view keeps showing what it showed. A long average
-// shows a progress dialog whose Cancel leaves the view as it was.
+// Instead of a recording the view shows a synthetic signal (the Source box,
+// or "New Synthetic Signal" in its Signal menu): a tone list with a noise
+// model and a quantiser at the view's N and a sample rate of its own,
+// synthesised and transformed as the command line does it
+// (sourcespectrum), so the figures are those fftbench dynamic --tones
+// prints and the tones those measure --tones finds; full scale is the
+// quantiser's, and the note says when it clipped.
+//
+// A file that cannot be read, settings the recording cannot give (a
+// segment beyond its end) or text that is no tone list, noise model or
+// quantiser, are told through the dialogs' error box and change nothing:
+// the view keeps showing what it showed. A long average shows a progress
+// dialog whose Cancel leaves the view as it was.
 #pragma once
 
 #include "analysis/dynamicfigures.h"
 #include "analysis/recording.h"
+#include "analysis/signalsource.h"
 #include "analysis/sinefit.h"
+#include "analysis/tonefinder.h"
 #include "analysis/toneslist.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class ExportDialogs;
@@ -34,8 +46,11 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
+class QStackedWidget;
 class QTableWidget;
+class QVBoxLayout;
 class TRChart;
 
 class SignalView : public QWidget
@@ -50,8 +65,20 @@ public:
     // reset to the first). Answers false, the view unchanged, when the file
     // cannot be read or the settings do not fit it.
     bool openFile(const QString& path);
+    // Shows the synthetic signal of the tone fields (a default one at
+    // first) and puts the cursor in the tone list. Answers false, the view
+    // unchanged, when the fields do not make a signal.
+    bool newSynthetic();
 
+    // Empty while a synthetic signal is shown.
     QString path() const;
+    // The synthetic signal shown; null while a recording is.
+    const signalsource::ToneSource* synthetic() const;
+    // The samples of the shown segment (N from its first frame, or the
+    // synthetic signal's), before weighting, and their rate and full scale.
+    const std::vector<double>& samples() const { return m_samples; }
+    double sampleRate() const { return m_sampleRate; }
+    double fullScale() const { return m_fullScale; }
     // As shown in the table, largest first.
     const std::vector<toneslist::ReportedTone>& tones() const { return m_tones; }
     std::size_t averages() const { return m_averages; }
@@ -59,13 +86,36 @@ public:
     const DynamicFigures& figures() const { return m_figures; }
     const SineFit& sineFit() const { return m_sineFit; }
 
+signals:
+    // The user asked for a recording (the Signal menu, Ctrl+O).
+    void openRequested();
+    // The view shows another signal or segment, or the same another way.
+    void shown();
+
 private:
+    struct Shown;
+
     void buildControls();
+    void buildMenu(QVBoxLayout& layout);
     QWidget* controlRow();
-    // Works out and shows the spectrum of m_recording under the controls'
+    QWidget* recordingFields();
+    QWidget* syntheticFields();
+    // Works out and shows the spectrum of recording under the controls'
     // settings; false (nothing changed) when it fails or is cancelled.
     bool refresh(Recording& recording);
+    // The same for the tone fields' signal.
+    bool refreshSynthetic();
     void refreshFromControls();
+    void sourceChosen();
+    void describeRecording();
+    // Sets the Source box and its fields' page without a refresh.
+    void setSourceBox(bool synthetic);
+    void display(Shown shown);
+    // The finder and the analyzer for these weights: their tables cost as
+    // much as the rest of a refresh, so they are kept while the weights
+    // stay the same (the same window and N). Throw as they do.
+    const ToneFinder& finderFor(const SpectrumAverage& average);
+    const DynamicAnalyzer& analyzerFor(std::span<const long double> weights);
     void showWaveform(std::uint64_t start, const std::vector<double>& samples, double fullScale);
     QWidget* figuresPanel();
     void showFigures(const QString& windowText, const std::string& clipping);
@@ -76,9 +126,24 @@ private:
     std::size_t m_averages = 0;
     DynamicFigures m_figures;
     SineFit m_sineFit;
+    std::unique_ptr<signalsource::ToneSource> m_synthetic;
+    std::unique_ptr<ToneFinder> m_finder;
+    std::vector<long double> m_finderWeights;
+    double m_finderGain = 0;
+    std::unique_ptr<DynamicAnalyzer> m_analyzer;
+    std::vector<long double> m_analyzerWeights;
+    std::vector<double> m_samples;
+    double m_sampleRate = 1;
+    double m_fullScale = 1;
     bool m_refreshing = false;
 
     QLabel* m_file = nullptr;
+    QComboBox* m_source = nullptr;
+    QStackedWidget* m_sourceFields = nullptr;
+    QLineEdit* m_tonesEdit = nullptr;
+    QLineEdit* m_noiseEdit = nullptr;
+    QLineEdit* m_quantiserEdit = nullptr;
+    QDoubleSpinBox* m_toneRate = nullptr;
     QSpinBox* m_channel = nullptr;
     QDoubleSpinBox* m_start = nullptr;
     QComboBox* m_size = nullptr;

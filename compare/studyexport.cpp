@@ -13,6 +13,10 @@ QString suggestedName(std::span<const StudyResult> results)
     if (results.empty())
         return QStringLiteral("accuracy.csv");
     const StudyResult& last = results.back();
+    if (last.source)
+        return QStringLiteral("accuracy-tones-noise%1-draws%2.csv")
+            .arg(results.size() > 1 ? QStringLiteral("sweep") : QString::number(last.noise))
+            .arg(last.drawsUsed);
     return QStringLiteral("accuracy-noise%1-freq%2-draws%3.csv")
         .arg(results.size() > 1 ? QStringLiteral("sweep") : QString::number(last.noise))
         .arg(last.harmonic)

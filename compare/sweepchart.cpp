@@ -1,6 +1,7 @@
 #include "compare/sweepchart.h"
 
 #include "analysis/cramerrao.h"
+#include "analysis/studysource.h"
 #include "compare/curvepalette.h"
 #include "rchart/rchart.h"
 
@@ -53,10 +54,10 @@ Curve curveOf(TColor colour, std::span<const StudyResult> results, int component
         const ComponentAccuracy* c = componentOf(pick(level), component);
         if (!c)
             continue;
-        if (noisy(level.noise)) {
+        if (noisy(level)) {
             const double y = value(*c);
             if (y > 0)
-                curve.points.push_back({xOf(axis, *c, level.noise), y});
+                curve.points.push_back({xOf(axis, *c, level), y});
         } else if (withBias && std::abs(c->line.bias) > 0) {
             curve.levels.push_back(std::abs(c->line.bias));
         }
@@ -143,6 +144,22 @@ void drawCurve(TRChart& chart, const Curve& curve, const Ranges& r)
 bool noisy(int n)
 {
     return testsignal::noise(n).spread > 0;
+}
+
+bool noisy(const StudyResult& level)
+{
+    if (!level.source)
+        return noisy(level.noise);
+    return studysource::noiseVariance(*level.source) > 0;
+}
+
+double xOf(Axis axis, const ComponentAccuracy& component, const StudyResult& level)
+{
+    if (!level.source)
+        return xOf(axis, component, level.noise);
+    if (axis == Axis::NoiseLevel)
+        return double(level.noise);
+    return cramerrao::snrDb(component.truth.amplitude, studysource::noiseVariance(*level.source));
 }
 
 double xOf(Axis axis, const ComponentAccuracy& component, int n)

@@ -27,6 +27,10 @@ bool noisy(int n);
 // Where a level sits on the X axis for a component: n, or
 // cramerrao::snrDb(component.truth, n).
 double xOf(Axis axis, const ComponentAccuracy& component, int n);
+// The same for a level's result: a tone list's by its own noise (its
+// quantiser's counted in), its noise level the uniform model's range.
+bool noisy(const StudyResult& level);
+double xOf(Axis axis, const ComponentAccuracy& component, const StudyResult& level);
 // The caption for the axis.
 QString caption(Axis axis);
 

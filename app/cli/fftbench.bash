@@ -77,10 +77,10 @@ _fftbench()
     case $command in
         "") COMPREPLY=($(compgen -W "export measure figures accuracy merge dynamic --help --version" -- "$cur")) ;;
         export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale $signal" -- "$cur")) ;;
-        measure) COMPREPLY=($(compgen -W "$settings --estimator --size --format $signal" -- "$cur")) ;;
+        measure) COMPREPLY=($(compgen -W "$settings --estimator --known-tones --size --format $signal" -- "$cur")) ;;
         dynamic) COMPREPLY=($(compgen -W "$settings --size --format --harmonics --fundamental --method --full-scale $signal" -- "$cur")) ;;
         figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
-        accuracy) COMPREPLY=($(compgen -W "$settings --windows --estimators --draws --seed --noise-levels --format --threads --shard --shards --output" -- "$cur")) ;;
+        accuracy) COMPREPLY=($(compgen -W "$settings --windows --estimators --draws --seed --noise-levels --noise-model --tones --quantize --rate --size --format --threads --shard --shards --output" -- "$cur")) ;;
         merge)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--format --partial --output --help" -- "$cur"))

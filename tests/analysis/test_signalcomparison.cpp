@@ -1,6 +1,8 @@
 // The comparison's estimates against a measurement made the cycle's way on a
 // separate engine: for every bench window and a user-defined one they must
-// agree bit for bit, in every state the panel can show.
+// agree bit for bit, in every state the panel can show; and the same for a
+// list of known tones.
+#include "analysis/estimateerror.h"
 #include "analysis/signalcomparison.h"
 #include "analysis/testsignal.h"
 #include "tests/support/namedcase.h"
@@ -161,6 +163,102 @@ TEST(SignalComparison, ASmallerTransformResizesTheEngine)
     comparison.update(samples, 0);
     EXPECT_EQ(comparison.errors(0)[0].state, ComponentRow::State::Estimated);
     EXPECT_LT(std::abs(comparison.errors(0)[0].lineError), 0.05);
+}
+
+// Tones of amplitude a at fractional lines, as cosines.
+std::vector<double> toneSamples(const std::vector<signalsource::TrueTone>& tones)
+{
+    std::vector<double> samples(kSize);
+    for (int k = 0; k < kSize; ++k)
+        for (const signalsource::TrueTone& tone : tones)
+            samples[std::size_t(k)] +=
+                tone.amplitude * std::cos(2 * std::numbers::pi * tone.line * k / kSize);
+    return samples;
+}
+
+TEST(SignalComparison, ToneReadingsAreEachWindowsMeasurementOfTheListBitForBit)
+{
+    // A strong tone, a weak one far off, and two within kOverlapLines.
+    const std::vector<signalsource::TrueTone> tones{
+        {100.3, 1}, {400.7, 0.01}, {700.2, 0.5}, {701.5, 0.25}};
+    const std::vector<double> samples = toneSamples(tones);
+    SignalComparison comparison;
+    comparison.setWindows(allWindows());
+    comparison.update(signalSamples(37, 20), 37);
+    const WindowErrors before = comparison.errors(4);
+    comparison.updateTones(samples, tones);
+    for (std::size_t w = 0; w < comparison.windowCount(); ++w) {
+        const AppliedWindow window = allWindows()[w];
+        TFastFourier fft;
+        fft.SetSpectrumSize(kSize);
+        windowedtransform::applyWindow(fft, window);
+        windowedtransform::transformSamples(fft, samples);
+        Measurement alone;
+        alone.setEstimators({kEstimatorKinds.begin(), kEstimatorKinds.end()});
+        alone.measureTones(fft, tones, windowedtransform::listItem(window));
+        for (std::size_t e = 0; e < kEstimatorKinds.size(); ++e) {
+            const auto& readings = comparison.toneReadings(w, kEstimatorKinds[e]);
+            ASSERT_EQ(readings.size(), tones.size());
+            for (std::size_t t = 0; t < tones.size(); ++t) {
+                const ComponentRow& row = alone.toneRows(e)[t];
+                const ToneReading& reading = readings[t];
+                ASSERT_EQ(reading.error.state, row.state) << w << " " << e << " " << t;
+                if (row.state != ComponentRow::State::Estimated)
+                    continue;
+                const EstimateError error = estimateError(row);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(reading.error.lineError),
+                          std::bit_cast<std::uint64_t>(error.lines));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(reading.error.amplitudeError),
+                          std::bit_cast<std::uint64_t>(error.percent));
+                EXPECT_EQ(reading.estimatedLine, row.estimatedLine);
+                EXPECT_EQ(reading.estimatedAmplitude, row.estimatedAmplitude);
+            }
+        }
+        const auto& shown = comparison.toneReadings(w);
+        EXPECT_EQ(shown[2].error.state, ComponentRow::State::Overlapping) << w;
+        EXPECT_EQ(shown[3].error.state, ComponentRow::State::Overlapping) << w;
+    }
+    // Hamming reads the strong tone close; the test signal's errors stay.
+    EXPECT_LT(std::abs(comparison.toneReadings(4)[0].error.lineError), 0.01);
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_EQ(comparison.errors(4)[c].lineError, before[c].lineError) << c;
+}
+
+TEST(SignalComparison, TheBestToneReadingIsTheSmallestErrorOfAnyPair)
+{
+    const std::vector<signalsource::TrueTone> tones{{100.3, 1}, {300.45, 0.1}};
+    SignalComparison comparison;
+    comparison.setWindows(allWindows());
+    comparison.updateTones(toneSamples(tones), tones);
+    for (std::size_t t = 0; t < tones.size(); ++t) {
+        const auto best = comparison.bestTone(t);
+        ASSERT_TRUE(best) << t;
+        for (std::size_t w = 0; w < comparison.windowCount(); ++w)
+            for (const EstimatorKind kind : kEstimatorKinds) {
+                const ComponentError& error = comparison.toneReadings(w, kind)[t].error;
+                if (error.state == ComponentRow::State::Estimated) {
+                    EXPECT_LE(std::abs(best->error.lineError), std::abs(error.lineError));
+                }
+            }
+        EXPECT_EQ(best->error.lineError,
+                  comparison.toneReadings(best->window, best->estimator)[t].error.lineError);
+    }
+    EXPECT_FALSE(comparison.bestTone(2));
+}
+
+TEST(SignalComparison, UserWeightsOfAnotherSizeLeaveTheTonesUnmeasured)
+{
+    const std::vector<signalsource::TrueTone> tones{{50.3, 1}};
+    std::vector<double> samples(kSize / 2);
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        samples[k] = std::cos(2 * std::numbers::pi * 50.3 * double(k) / double(samples.size()));
+    SignalComparison comparison;
+    comparison.setWindows(
+        {{TFastFourierWgtWin::fwUserDef, userWeights()}, {TFastFourierWgtWin::fwHamming, {}}});
+    comparison.updateTones(samples, tones);
+    EXPECT_EQ(comparison.toneReadings(0)[0].error.state, ComponentRow::State::Unmeasured);
+    EXPECT_EQ(comparison.toneReadings(1)[0].error.state, ComponentRow::State::Estimated);
+    EXPECT_LT(std::abs(comparison.toneReadings(1)[0].error.lineError), 0.01);
 }
 
 } // namespace

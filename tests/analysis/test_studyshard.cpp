@@ -443,3 +443,101 @@ TEST(PartialStudy, ContentsAreCheckedBeyondTheChecksum)
 }
 
 } // namespace
+
+namespace {
+
+// A tone list's study: 100 draws (six whole chunks and a short one), a
+// quantiser and the bench's noise, so a sweep can vary it.
+StudySettings toneStudySettings()
+{
+    StudySettings s = studySettings();
+    s.source =
+        StudySource{"100.3:1,1000hz:0.5:random,180.7:0.25:30", "uniform:20", "12", 1024, 8000};
+    s.estimators = {EstimatorKind::ratio, EstimatorKind::jacobsen};
+    return s;
+}
+
+// Split tone-list studies and sweeps merge to the unsplit ones bit for bit,
+// and the shards read back with the list's text forms, N and rate.
+TEST(StudyMerge, ASplitToneListStudyOrSweepIsTheUnsplitOneBitForBit)
+{
+    StudySettings settings = toneStudySettings();
+    for (const std::vector<int>& levels : {std::vector<int>{}, std::vector<int>{0, 25, 50}}) {
+        if (!levels.empty())
+            settings.windows.resize(1);
+        const std::vector<StudyResult> whole = unsplit(settings, levels);
+        const std::vector<std::uint64_t> reference = bitsOf(whole);
+        for (const int count : {1, 3, 7}) {
+            const std::vector<std::string> texts = allShards(settings, levels, count);
+            EXPECT_EQ(partialstudy::read(texts[0]).source, settings.source);
+            for (const auto& order : ordersOf(texts.size())) {
+                const MergedStudy merged = studymerge::merge(filesOf(texts, order), false);
+                EXPECT_EQ(bitsOf(merged.results), reference)
+                    << count << " shards of " << levels.size() << " levels";
+                ASSERT_EQ(merged.results.size(), whole.size());
+                for (std::size_t l = 0; l < whole.size(); ++l) {
+                    EXPECT_EQ(merged.results[l].source, whole[l].source);
+                    EXPECT_EQ(merged.results[l].windows[0].components[1].name,
+                              "tone 2 at 1000 Hz (line 128)");
+                }
+            }
+        }
+    }
+}
+
+// Shards of the bench's signal and of a list, or of lists differing in any
+// text form, N or rate, are shards of different studies: the source differs.
+TEST(StudyMerge, RefusesShardsOfAnotherSource)
+{
+    const std::string tones = shardText(toneStudySettings(), {}, {1, 2});
+    const auto other = [](auto change) {
+        StudySettings settings = toneStudySettings();
+        change(*settings.source);
+        return shardText(settings, {}, {2, 2});
+    };
+    const std::vector<std::string> others{
+        shardText(studySettings(), {}, {2, 2}),
+        other([](StudySource& s) { s.tones = "100.3:1,1000hz:0.5:random,180.7:0.25:31"; }),
+        other([](StudySource& s) { s.noiseModel = "uniform:21"; }),
+        other([](StudySource& s) { s.quantize = "12:1"; }),
+        other([](StudySource& s) { s.size = 2048; }),
+        other([](StudySource& s) { s.sampleRate = 8000.5; })};
+    for (const std::string& text : others) {
+        const std::string message = refusal(filesOf({tones, text}, {0, 1}));
+        EXPECT_NE(message.find("are shards of different studies"), std::string::npos) << message;
+        EXPECT_NE(message.find("source is \u201ctone list"), std::string::npos) << message;
+    }
+}
+
+// A list that cannot be drawn, or levels its noise model has none of, make
+// a shard that is not one of a study, even with its checksum resealed.
+TEST(PartialStudy, AToneListsFieldsAreCheckedAsAStudyChecksThem)
+{
+    StudySettings settings = toneStudySettings();
+    settings.source->noiseModel = "gaussian:0.1";
+    PartialStudy partial = partialstudy::read(shardText(settings, {}, {1, 2}));
+    EXPECT_EQ(partial.levels, std::vector<int>{0});
+    EXPECT_EQ(partial.harmonic, 0);
+    const auto reread = [](const PartialStudy& p) {
+        try {
+            partialstudy::read(partialstudy::text(p));
+        } catch (const PartialStudyError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    EXPECT_EQ(reread(partial), "read");
+    PartialStudy swept = partial;
+    swept.levels = {0, 10};
+    EXPECT_NE(reread(swept).find("has no level to vary"), std::string::npos) << reread(swept);
+    PartialStudy undrawable = partial;
+    undrawable.source->tones = "100.3:1,900:1";
+    EXPECT_NE(reread(undrawable).find("tone 2 lies at line"), std::string::npos)
+        << reread(undrawable);
+    PartialStudy beyond = partial;
+    beyond.components = {0, 3};
+    EXPECT_NE(reread(beyond).find("outside what a study accepts"), std::string::npos)
+        << reread(beyond);
+}
+
+} // namespace

@@ -43,7 +43,7 @@ expect "Blackman Blackman-Harris Blackman-Nuttall" fftbench export --window Bla
 expect "Hamming,hft70 Hamming,hft90d Hamming,hft95" fftbench figures --windows Hamming,hf
 expect "power phase" fftbench measure --type p
 expect "--log-y" fftbench export --lo
-expect "--noise-levels" fftbench accuracy --noise-
+expect "--noise-levels --noise-model" fftbench accuracy --noise-
 expect "accuracy" fftbench ac
 expect "merge" fftbench mer
 expect "--partial" fftbench merge --pa

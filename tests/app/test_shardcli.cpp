@@ -134,6 +134,55 @@ TEST(ShardedStudy, ASweepMergesToTheUnsplitSweepByteForByte)
     expectMergesToTheUnsplitRun(kSweep, {1, 2, 3, 7, 60 / AccuracyStudy::kChunkDraws});
 }
 
+// A tone list's study and sweep, with random phases, a quantiser and the
+// bench's noise model, split and merged.
+TEST(ShardedStudy, AToneListsStudyAndSweepMergeToTheUnsplitRunByteForByte)
+{
+    const QStringList tones{"accuracy",
+                            "--tones",
+                            "100.3:1,1000hz:0.5:random,300.7:0.25",
+                            "--noise-model",
+                            "uniform:40",
+                            "--quantize",
+                            "12",
+                            "--rate",
+                            "8000",
+                            "--size",
+                            "1024",
+                            "--windows",
+                            "Hamming,hft95",
+                            "--draws",
+                            "60",
+                            "--seed",
+                            "5"};
+    expectMergesToTheUnsplitRun(tones, {1, 3});
+    expectMergesToTheUnsplitRun(tones + QStringList{"--noise-levels", "10:30:20"}, {2, 5});
+}
+
+// Shards of lists that differ in any setting are not one study.
+TEST(ShardedStudy, MergeRefusesShardsOfAnotherToneList)
+{
+    const QStringList tones{"accuracy", "--tones", "100.3:1", "--windows", "Hamming",
+                            "--draws",  "32",      "--seed",  "5"};
+    Shards shards;
+    const QString first = shards.make(tones, 1, 2);
+    const QString bench = shards.make(
+        QStringList{"accuracy", "--windows", "Hamming", "--draws", "32", "--seed", "5"}, 2, 2);
+    for (const QStringList& other :
+         {QStringList{"--rate", "2000"}, QStringList{"--size", "4096"},
+          QStringList{"--quantize", "16"}, QStringList{"--noise-model", "gaussian:0.1"}}) {
+        const QString second = shards.make(tones + other, 2, 2);
+        const Outcome merged = runFftbench({"merge", first, second});
+        EXPECT_EQ(merged.exitCode, 1) << other.join(' ').toStdString();
+        EXPECT_TRUE(merged.err.contains("are shards of different studies"))
+            << merged.err.toStdString();
+        EXPECT_TRUE(merged.out.isEmpty());
+    }
+    const Outcome mixed = runFftbench({"merge", first, bench});
+    EXPECT_EQ(mixed.exitCode, 1);
+    EXPECT_TRUE(mixed.err.contains("are shards of different studies")) << mixed.err.toStdString();
+}
+
 // "-" reads the files' names from standard input, one a line.
 TEST(ShardedStudy, MergeReadsTheFileListFromStandardInput)
 {

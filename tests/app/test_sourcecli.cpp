@@ -143,6 +143,10 @@ TEST(SourceOptions, BadValuesAreUsageErrorsNamingTheirOption)
              {{"measure", "--tones", "5:1", "--estimator", "quinn2"}, "--estimator"},
              {{"measure", "--input", "any.wav", "--rate", "48000", "--estimator", "lobe-fit"},
               "--estimator"},
+             {{"measure", "--known-tones"}, "--known-tones"},
+             {{"measure", "--input", "any.wav", "--rate", "48000", "--known-tones"},
+              "--known-tones"},
+             {{"measure", "--tones", "5:1", "--known-tones", "--estimator", "nope"}, "--estimator"},
              {{"export", "--tones", "5:1", "--png", "x.png"}, "--png"},
              {{"export", "--size", "100000", "--csv", "-"}, "--size"}}) {
         const Outcome outcome = fftbench(c.args);

@@ -1,7 +1,8 @@
 // The signal view of a recording on real widgets: a file's tones and
 // averages as the controls set them, bad files and settings told without
 // changing what is shown, and the ways a user opens it from the main window
-// (a file dropped on it, the charts' "Open Recording…", Ctrl+O).
+// (a file dropped on it, the charts' "Open Recording…", Ctrl+O); and of a
+// synthetic signal, typed as a tone list with its noise and quantiser.
 #include "compare/recordingopener.h"
 #include "compare/signalview.h"
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -332,6 +334,158 @@ TEST(SignalView, AClippedCaptureIsSaidToBe)
     EXPECT_FALSE(child<QLabel>(view, "FiguresNote")->text().contains(QStringLiteral("Clipped")));
 }
 
+// Types text into a field of the view's tone list and presses Enter, as a
+// user applies it.
+void typeInto(SignalView& view, const char* field, const QString& text)
+{
+    auto* edit = child<QLineEdit>(view, field);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The view, shown and active, with its synthetic signal chosen through its
+// menu's shortcut.
+void chooseSynthetic(SignalView& view)
+{
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_NE(view.synthetic(), nullptr);
+    EXPECT_EQ(child<QComboBox>(view, "SourceBox")->currentText(), "Tone list");
+}
+
+TEST(SignalView, ATwelveBitToneListReadsTwelveBitsAndSaysWhenItClips)
+{
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    child<QComboBox>(view, "WindowBox")->setCurrentText(converterWindow());
+    child<QComboBox>(view, "SizeBox")->setCurrentText(QStringLiteral("16384"));
+    chooseSynthetic(view);
+    // The cursor waits in the tone list, its text selected for a new one.
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(view, "TonesEdit"));
+    typeInto(view, "QuantiserEdit", QStringLiteral("12"));
+    typeInto(view, "TonesEdit", QStringLiteral("1000.3hz:0.9995"));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+
+    EXPECT_TRUE(view.path().isEmpty());
+    EXPECT_EQ(view.samples().size(), 16384u);
+    EXPECT_EQ(view.sampleRate(), 48000);
+    const DynamicFigures& f = view.figures();
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    ASSERT_TRUE(f.enobBits.measured()) << f.enobBits.reason;
+    EXPECT_NEAR(f.enobBits.value, 12, 0.05);
+    EXPECT_NEAR(f.fundamentalHz, 1000.3, 0.01);
+    EXPECT_EQ(figureCell(view, "ENOB (bits)"), QString::number(f.enobBits.value, 'g', 6));
+    EXPECT_NEAR(view.sineFit().enobBits.value, 12, 0.05);
+    EXPECT_EQ(child<QLabel>(view, "FiguresNote")->text(), QString());
+    ASSERT_FALSE(view.tones().empty());
+    EXPECT_NEAR(view.tones()[0].frequencyHz, 1000.3, 0.01);
+    EXPECT_NEAR(view.tones()[0].levelDbfs, 20 * std::log10(0.9995), 0.01);
+    EXPECT_EQ(child<QTableWidget>(view, "TonesTable")->item(0, 0)->text(),
+              QString::number(view.tones()[0].frequencyHz, 'f', 3));
+    EXPECT_EQ(child<TRChart>(view, "WaveformChart")->Items().size(), 16384u);
+    EXPECT_TRUE(child<QLabel>(view, "FileLabel")->text().contains("1000.3hz:0.9995"));
+
+    // Past full scale the quantiser clips, and the panel says so; ENOB falls.
+    typeInto(view, "TonesEdit", QStringLiteral("1000.3hz:1.2"));
+    const QString note = child<QLabel>(view, "FiguresNote")->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("Clipped: the quantiser clipped")))
+        << note.toStdString();
+    EXPECT_LT(view.figures().enobBits.value, 11);
+}
+
+struct BadText
+{
+    const char* field;
+    const char* text;
+    // What the message must name.
+    const char* named;
+};
+
+TEST(SignalView, TextThatMakesNoSignalIsToldAndChangesNothing)
+{
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    chooseSynthetic(view);
+    typeInto(view, "TonesEdit", QStringLiteral("100.3:0.5,157.2:0.01"));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    const std::vector<double> samples = view.samples();
+    const auto tones = view.tones();
+    const double snr = view.figures().snrDb.value;
+    const QString label = child<QLabel>(view, "FileLabel")->text();
+    const std::string description = view.synthetic()->description();
+    const auto items = child<TRChart>(view, "SpectrumChart")->Items().size();
+
+    // N 4096: line 2048 is Nyquist.
+    for (const BadText bad :
+         {BadText{"TonesEdit", "100.3:abc", "abc"}, BadText{"TonesEdit", "", "Tones"},
+          BadText{"TonesEdit", "2100:1", "2100"}, BadText{"TonesEdit", "100:1,dc:0.1,dc:0.2", "dc"},
+          BadText{"NoiseModelEdit", "pink", "pink"},
+          BadText{"NoiseModelEdit", "uniform:500", "uniform:500"},
+          BadText{"QuantiserEdit", "30", "30"}, BadText{"QuantiserEdit", "12:zero", "12:zero"}}) {
+        const std::string what = std::string(bad.field) + " \"" + bad.text + "\"";
+        const QString good = child<QLineEdit>(view, bad.field)->text();
+        const auto told = dialogs.errors.size();
+        typeInto(view, bad.field, QString::fromLatin1(bad.text));
+        ASSERT_EQ(dialogs.errors.size(), told + 1) << what;
+        EXPECT_TRUE(dialogs.errors.constLast().contains(QString::fromLatin1(bad.named)))
+            << what << ": " << dialogs.errors.constLast().toStdString();
+        EXPECT_EQ(view.samples(), samples) << what;
+        ASSERT_EQ(view.tones().size(), tones.size()) << what;
+        EXPECT_EQ(view.tones()[0].line, tones[0].line) << what;
+        EXPECT_EQ(view.figures().snrDb.value, snr) << what;
+        EXPECT_EQ(child<QLabel>(view, "FileLabel")->text(), label) << what;
+        EXPECT_EQ(view.synthetic()->description(), description) << what;
+        EXPECT_EQ(child<TRChart>(view, "SpectrumChart")->Items().size(), items) << what;
+        typeInto(view, bad.field, good);
+        EXPECT_EQ(dialogs.errors.size(), told + 1) << what;
+    }
+}
+
+TEST(SignalView, TheSourceBoxGoesBackToTheRecordingAndOnToTheToneList)
+{
+    const QTemporaryDir dir;
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    auto* source = child<QComboBox>(view, "SourceBox");
+    const QString path = toneFile(dir);
+    ASSERT_TRUE(view.openFile(path));
+    EXPECT_EQ(source->currentText(), "Recording");
+    const auto recorded = view.tones();
+    ASSERT_EQ(recorded.size(), 2u);
+
+    chooseSynthetic(view);
+    EXPECT_TRUE(view.path().isEmpty());
+    EXPECT_EQ(view.sampleRate(), 48000);
+    ASSERT_FALSE(view.tones().empty());
+    EXPECT_NEAR(view.tones()[0].frequencyHz, 1000.3, 0.01);
+    EXPECT_NEAR(view.tones()[0].levelDbfs, 20 * std::log10(0.99998), 0.01);
+
+    // N and the window apply to the tone list as to a recording.
+    child<QComboBox>(view, "SizeBox")->setCurrentText(QStringLiteral("8192"));
+    EXPECT_EQ(view.samples().size(), 8192u);
+    EXPECT_NE(view.synthetic(), nullptr);
+
+    source->setCurrentIndex(0);
+    EXPECT_EQ(view.path(), path);
+    EXPECT_EQ(view.synthetic(), nullptr);
+    EXPECT_EQ(view.samples().size(), 8192u);
+    EXPECT_EQ(view.tones().size(), 2u);
+    EXPECT_TRUE(child<QLabel>(view, "FileLabel")->text().startsWith("tones.wav"));
+
+    // A tone list that cannot be made keeps the recording, and the box says so.
+    child<QLineEdit>(view, "TonesEdit")->setText(QStringLiteral("1000.3hz"));
+    source->setCurrentIndex(1);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(source->currentText(), "Recording");
+    EXPECT_EQ(view.path(), path);
+    EXPECT_TRUE(dialogs.errors.constLast().contains("1000.3hz"))
+        << dialogs.errors.constLast().toStdString();
+}
+
 class RecordingOpenerTest : public CompareFixture
 {
 protected:
@@ -394,6 +548,34 @@ TEST_F(RecordingOpenerTest, BothChartMenusAndCtrlOAskForAFile)
     EXPECT_TRUE(
         cancelledFileDialog([this] { QTest::keyClick(&form(), Qt::Key_O, Qt::ControlModifier); }));
     EXPECT_EQ(opener().view(), nullptr);
+    EXPECT_EQ(cycles(), 0);
+}
+
+TEST_F(RecordingOpenerTest, CtrlNOnTheMainWindowShowsASyntheticSignalWithoutACycle)
+{
+    cycles();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    QTest::keyClick(&form(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_NE(opener().view(), nullptr);
+    EXPECT_TRUE(opener().view()->isVisible());
+    EXPECT_NE(opener().view()->synthetic(), nullptr);
+    EXPECT_FALSE(opener().view()->tones().empty());
+    EXPECT_EQ(cycles(), 0);
+
+    // The view's own menu asks for a recording.
+    auto* open = opener().view()->findChild<QAction*>(QStringLiteral("OpenRecordingAction"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_TRUE(cancelledFileDialog([open] { open->trigger(); }));
+    EXPECT_NE(opener().view()->synthetic(), nullptr);
+
+    // Ctrl+W closes it, as the comparison closes.
+    SignalView& view = *opener().view();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(cycles(), 0);
 }
 
