@@ -1,5 +1,5 @@
-// Every number of a study's result as bits, in a fixed order: what tests
-// compare when two runs must agree to the last bit.
+// Numbers as bits, and every number of a study's result as bits in a fixed
+// order: what tests compare when two runs must agree to the last bit.
 #pragma once
 
 #include "analysis/studyresult.h"
@@ -9,6 +9,12 @@
 #include <vector>
 
 namespace studybits {
+
+// One number's bits.
+inline std::uint64_t bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
 
 inline std::vector<std::uint64_t> bitsOf(const StudyResult& r)
 {

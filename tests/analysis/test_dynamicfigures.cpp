@@ -25,19 +25,19 @@ using testsupport::PrintTo;
 constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
 
 // A tone in the test signals: cycles in the record, amplitude, phase.
-struct Tone
+struct FigureTone
 {
     double cycles;
     double amplitude;
     double phase = 0;
 };
 
-std::vector<double> tones(std::size_t n, const std::vector<Tone>& parts)
+std::vector<double> tones(std::size_t n, const std::vector<FigureTone>& parts)
 {
     std::vector<double> x(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         long double sum = 0;
-        for (const Tone& t : parts)
+        for (const FigureTone& t : parts)
             sum += t.amplitude * std::cos(kTwoPi * t.cycles * static_cast<long double>(i) /
                                               static_cast<long double>(n) +
                                           t.phase);
@@ -131,7 +131,7 @@ void expectNoInfinityOrNaN(const DynamicFigures& f)
 
 enum class Method { spectrum, sineFit };
 
-struct QuantiserCase
+struct ConverterCase
 {
     std::string name;
     int bits;
@@ -139,9 +139,9 @@ struct QuantiserCase
     Method method;
 };
 
-std::vector<QuantiserCase> quantiserCases()
+std::vector<ConverterCase> quantiserCases()
 {
-    std::vector<QuantiserCase> cases;
+    std::vector<ConverterCase> cases;
     for (Method method : {Method::spectrum, Method::sineFit})
         for (int bits : {8, 12, 16, 20})
             for (double offset : {0.0, 0.1, 0.25, 0.5}) {
@@ -153,13 +153,13 @@ std::vector<QuantiserCase> quantiserCases()
     return cases;
 }
 
-class IdealQuantiser : public ::testing::TestWithParam<QuantiserCase>
+class IdealQuantiser : public ::testing::TestWithParam<ConverterCase>
 {
 };
 
 TEST_P(IdealQuantiser, MeasuresItsBitsToAFewHundredths)
 {
-    const QuantiserCase& c = GetParam();
+    const ConverterCase& c = GetParam();
     constexpr std::size_t n = 16384;
     std::mt19937_64 random(std::uint64_t(c.bits) * 1000 + std::uint64_t(c.offset * 100));
     const double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
@@ -229,7 +229,7 @@ TEST_P(KnownHarmonics, AreReadWithinATenthOfADecibel)
     constexpr std::size_t n = 16384;
     constexpr double sampleRate = 48000;
     constexpr double amplitude = 0.5;
-    std::vector<Tone> parts{{c.cycles, amplitude, 0.3}};
+    std::vector<FigureTone> parts{{c.cycles, amplitude, 0.3}};
     double distortion = 0;
     for (std::size_t i = 0; i < c.levels.size(); ++i) {
         if (c.levels[i] == 0)
@@ -477,7 +477,7 @@ struct UnmeasurableCase
 {
     const char* name;
     std::size_t n;
-    std::vector<Tone> parts;
+    std::vector<FigureTone> parts;
     double noise;
     const char* reasonHas;
 };
@@ -618,7 +618,7 @@ struct FitFailureCase
 {
     const char* name;
     std::size_t n;
-    std::vector<Tone> parts;
+    std::vector<FigureTone> parts;
     double noise;
     const char* reasonHas;
 };

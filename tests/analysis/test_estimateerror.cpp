@@ -8,6 +8,7 @@
 #include "analysis/studytally.h"
 #include "analysis/testsignal.h"
 #include "analysis/windowedtransform.h"
+#include "tests/analysis/studybits.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using studybits::bits;
 
 constexpr int kNoise = 30;
 constexpr int kHarmonic = 37;
@@ -51,11 +54,6 @@ double recordNumber(const records::Record& record, const std::string& name)
             return std::get<double>(field.value);
     ADD_FAILURE() << "no field " << name;
     return 0;
-}
-
-std::uint64_t bits(double value)
-{
-    return std::bit_cast<std::uint64_t>(value);
 }
 
 // A study's measurements work out the estimator without the figures; their

@@ -6,6 +6,7 @@
 #include "analysis/signalsource.h"
 #include "analysis/testsignal.h"
 #include "analysis/windowedtransform.h"
+#include "tests/analysis/studybits.h"
 #include "tests/support/namedcase.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,18 @@
 
 namespace {
 
+using studybits::bits;
+
 using signalsource::TrueTone;
 using testsupport::PrintTo;
 
-constexpr int kSize = 2048;
-
-std::uint64_t bits(double value)
-{
-    return std::bit_cast<std::uint64_t>(value);
-}
+constexpr int kMeasuredSize = 2048;
 
 // An engine of N points under window (text form), and the list item that
 // names the window.
 struct Engine
 {
-    explicit Engine(std::string_view window, int N = kSize)
+    explicit Engine(std::string_view window, int N = kMeasuredSize)
         : applied(
               windowedtransform::appliedWindow(fourier::parseWindowSpec(window), std::size_t(N))),
           prepared(windowedtransform::preparedWindow(applied, std::size_t(N)))
@@ -61,7 +59,7 @@ struct Engine
 // The same precision the estimators' own tests hold them to, now read
 // through the measurement: a lone tone at line 100 + offset, phase 40
 // degrees, amplitude 0.7.
-struct LoneTone
+struct MeasuredToneCase
 {
     const char* name;
     EstimatorKind kind;
@@ -70,13 +68,13 @@ struct LoneTone
     double amplitudeTolerance;
 };
 
-class MeasuredTone : public testing::TestWithParam<LoneTone>
+class MeasuredTone : public testing::TestWithParam<MeasuredToneCase>
 {
 };
 
 TEST_P(MeasuredTone, ReadsBackWithinTheEstimatorsPrecision)
 {
-    const LoneTone row = GetParam();
+    const MeasuredToneCase row = GetParam();
     Engine engine(row.window);
     Measurement measurement(Measurement::Scope::estimates);
     measurement.setEstimators({EstimatorKind::ratio, row.kind});
@@ -100,13 +98,13 @@ TEST_P(MeasuredTone, ReadsBackWithinTheEstimatorsPrecision)
 using K = EstimatorKind;
 INSTANTIATE_TEST_SUITE_P(
     Table, MeasuredTone,
-    testing::Values(LoneTone{"ratio_Rectangle", K::ratio, "Rectangle", 1.5e-3, 1e-3},
-                    LoneTone{"ratio_hft95", K::ratio, "hft95", 2e-4, 5e-6},
-                    LoneTone{"dtft_peak_Hamming", K::dtftPeak, "Hamming", 5e-4, 5e-4},
-                    LoneTone{"quinn2_Rectangle", K::quinn2, "Rectangle", 2e-3, 1e-3},
-                    LoneTone{"jacobsen_Cos2", K::jacobsen, "Cos2", 1e-8, 1e-6},
-                    LoneTone{"parabolic_Gauss", K::parabolic, "Gauss", 4e-3, 1e-3},
-                    LoneTone{"lobe_fit_kaiser", K::lobeFit, "kaiser:8.6", 2e-9, 4e-9}),
+    testing::Values(MeasuredToneCase{"ratio_Rectangle", K::ratio, "Rectangle", 1.5e-3, 1e-3},
+                    MeasuredToneCase{"ratio_hft95", K::ratio, "hft95", 2e-4, 5e-6},
+                    MeasuredToneCase{"dtft_peak_Hamming", K::dtftPeak, "Hamming", 5e-4, 5e-4},
+                    MeasuredToneCase{"quinn2_Rectangle", K::quinn2, "Rectangle", 2e-3, 1e-3},
+                    MeasuredToneCase{"jacobsen_Cos2", K::jacobsen, "Cos2", 1e-8, 1e-6},
+                    MeasuredToneCase{"parabolic_Gauss", K::parabolic, "Gauss", 4e-3, 1e-3},
+                    MeasuredToneCase{"lobe_fit_kaiser", K::lobeFit, "kaiser:8.6", 2e-9, 4e-9}),
     testsupport::CaseName());
 
 // Rows that get no estimate, each with its state, what it overlaps and why.
@@ -175,8 +173,8 @@ TEST(UnmeasuredTones, SayWhyTheyHaveNoEstimate)
 {
     const std::vector<TrueTone> listed{{100.25, 1.0}, {0.5, 1.0}};
     TFastFourier fft;
-    fft.SetSpectrumSize(kSize);
-    windowedtransform::transformSamples(fft, std::vector<double>(kSize, 0.0));
+    fft.SetSpectrumSize(kMeasuredSize);
+    windowedtransform::transformSamples(fft, std::vector<double>(kMeasuredSize, 0.0));
     Measurement measurement;
     measurement.setEstimators({EstimatorKind::ratio, EstimatorKind::candan});
     measurement.measureTones(fft, listed, 0);
@@ -188,8 +186,8 @@ TEST(UnmeasuredTones, SayWhyTheyHaveNoEstimate)
     EXPECT_EQ(measurement.toneRows(0)[0].reason, Unmeasurable::noPeak);
 
     windowedtransform::applyWindow(
-        fft, {TFastFourierWgtWin::fwUserDef, std::vector<double>(kSize, 0.0)});
-    std::vector<double> samples(kSize);
+        fft, {TFastFourierWgtWin::fwUserDef, std::vector<double>(kMeasuredSize, 0.0)});
+    std::vector<double> samples(kMeasuredSize);
     samples[3] = 1;
     windowedtransform::transformSamples(fft, samples);
     measurement.measureTones(fft, listed, int(TFastFourierWgtWin::fwUserDef));
@@ -206,12 +204,12 @@ TEST(MeasuredTones, TheTestSignalAsAListGivesUpdatesBits)
 {
     constexpr int kHarmonic = 37;
     constexpr int kNoise = 30;
-    std::vector<double> samples(kSize);
-    for (int i = 0; i < kSize; ++i)
+    std::vector<double> samples(kMeasuredSize);
+    for (int i = 0; i < kMeasuredSize; ++i)
         samples[std::size_t(i)] = testsignal::sample(i + 1, kHarmonic, (i * 37) % kNoise, kNoise);
     std::vector<TrueTone> listed;
     for (const testsignal::Component& c : testsignal::components(kHarmonic))
-        listed.push_back({c.line(kSize), c.amplitude});
+        listed.push_back({c.line(kMeasuredSize), c.amplitude});
     const std::vector<EstimatorKind> all(kEstimatorKinds.begin(), kEstimatorKinds.end());
     for (const char* window : {"Rectangle", "Hamming", "Blackman-Harris", "kaiser:8.6", "None"}) {
         Engine engine(window);

@@ -168,11 +168,11 @@ TEST(SignalComparison, ASmallerTransformResizesTheEngine)
 // Tones of amplitude a at fractional lines, as cosines.
 std::vector<double> toneSamples(const std::vector<signalsource::TrueTone>& tones)
 {
-    std::vector<double> samples(kSize);
-    for (int k = 0; k < kSize; ++k)
+    std::vector<double> samples(kComparedSize);
+    for (int k = 0; k < kComparedSize; ++k)
         for (const signalsource::TrueTone& tone : tones)
             samples[std::size_t(k)] +=
-                tone.amplitude * std::cos(2 * std::numbers::pi * tone.line * k / kSize);
+                tone.amplitude * std::cos(2 * std::numbers::pi * tone.line * k / kComparedSize);
     return samples;
 }
 
@@ -190,7 +190,7 @@ TEST(SignalComparison, ToneReadingsAreEachWindowsMeasurementOfTheListBitForBit)
     for (std::size_t w = 0; w < comparison.windowCount(); ++w) {
         const AppliedWindow window = allWindows()[w];
         TFastFourier fft;
-        fft.SetSpectrumSize(kSize);
+        fft.SetSpectrumSize(kComparedSize);
         windowedtransform::applyWindow(fft, window);
         windowedtransform::transformSamples(fft, samples);
         Measurement alone;
@@ -249,7 +249,7 @@ TEST(SignalComparison, TheBestToneReadingIsTheSmallestErrorOfAnyPair)
 TEST(SignalComparison, UserWeightsOfAnotherSizeLeaveTheTonesUnmeasured)
 {
     const std::vector<signalsource::TrueTone> tones{{50.3, 1}};
-    std::vector<double> samples(kSize / 2);
+    std::vector<double> samples(kComparedSize / 2);
     for (std::size_t k = 0; k < samples.size(); ++k)
         samples[k] = std::cos(2 * std::numbers::pi * 50.3 * double(k) / double(samples.size()));
     SignalComparison comparison;

@@ -108,18 +108,18 @@ constexpr double kPromisedLine = 1e-5;
 // the three lines the estimate reads; windows whose far side lobes fall
 // slowly (the rectangle, Hamming, Gauss, Blackman) move off-line estimates
 // by that much more. A tone on a line meets the promise with every window.
-struct LoneTone
+struct EstimatedLoneTone
 {
     TFastFourierWgtWin window;
     double mirrorAllowance;
 };
 
-void PrintTo(const LoneTone& tone, std::ostream* os)
+void PrintTo(const EstimatedLoneTone& tone, std::ostream* os)
 {
     *os << fourier::windowName(tone.window);
 }
 
-class LoneToneEstimate : public ::testing::TestWithParam<LoneTone>
+class LoneToneEstimate : public ::testing::TestWithParam<EstimatedLoneTone>
 {
 };
 
@@ -127,7 +127,7 @@ class LoneToneEstimate : public ::testing::TestWithParam<LoneTone>
 // estimate recovers both, on either side of a line.
 TEST_P(LoneToneEstimate, FindsTheToneBetweenLinesAsPromised)
 {
-    const LoneTone tone = GetParam();
+    const EstimatedLoneTone tone = GetParam();
     TFastFourier fft;
     fft.SetSpectrumSize(kToneSize);
     fft.SetWeightingWindow(tone.window);
@@ -147,14 +147,14 @@ TEST_P(LoneToneEstimate, FindsTheToneBetweenLinesAsPromised)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LoneToneEstimate,
-                         ::testing::Values(LoneTone{TFastFourierWgtWin::fwRectangle, 4e-4},
-                                           LoneTone{TFastFourierWgtWin::fwTriangle, 0},
-                                           LoneTone{TFastFourierWgtWin::fwCos2, 0},
-                                           LoneTone{TFastFourierWgtWin::fwGauss, 4e-5},
-                                           LoneTone{TFastFourierWgtWin::fwHamming, 1.5e-4},
-                                           LoneTone{TFastFourierWgtWin::fwBlackman, 3e-5},
-                                           LoneTone{TFastFourierWgtWin::fwBlkmHarris, 0},
-                                           LoneTone{TFastFourierWgtWin::fwBlkmNuttall, 0}),
+                         ::testing::Values(EstimatedLoneTone{TFastFourierWgtWin::fwRectangle, 4e-4},
+                                           EstimatedLoneTone{TFastFourierWgtWin::fwTriangle, 0},
+                                           EstimatedLoneTone{TFastFourierWgtWin::fwCos2, 0},
+                                           EstimatedLoneTone{TFastFourierWgtWin::fwGauss, 4e-5},
+                                           EstimatedLoneTone{TFastFourierWgtWin::fwHamming, 1.5e-4},
+                                           EstimatedLoneTone{TFastFourierWgtWin::fwBlackman, 3e-5},
+                                           EstimatedLoneTone{TFastFourierWgtWin::fwBlkmHarris, 0},
+                                           EstimatedLoneTone{TFastFourierWgtWin::fwBlkmNuttall, 0}),
                          [](const auto& row) {
                              std::string name(fourier::windowName(row.param.window));
                              std::erase(name, '-');

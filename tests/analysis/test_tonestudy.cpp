@@ -7,6 +7,7 @@
 #include "analysis/records.h"
 #include "analysis/studysource.h"
 
+#include "tests/analysis/studybits.h"
 #include "tests/support/namedcase.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,16 @@
 
 namespace {
 
+using studybits::bitsOf;
+
 using testsupport::PrintTo;
 
-constexpr int kSize = 1024;
+constexpr int kStudySize = 1024;
 
 StudySettings toneSettings(const std::string& noise, const std::string& quantize = {})
 {
     StudySettings s;
-    s.source = StudySource{"100.3:1,180.7:0.25,1000hz:0.5", noise, quantize, kSize, 8000};
+    s.source = StudySource{"100.3:1,180.7:0.25,1000hz:0.5", noise, quantize, kStudySize, 8000};
     s.windows = {fourier::parseWindowSpec("Hamming"), fourier::parseWindowSpec("kaiser:8.6"),
                  fourier::parseWindowSpec("Rectangle")};
     s.estimators = {EstimatorKind::ratio, EstimatorKind::lobeFit};
@@ -39,27 +42,7 @@ StudySettings toneSettings(const std::string& noise, const std::string& quantize
     return s;
 }
 
-// Every number of a result, as bits, in a fixed order.
-std::vector<std::uint64_t> bitsOf(const StudyResult& r)
-{
-    std::vector<std::uint64_t> bits{std::uint64_t(r.noise), std::uint64_t(r.drawsUsed)};
-    auto summary = [&](const ErrorSummary& s) {
-        for (const double v :
-             {s.bias, s.biasError, s.rmse, s.rmseError, s.bound, s.efficiency.value_or(-1.0)})
-            bits.push_back(std::bit_cast<std::uint64_t>(v));
-        bits.push_back(std::uint64_t(s.count));
-    };
-    for (const WindowAccuracy& w : r.windows)
-        for (const ComponentAccuracy& c : w.components) {
-            bits.push_back(std::uint64_t(c.index));
-            bits.push_back(std::uint64_t(c.misses));
-            summary(c.line);
-            summary(c.amplitude);
-        }
-    return bits;
-}
-
-std::string refusal(const StudySettings& settings)
+std::string studyRefusal(const StudySettings& settings)
 {
     try {
         AccuracyStudy study(settings);
@@ -92,7 +75,7 @@ TEST(ToneStudy, SameSeedGivesBitIdenticalResultsForAnyNumberOfThreads)
 // percent^2.
 double lineBound(double a, long double variance)
 {
-    const long double N = kSize;
+    const long double N = kStudySize;
     const long double eta = a * a / (2 * variance);
     return double(12 * N * N /
                   (4 * std::numbers::pi_v<long double> * std::numbers::pi_v<long double> * eta * N *
@@ -101,7 +84,7 @@ double lineBound(double a, long double variance)
 
 double amplitudeBound(double a, long double variance)
 {
-    return double(100.0L * 100.0L * 2 * variance / (a * a * kSize));
+    return double(100.0L * 100.0L * 2 * variance / (a * a * kStudySize));
 }
 
 struct NoiseCase
@@ -215,7 +198,7 @@ TEST(ToneStudy, OverlappingTonesAreLeftOutAndNoToneLeftIsRefused)
     EXPECT_EQ(study.components().front().name, "tone 3 at line 300.2");
 
     settings.source->tones = "100.3:1,101.5:0.5,300:0";
-    const std::string message = refusal(settings);
+    const std::string message = studyRefusal(settings);
     EXPECT_EQ(message, "No tone of the list can be estimated: tone 1 overlaps tone 2; tone 2 "
                        "overlaps tone 1; tone 3 has amplitude 0");
 }
@@ -235,21 +218,23 @@ TEST_P(ToneStudyRefuses, ATextItCannotDrawNamingIt)
 {
     StudySettings settings = toneSettings("none");
     settings.source = GetParam().source;
-    const std::string message = refusal(settings);
+    const std::string message = studyRefusal(settings);
     EXPECT_NE(message.find(GetParam().says), std::string::npos) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToneStudyRefuses,
     testing::Values(
-        BadSource{"tones", {"100.3:x", "none", "", kSize, 1000}, "the tone list: "},
-        BadSource{"no_tone", {"", "none", "", kSize, 1000}, "the tone list: "},
-        BadSource{"noise", {"100.3:1", "pink:3", "", kSize, 1000}, "the noise model: "},
-        BadSource{"noise_range", {"100.3:1", "uniform:101", "", kSize, 1000}, "the noise model: "},
-        BadSource{"quantiser", {"100.3:1", "none", "30", kSize, 1000}, "the quantiser: "},
+        BadSource{"tones", {"100.3:x", "none", "", kStudySize, 1000}, "the tone list: "},
+        BadSource{"no_tone", {"", "none", "", kStudySize, 1000}, "the tone list: "},
+        BadSource{"noise", {"100.3:1", "pink:3", "", kStudySize, 1000}, "the noise model: "},
+        BadSource{
+            "noise_range", {"100.3:1", "uniform:101", "", kStudySize, 1000}, "the noise model: "},
+        BadSource{"quantiser", {"100.3:1", "none", "30", kStudySize, 1000}, "the quantiser: "},
         BadSource{"size", {"100.3:1", "none", "", 1000, 1000}, "size 1000"},
-        BadSource{"rate", {"100.3:1", "none", "", kSize, -5}, "sample rate"},
-        BadSource{"beyond_nyquist", {"600:1", "none", "", kSize, 1000}, "tone 1 lies at line"}),
+        BadSource{"rate", {"100.3:1", "none", "", kStudySize, -5}, "sample rate"},
+        BadSource{
+            "beyond_nyquist", {"600:1", "none", "", kStudySize, 1000}, "tone 1 lies at line"}),
     testsupport::CaseName());
 
 // A sweep of a tone list varies the range of its uniform model: each level

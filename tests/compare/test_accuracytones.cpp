@@ -30,7 +30,7 @@ namespace {
 
 using testsupport::PrintTo;
 
-constexpr int kRunMs = 120000;
+constexpr int kToneRunMs = 120000;
 
 // Answers the save dialog with one path.
 class SavingDialogs : public ExportDialogs
@@ -94,7 +94,7 @@ protected:
     {
         QTest::mouseClick(page().startButton(), Qt::LeftButton);
         EXPECT_TRUE(page().running()) << page().note()->text().toStdString();
-        return QTest::qWaitFor([&] { return !page().running(); }, kRunMs);
+        return QTest::qWaitFor([&] { return !page().running(); }, kToneRunMs);
     }
 
     // The results as the page's "Export CSV…" writes them.
@@ -120,7 +120,7 @@ QByteArray commandLine(const QStringList& args)
     env.remove(QStringLiteral("DISPLAY"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(FFTBENCH_EXE), args);
-    EXPECT_TRUE(process.waitForFinished(kRunMs)) << args.join(' ').toStdString();
+    EXPECT_TRUE(process.waitForFinished(kToneRunMs)) << args.join(' ').toStdString();
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
 }

@@ -163,7 +163,7 @@ TEST_F(ComparisonSource, AToneListGivesEachToneItsColumnsReadAsTheMeasurementRea
     EXPECT_EQ(cycles(), 0);
 }
 
-struct BadField
+struct BadSourceField
 {
     const char* field;
     const char* text;
@@ -178,11 +178,12 @@ TEST_F(ComparisonSource, TextThatMakesNoSignalIsToldBesideTheFieldsAndChangesNot
     const QStringList heads = headers();
     const std::string description = view().toneSource()->description();
     // N 2048: line 1024 is Nyquist.
-    for (const BadField bad :
-         {BadField{"SourceTonesEdit", "100.3:x", "x"},
-          BadField{"SourceTonesEdit", "1500:1", "1500"},
-          BadField{"SourceNoiseEdit", "pink", "pink"}, BadField{"SourceQuantiserEdit", "40", "40"},
-          BadField{"SourceRateEdit", "-5", "-5"}, BadField{"SourceRateEdit", "fast", "fast"}}) {
+    for (const BadSourceField bad : {BadSourceField{"SourceTonesEdit", "100.3:x", "x"},
+                                     BadSourceField{"SourceTonesEdit", "1500:1", "1500"},
+                                     BadSourceField{"SourceNoiseEdit", "pink", "pink"},
+                                     BadSourceField{"SourceQuantiserEdit", "40", "40"},
+                                     BadSourceField{"SourceRateEdit", "-5", "-5"},
+                                     BadSourceField{"SourceRateEdit", "fast", "fast"}}) {
         const std::string what = std::string(bad.field) + " \"" + bad.text + "\"";
         const QString good = field<QLineEdit>(bad.field)->text();
         type(bad.field, QString::fromLatin1(bad.text));
@@ -216,7 +217,7 @@ TEST_F(ComparisonSource, TheMainWindowChosenAgainShowsItsColumnsAsBefore)
 
 // Two seconds at 48 kHz of a tone of 0.5 at 1000.3 Hz and one of 0.01 at
 // 3000 Hz, as floats.
-QString toneFile(const QTemporaryDir& dir)
+QString twoToneFile(const QTemporaryDir& dir)
 {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("tones.wav"));
     SF_INFO info{};
@@ -243,7 +244,7 @@ TEST_F(ComparisonSource, TheSignalWindowsRecordingIsReadWithoutATruthItsSyntheti
     EXPECT_EQ(headers(), heads);
 
     const QTemporaryDir dir;
-    recordings().open(toneFile(dir));
+    recordings().open(twoToneFile(dir));
     SignalView* page = recordings().view();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->tones().size(), 2u);

@@ -26,10 +26,10 @@ using testsupport::PrintTo;
 using fourier::WindowFigures;
 using fourier::windowFigures;
 
-constexpr std::size_t kSize = 2048;
-constexpr double kNotCompared = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t kDesignSize = 2048;
+constexpr double kNotInTable = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<long double> weightsOf(const char* text, std::size_t n = kSize)
+std::vector<long double> weightsOf(const char* text, std::size_t n = kDesignSize)
 {
     return fourier::windowSpecWeights(fourier::parseWindowSpec(text), n);
 }
@@ -74,33 +74,35 @@ TEST_P(HarrisTable, FiguresMatchThePrintedRowWithinItsResolution)
     expectAsPrinted(100 * f.overlapCorrelation50, row.overlap50Percent, 0.1, "50 % overlap");
 }
 
-constexpr double kNC = kNotCompared;
+constexpr double kNC = kNotInTable;
 
 const HarrisRow kHarrisRows[] = {
     // The engine's windows: the figures its own table already checks are not
     // repeated here.
-    {"Rectangle", "Rectangle", kSize, kNC, -6, kNC, kNC, kNC, kNC, 3.92, kNC, 75.0, 50.0},
-    {"Triangle", "Triangle", kSize, kNC, -12, kNC, kNC, kNC, kNC, 3.07, kNC, 71.9, 25.0},
-    {"Cos2", "Cos2", kSize, kNC, -18, kNC, kNC, kNC, kNC, 3.18, kNC, 65.9, 16.7},
+    {"Rectangle", "Rectangle", kDesignSize, kNC, -6, kNC, kNC, kNC, kNC, 3.92, kNC, 75.0, 50.0},
+    {"Triangle", "Triangle", kDesignSize, kNC, -12, kNC, kNC, kNC, kNC, 3.07, kNC, 71.9, 25.0},
+    {"Cos2", "Cos2", kDesignSize, kNC, -18, kNC, kNC, kNC, kNC, 3.18, kNC, 65.9, 16.7},
     // The engine's Hamming (25/46, 21/46) against the row of 0.54/0.46: the
     // overlaps differ with the coefficients (71.05 and 23.92 %), see
     // FigureDefinitions.
-    {"Hamming", "Hamming", kSize, kNC, -6, kNC, kNC, kNC, kNC, 3.10, kNC, kNC, kNC},
+    {"Hamming", "Hamming", kDesignSize, kNC, -6, kNC, kNC, kNC, kNC, 3.10, kNC, kNC, kNC},
     // Its far lobes come from the 6e-5 step at the ends and fall at -6 dB per
     // octave only beyond a few hundred lines, which N = 65536 puts inside the
     // measured range (at N = 2048 the slope there is still -4.2).
     {"BlackmanHarris", "Blackman-Harris", 65536, kNC, -6, kNC, kNC, kNC, kNC, 3.85, kNC, 46.0, 3.8},
-    {"Tukey25", "tukey:0.25", kSize, -14, -18, 0.88, 1.10, 1.01, 2.96, 3.39, 1.38, 74.1, 44.4},
-    {"Tukey50", "tukey:0.5", kSize, -15, -18, 0.75, 1.22, 1.15, 2.24, 3.11, 1.57, 72.7, 36.4},
-    {"Tukey75", "tukey:0.75", kSize, -19, -18, 0.63, 1.36, 1.31, 1.73, 3.07, 1.80, 70.5, 25.1},
+    {"Tukey25", "tukey:0.25", kDesignSize, -14, -18, 0.88, 1.10, 1.01, 2.96, 3.39, 1.38, 74.1,
+     44.4},
+    {"Tukey50", "tukey:0.5", kDesignSize, -15, -18, 0.75, 1.22, 1.15, 2.24, 3.11, 1.57, 72.7, 36.4},
+    {"Tukey75", "tukey:0.75", kDesignSize, -19, -18, 0.63, 1.36, 1.31, 1.73, 3.07, 1.80, 70.5,
+     25.1},
     // The Gaussian rows are those of a narrower window than their definition:
     // for alpha = 3 the printed coherent gain is 0.43, the definition's mean
     // sqrt(2 pi)/6 erf(3/sqrt 2) = 0.417, and every other printed sum and level
     // is off alike (-42/-55/-69 dB printed, -43.3/-56.1/-71.0 defined). Only
     // the fall-off is compared; FigureDefinitions checks the sums.
-    {"Gaussian25", "gaussian:2.5", kSize, kNC, -6, kNC, kNC, kNC, kNC, kNC, kNC, kNC, kNC},
-    {"Gaussian30", "gaussian:3", kSize, kNC, -6, kNC, kNC, kNC, kNC, kNC, kNC, kNC, kNC},
-    {"Gaussian35", "gaussian:3.5", kSize, kNC, -6, kNC, kNC, kNC, kNC, kNC, kNC, kNC, kNC},
+    {"Gaussian25", "gaussian:2.5", kDesignSize, kNC, -6, kNC, kNC, kNC, kNC, kNC, kNC, kNC, kNC},
+    {"Gaussian30", "gaussian:3", kDesignSize, kNC, -6, kNC, kNC, kNC, kNC, kNC, kNC, kNC, kNC},
+    {"Gaussian35", "gaussian:3.5", kDesignSize, kNC, -6, kNC, kNC, kNC, kNC, kNC, kNC, kNC, kNC},
     // The Dolph-Chebyshev window's sums depend on N (the impulses at its ends
     // grow with it) and the table does not give its N. At N = 2048 these cells
     // differ beyond the printed place, printed against defined: 25: noise
@@ -109,18 +111,20 @@ const HarrisRow kHarrisRows[] = {
     // width 2.01/2.021, 50 % overlap 16.3/16.05; 35: 1.62/1.634, 1.25/1.232,
     // 3.35/3.365, 60.2/60.09, 11.9/11.80; 40: 1.73/1.743, 1.10/1.087,
     // 3.48/3.500. FigureDefinitions checks them by their definitions.
-    {"Chebyshev25", "chebyshev:50", kSize, -50, 0, 0.53, kNC, 1.33, kNC, kNC, 1.85, kNC, kNC},
-    {"Chebyshev30", "chebyshev:60", kSize, -60, 0, 0.48, 1.51, 1.44, kNC, 3.23, kNC, 64.7, kNC},
-    {"Chebyshev35", "chebyshev:70", kSize, -70, 0, 0.45, kNC, 1.55, kNC, kNC, 2.17, kNC, kNC},
-    {"Chebyshev40", "chebyshev:80", kSize, -80, 0, 0.42, kNC, 1.65, kNC, kNC, 2.31, 55.9, 8.7},
-    {"Kaiser20", "kaiser:6.283185307179586", kSize, -46, -6, 0.49, 1.50, 1.43, 1.46, 3.20, 1.99,
-     65.7, 16.9},
-    {"Kaiser25", "kaiser:7.853981633974483", kSize, -57, -6, 0.44, 1.65, 1.57, 1.20, 3.38, 2.20,
-     59.5, 11.2},
-    {"Kaiser30", "kaiser:9.42477796076938", kSize, -69, -6, 0.40, 1.80, 1.71, 1.02, 3.56, 2.39,
-     53.9, 7.4},
-    {"Kaiser35", "kaiser:10.995574287564276", kSize, -82, -6, 0.37, 1.93, 1.83, 0.89, 3.74, 2.57,
-     48.8, 4.8},
+    {"Chebyshev25", "chebyshev:50", kDesignSize, -50, 0, 0.53, kNC, 1.33, kNC, kNC, 1.85, kNC, kNC},
+    {"Chebyshev30", "chebyshev:60", kDesignSize, -60, 0, 0.48, 1.51, 1.44, kNC, 3.23, kNC, 64.7,
+     kNC},
+    {"Chebyshev35", "chebyshev:70", kDesignSize, -70, 0, 0.45, kNC, 1.55, kNC, kNC, 2.17, kNC, kNC},
+    {"Chebyshev40", "chebyshev:80", kDesignSize, -80, 0, 0.42, kNC, 1.65, kNC, kNC, 2.31, 55.9,
+     8.7},
+    {"Kaiser20", "kaiser:6.283185307179586", kDesignSize, -46, -6, 0.49, 1.50, 1.43, 1.46, 3.20,
+     1.99, 65.7, 16.9},
+    {"Kaiser25", "kaiser:7.853981633974483", kDesignSize, -57, -6, 0.44, 1.65, 1.57, 1.20, 3.38,
+     2.20, 59.5, 11.2},
+    {"Kaiser30", "kaiser:9.42477796076938", kDesignSize, -69, -6, 0.40, 1.80, 1.71, 1.02, 3.56,
+     2.39, 53.9, 7.4},
+    {"Kaiser35", "kaiser:10.995574287564276", kDesignSize, -82, -6, 0.37, 1.93, 1.83, 0.89, 3.74,
+     2.57, 48.8, 4.8},
 };
 
 INSTANTIATE_TEST_SUITE_P(Harris1978, HarrisTable, ::testing::ValuesIn(kHarrisRows),

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kMemoryMessage = "Component \"FFT1\": not enough memory on heap";
+const std::string kHeapMessage = "Component \"FFT1\": not enough memory on heap";
 
 TEST(FastFourierAllocation, FailureOfAnyNewArrayLeavesSizeAndBothArraysAsTheyWere)
 {
@@ -33,7 +33,7 @@ TEST(FastFourierAllocation, FailureOfAnyNewArrayLeavesSizeAndBothArraysAsTheyWer
             message = error.what();
         }
         countingallocator::failAfter(-1);
-        EXPECT_EQ(message, kMemoryMessage) << "allocation " << failing;
+        EXPECT_EQ(message, kHeapMessage) << "allocation " << failing;
         EXPECT_EQ(fft.SpectrumSize(), 4);
         EXPECT_EQ(std::vector<double>(fft.PointData().begin(), fft.PointData().end()), points);
         EXPECT_EQ(std::vector<double>(fft.UserWindow().begin(), fft.UserWindow().end()), weights);

@@ -3,7 +3,7 @@
 # each defining a function of one name (an overload, which a unit holding
 # both would not refuse) fail scripts/check-test-names.sh with a line naming
 # the function, and so does a using-directive at file level; distinct names,
-# a shared constant and per-type PrintTo overloads pass.
+# a shared using-declaration and per-type PrintTo overloads pass.
 #
 #     bash tests/layout/plantedhelpers.sh REPOSITORY
 set -euo pipefail
@@ -15,7 +15,7 @@ mkdir -p "$work/tests/area"
 write() {
     printf '%s\n' "namespace {" "" "$2" "{" "    return v;" "}" "" \
         "void PrintTo(const $3& row, std::ostream* os)" "{" "}" "" \
-        "const QRect kFrame(QPoint(1, 1), QPoint(2, 2));" "" \
+        "const QRect kFrame$3(QPoint(1, 1), QPoint(2, 2));" "using testsupport::PrintTo;" "" \
         "TEST(Area, $3)" "{" "}" "" "} // namespace" > "$work/tests/area/$1"
 }
 

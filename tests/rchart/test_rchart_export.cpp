@@ -112,14 +112,14 @@ TEST_F(ChartExport, ImageIsTheChartsOwnRenderingWithoutTheOverlay)
     EXPECT_EQ(overlayDifferences, overlay.width() * overlay.height());
 }
 
-struct RatioCase
+struct ExportRatioCase
 {
     const char* name;
     double requested;
     double used;
 };
 
-class ImageRatio : public ChartExport, public testing::WithParamInterface<RatioCase>
+class ImageRatio : public ChartExport, public testing::WithParamInterface<ExportRatioCase>
 {
 };
 
@@ -131,11 +131,12 @@ TEST_P(ImageRatio, ImageHasTheDevicePixelRatio)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ImageRatio,
-                         testing::Values(RatioCase{"One", 1.0, 1.0}, RatioCase{"Two", 2.0, 2.0},
-                                         RatioCase{"OneAndAHalf", 1.5, 1.5},
-                                         RatioCase{"ZeroMeansOne", 0.0, 1.0},
-                                         RatioCase{"NegativeMeansOne", -2.0, 1.0},
-                                         RatioCase{"NaNMeansOne", kNaN, 1.0}),
+                         testing::Values(ExportRatioCase{"One", 1.0, 1.0},
+                                         ExportRatioCase{"Two", 2.0, 2.0},
+                                         ExportRatioCase{"OneAndAHalf", 1.5, 1.5},
+                                         ExportRatioCase{"ZeroMeansOne", 0.0, 1.0},
+                                         ExportRatioCase{"NegativeMeansOne", -2.0, 1.0},
+                                         ExportRatioCase{"NaNMeansOne", kNaN, 1.0}),
                          testsupport::CaseName());
 
 // The paths of an SVG document with the stroke colour each is drawn in.

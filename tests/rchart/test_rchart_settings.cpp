@@ -56,14 +56,14 @@ QImage grabbed(TRChart& chart)
     return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-struct SettingCase
+struct ChartSettingCase
 {
     const char* name;
     void (*apply)(TRChart&);
 };
 
 // One row per setter that draws, each to a value other than the base's.
-const SettingCase kDrawingSettings[] = {
+const ChartSettingCase kDrawingSettings[] = {
     {"Caption", [](TRChart& c) { c.SetCaption(QStringLiteral("Magnitude")); }},
     {"CaptionAlignmentCenter", [](TRChart& c) { c.SetCaptionAlignment(taCenter); }},
     {"CaptionAlignmentLeft", [](TRChart& c) { c.SetCaptionAlignment(taLeftJustify); }},
@@ -116,7 +116,7 @@ const SettingCase kDrawingSettings[] = {
 };
 
 // Settings that by contract draw nothing by themselves.
-const SettingCase kSilentSettings[] = {
+const ChartSettingCase kSilentSettings[] = {
     {"DataColor", [](TRChart& c) { c.SetDataColor(clRed); }},
     {"AllocSize", [](TRChart& c) { c.SetAllocSize(7); }},
     {"Decimation", [](TRChart& c) { c.SetDecimation(true); }},
@@ -125,7 +125,7 @@ const SettingCase kSilentSettings[] = {
     {"AutoRedrawOff", [](TRChart& c) { c.SetAutoRedraw(false); }},
 };
 
-class ShownChart : public testing::Test
+class ShownSettingsChart : public testing::Test
 {
 protected:
     // A top-level chart set up as the base and exposed; its window's pixels
@@ -141,7 +141,8 @@ protected:
     }
 };
 
-class DrawingSetting : public ShownChart, public testing::WithParamInterface<SettingCase>
+class DrawingSetting : public ShownSettingsChart,
+                       public testing::WithParamInterface<ChartSettingCase>
 {
 };
 
@@ -163,7 +164,8 @@ TEST_P(DrawingSetting, ShowsAtOnceAsIfSetBeforehand)
 INSTANTIATE_TEST_SUITE_P(Table, DrawingSetting, testing::ValuesIn(kDrawingSettings),
                          testsupport::CaseName());
 
-class SilentSetting : public ShownChart, public testing::WithParamInterface<SettingCase>
+class SilentSetting : public ShownSettingsChart,
+                      public testing::WithParamInterface<ChartSettingCase>
 {
 };
 
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SilentSetting, testing::ValuesIn(kSilentSettings
 
 // Settings that together touch layout, scales, captions and colours; each
 // is valid whatever was set before it.
-const SettingCase kMixedSettings[] = {
+const ChartSettingCase kMixedSettings[] = {
     {"MarginLeft", [](TRChart& c) { c.SetMarginLeft(75); }},
     {"MarginTop", [](TRChart& c) { c.SetMarginTop(32); }},
     {"MarginRight", [](TRChart& c) { c.SetMarginRight(45); }},
@@ -256,7 +258,7 @@ const OrderCase kOrders[] = {
      }},
 };
 
-class SettingOrder : public ShownChart, public testing::WithParamInterface<OrderCase>
+class SettingOrder : public ShownSettingsChart, public testing::WithParamInterface<OrderCase>
 {
 };
 
@@ -267,7 +269,7 @@ TEST_P(SettingOrder, GivesTheSamePixels)
     static_assert(std::gcd(5, kMixedCount) == 1, "the stride must visit every setting");
     TRChart fresh;
     setUpBase(fresh);
-    for (const SettingCase& s : kMixedSettings)
+    for (const ChartSettingCase& s : kMixedSettings)
         s.apply(fresh);
     const QImage expected = grabbed(fresh);
 
