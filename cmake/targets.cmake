@@ -82,6 +82,28 @@ function(fftbench_test target)
                                              UNITY_BUILD_BATCH_SIZE 6)
 endfunction()
 
+# fftbench_unity(<target>)
+#   Compiles the target's sources eight to a unit (CMake's unity builds):
+#   about half the compile time of a library whose sources share most of
+#   their headers. In one unit a helper of one source meets the others', so
+#   a library that takes this keeps its helpers' names apart (a second
+#   definition is a compile error) and is tested as built. Sources that pick
+#   an instruction set for their own functions keep their own unit: the
+#   choice must not reach the sources beside them.
+function(fftbench_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE)
+    if(path MATCHES "\\.cpp$")
+      file(STRINGS "${path}" picks REGEX "pragma GCC target|__attribute__\\(\\(target")
+      if(picks)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # fftbench_sanitized_twin(<library>)
 #   With FFTBENCH_SANITIZED_TESTS, a second library <library>_sanitized
 #   built from the same sources under AddressSanitizer and
@@ -137,22 +159,10 @@ function(fftbench_sanitized_twin target)
   endforeach()
   target_compile_options(${twin} PRIVATE -O1 -g1 ${FFTBENCH_SANITIZE_FLAGS})
   # A twin is built only to run the library's tests under the sanitizers, so
-  # its sources are compiled a few at a time in one unit each: the instrumented
-  # build took a fifth of the test command's time. The library itself, which
-  # is what ships, keeps one unit per source, where a helper of one file can
-  # never meet another's.
-  # Sources that pick an instruction set for their own functions keep their
-  # own unit: the choice must not reach the sources beside them.
-  set_target_properties(${twin} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  foreach(source IN LISTS sources)
-    get_filename_component(path "${source}" ABSOLUTE)
-    if(path MATCHES "\\.cpp$")
-      file(STRINGS "${path}" picks REGEX "pragma GCC target|__attribute__\\(\\(target")
-      if(picks)
-        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endif()
-  endforeach()
+  # its sources are compiled a few at a time in one unit each (the
+  # instrumented build took a fifth of the test command's time), in the same
+  # units as the library's where the library has them (fftbench_unity).
+  fftbench_unity(${twin})
   target_link_options(${twin} INTERFACE -fsanitize=address,undefined)
   set_property(GLOBAL APPEND PROPERTY FFTBENCH_TWINNED_LIBRARIES ${target})
 endfunction()
