@@ -28,7 +28,7 @@ void SignalComparison::setWindows(std::vector<AppliedWindow> windows)
 
 SignalComparison::Slot SignalComparison::slotOf(AppliedWindow window)
 {
-    Slot slot{std::move(window), Measurement{}, {}};
+    Slot slot{std::move(window), {}, 0, Measurement{}, {}};
     slot.measurement.setEstimators({kEstimatorKinds.begin(), kEstimatorKinds.end()});
     return slot;
 }
@@ -56,9 +56,12 @@ void SignalComparison::update(std::span<const double> samples, int m)
             slot.errors = {};
             continue;
         }
-        windowedtransform::applyWindow(m_fft, slot.window);
-        windowedtransform::transformSamples(m_fft, samples);
-        slot.measurement.update(m_fft, m, windowedtransform::listItem(slot.window));
+        if (slot.preparedSize != m_fft.SpectrumSize()) {
+            slot.prepared = windowedtransform::preparedWindow(slot.window, samples.size());
+            slot.preparedSize = m_fft.SpectrumSize();
+        }
+        windowedtransform::transformPrepared(m_fft, slot.prepared, samples, m_weighted);
+        slot.measurement.update(m_fft, m, windowedtransform::listItem(slot.window), m_weighted);
         for (std::size_t e = 0; e < slot.errors.size(); ++e)
             slot.errors[e] = errorsOf(slot.measurement, e);
     }

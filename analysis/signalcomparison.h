@@ -84,6 +84,9 @@ private:
     struct Slot
     {
         AppliedWindow window;
+        // window made ready at preparedSize points (0: not yet).
+        PreparedWindow prepared;
+        int preparedSize = 0;
         Measurement measurement;
         // One per estimator, in kEstimatorKinds' order.
         std::array<WindowErrors, kEstimatorKinds.size()> errors{};
@@ -95,5 +98,7 @@ private:
     EstimatorKind m_shown = EstimatorKind::ratio;
 
     TFastFourier m_fft;
+    // The samples as the window being measured weighted them.
+    std::vector<double> m_weighted;
     std::vector<Slot> m_slots;
 };

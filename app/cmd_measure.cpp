@@ -213,7 +213,8 @@ int measureCommand(const QStringList& args)
         const TFastFourier& fft = run.bench().engine();
         Measurement measurement;
         measurement.setEstimators({estimator});
-        measurement.update(fft, settings.harmonic, run.bench().settings().windowItem);
+        measurement.update(fft, settings.harmonic, run.bench().settings().windowItem,
+                           run.bench().lastWeightedSamples());
         writeOut(panelOutput(measurement, settings, fft.SpectrumSize(), estimator, json));
         return kSuccess;
     }
@@ -225,7 +226,8 @@ int measureCommand(const QStringList& args)
         measurement.setEstimators({estimator});
         measurement.update(transform.fft, settings.harmonic,
                            windowedtransform::listItem(
-                               windowedtransform::appliedWindow(settings.window, std::size_t(N))));
+                               windowedtransform::appliedWindow(settings.window, std::size_t(N))),
+                           transform.weighted);
         writeOut(panelOutput(measurement, settings, N, estimator, json));
         return kSuccess;
     }

@@ -128,9 +128,9 @@ void transformSource(const signalsource::SignalSource& source, const RunSettings
     RandomState = RandomStartValue;
     out.clipped = source.synthesise({}, out.samples);
     out.fft.SetSpectrumSize(N);
-    windowedtransform::applyWindow(
-        out.fft, windowedtransform::appliedWindow(settings.window, std::size_t(N)));
-    windowedtransform::transformSamples(out.fft, out.samples);
+    const PreparedWindow window = windowedtransform::preparedWindow(
+        windowedtransform::appliedWindow(settings.window, std::size_t(N)), std::size_t(N));
+    windowedtransform::transformPrepared(out.fft, window, out.samples, out.weighted);
 }
 
 records::Record sourceSettings(const SourceChoice& choice)

@@ -57,6 +57,8 @@ double sampleRate(const QCommandLineParser& parser);
 struct SourceTransform
 {
     std::vector<double> samples;
+    // The samples as the window weighted them for the transform.
+    std::vector<double> weighted;
     std::size_t clipped = 0;
     TFastFourier fft;
 };

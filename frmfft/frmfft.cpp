@@ -241,9 +241,9 @@ void TForm1::CalcAndDisplay()
     RChart1->PenMoveTo(0, 0);
     runChecked([&] { synthesizeSignal(now); });
     RChart1->RefreshPlot();
-    runChecked([this] { windowedtransform::transformSamples(*FFT1, m_lastSamples); });
+    runChecked([this] { weightAndTransform(); });
     drawSpectrum(now);
-    runChecked([&] { m_panel->refresh(*FFT1, now); });
+    runChecked([&] { m_panel->refresh(*FFT1, now, m_weighted); });
     // Once the panel shows the cycle: the views beside the form listen.
     emit m_link->cycleFinished();
 }
@@ -264,6 +264,24 @@ void TForm1::synthesizeSignal(const BenchSettings& now)
             RChart1->PenDrawTo(first + k, block[k]);
         }
     }
+}
+
+void TForm1::weightAndTransform()
+{
+    // Whoever changes the engine's window or size does it on FFT1 directly,
+    // so the window is prepared again only when what FFT1 applies differs.
+    const int N = FFT1->SpectrumSize();
+    const TFastFourierWgtWin ordinal = FFT1->WeightingWindow();
+    const std::span<const double> user = ordinal == TFastFourierWgtWin::fwUserDef
+                                             ? std::span<const double>(FFT1->UserWindow())
+                                             : std::span<const double>();
+    if (N != m_preparedSize || ordinal != m_prepared.window.ordinal ||
+        !std::ranges::equal(user, m_prepared.window.userWeights)) {
+        m_prepared = windowedtransform::preparedWindow(
+            {ordinal, std::vector<double>(user.begin(), user.end())}, std::size_t(N));
+        m_preparedSize = N;
+    }
+    windowedtransform::transformPrepared(*FFT1, m_prepared, m_lastSamples, m_weighted);
 }
 
 void TForm1::drawSpectrum(const BenchSettings& now)
