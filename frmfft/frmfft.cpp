@@ -250,19 +250,24 @@ void TForm1::CalcAndDisplay()
 
 void TForm1::synthesizeSignal(const BenchSettings& now)
 {
-    const int N = FFT1->SpectrumSize();
+    const auto N = std::size_t(FFT1->SpectrumSize());
     const int n = now.noise;
     const int m = now.harmonic;
-    // A block of samples at a time, on the stack: the cycle allocates nothing.
-    std::array<double, 256> block;
-    m_lastSamples.resize(std::size_t(N));
-    for (int first = 1; first <= N; first += int(block.size())) {
-        const int count = std::min(int(block.size()), N - first + 1);
-        testsignal::fillSamples(first, m, n, RandomBelow, std::span(block).first(count));
-        for (int k = 0; k < count; ++k) {
-            m_lastSamples[std::size_t(first - 1 + k)] = block[k];
-            RChart1->PenDrawTo(first + k, block[k]);
-        }
+    // The sines change only with N and the harmonic, and cost far more than
+    // the noise: they are evaluated again only then. The cycle then
+    // allocates nothing.
+    if (m_waves.size() != N || m_wavesHarmonic != m) {
+        m_wavesHarmonic = -1;
+        m_waves.resize(N);
+        testsignal::fillWaves(1, m, m_waves);
+        m_wavesHarmonic = m;
+    }
+    m_lastSamples.resize(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        // Drawn in sample order, as fillSamples draws.
+        const double sample = testsignal::withNoise(m_waves[i], RandomBelow(n), n);
+        m_lastSamples[i] = sample;
+        RChart1->PenDrawTo(int(i) + 1, sample);
     }
 }
 
@@ -288,16 +293,22 @@ void TForm1::drawSpectrum(const BenchSettings& now)
 {
     RChart2->ClearPlot();
     RChart2->SetDataColor(clRed);
+    const auto lines = std::size_t(FFT1->SpectrumSize() / 2);
+    // The lines' frequencies change only with N.
+    if (m_lineFrequencies.size() != lines) {
+        m_lineFrequencies.resize(lines);
+        for (std::size_t j = 1; j <= lines; ++j)
+            m_lineFrequencies[j - 1] = FFT1->LineFrequency(int(j), testsignal::kSamplingInterval);
+    }
     RChart2->PenMoveTo(FFT1->LineFrequency(1, testsignal::kSamplingInterval), 0);
     runChecked([&] {
-        const int lines = FFT1->SpectrumSize() / 2;
         const int t = now.specType;
         // With no type selected every line is drawn at 0.
         double v = 0;
-        for (int j = 1; j <= lines; ++j) {
+        for (std::size_t j = 1; j <= lines; ++j) {
             if (isSpecType(t))
-                v = SpecTypes[t].ReadOut(*FFT1, j);
-            RChart2->PenDrawTo(FFT1->LineFrequency(j, testsignal::kSamplingInterval), v);
+                v = SpecTypes[t].ReadOut(*FFT1, int(j));
+            RChart2->PenDrawTo(m_lineFrequencies[j - 1], v);
         }
     });
     RChart2->RefreshPlot();

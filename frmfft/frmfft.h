@@ -90,6 +90,11 @@ private:
     MeasurementPanel* m_panel = nullptr;
     FormLink* m_link = nullptr;
     std::vector<double> m_lastSamples;
+    // The test signal's sines (testsignal::fillWaves) for m_wavesHarmonic at
+    // m_waves.size() points, and the frequency of lines 1 .. N/2.
+    std::vector<long double> m_waves;
+    int m_wavesHarmonic = -1;
+    std::vector<double> m_lineFrequencies;
     // FFT1's window made ready for its size (kept while neither changes),
     // and the last cycle's samples as it weighted them.
     PreparedWindow m_prepared;
