@@ -67,12 +67,15 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
     for (int m = -kMaxWindowLines; m <= kMaxWindowLines; ++m)
         lines.push_back(lineestimator::kernel(m_weights, m).first);
     m_lines = lines;
+    makeFarTerms();
     // Kept only if the lines give the kernel where it is smallest, far out.
     for (const double probe : {m_weights.size() / 4 + 0.37, m_weights.size() / 3 + 0.81}) {
         const Complex direct = lineestimator::kernel(m_weights, probe).first;
         if (std::abs(farKernel(probe) - direct) > 1e-13 * std::abs(lines[kMaxWindowLines]))
             m_lines.clear();
     }
+    if (m_lines.empty())
+        m_farTerms.clear();
     const int entries = int(2 * m_reach * kEntriesPerLine) + 1;
     m_table.resize(std::size_t(entries));
     for (int j = 0; j < entries; ++j) {
@@ -126,28 +129,42 @@ void LobeFitEstimator::makeLobeNodes()
     }
 }
 
-Complex LobeFitEstimator::farKernel(double d) const
+void LobeFitEstimator::makeFarTerms()
 {
-    if (m_lines.empty())
-        return lineestimator::dtftSums(m_weights, d, 1)[0];
     // W(d) = (1/N) sum_m What(m) D(d - m), D(y) = e^(-i pi y (N-1)/N)
-    // sin(pi y) / sin(pi y / N); sin(pi (d - m)) = (-1)^m sin(pi d).
+    // sin(pi y) / sin(pi y / N), with sin(pi (d - m)) = (-1)^m sin(pi d).
+    // What depends on m alone is kept here: the line with its sign and its
+    // share of the phase, and the angle pi m / N that the denominator's
+    // sin(pi d / N - pi m / N) subtracts.
     const double n = double(m_weights.size());
     const double pi = std::numbers::pi;
-    const double sine =
-        std::sin(pi * (d - std::round(d))) * (std::fmod(std::round(d), 2) == 0 ? 1 : -1);
-    Complex sum = 0;
     const int half = int(m_lines.size() / 2);
+    m_farTerms.clear();
     for (int m = -half; m <= half; ++m) {
-        const double y = d - m;
-        const double denominator = std::sin(pi * y / n);
-        if (denominator == 0)
-            return lineestimator::dtftSums(m_weights, d, 1)[0];
         const double sign = (m % 2 == 0) ? 1 : -1;
-        sum += m_lines[std::size_t(m + half)] *
-               std::polar(sign * sine / denominator, -pi * y * (n - 1) / n);
+        m_farTerms.push_back(
+            {m_lines[std::size_t(m + half)] * std::polar(sign, pi * double(m) * (n - 1) / n),
+             std::cos(pi * double(m) / n), std::sin(pi * double(m) / n)});
     }
-    return sum / n;
+}
+
+Complex LobeFitEstimator::farKernel(double d) const
+{
+    const double nearest = std::round(d);
+    // At a whole line the sum is 0/0 where d - m is a multiple of N: summed
+    // directly there.
+    if (m_lines.empty() || d == nearest)
+        return lineestimator::dtftSums(m_weights, d, 1)[0];
+    const double n = double(m_weights.size());
+    const double pi = std::numbers::pi;
+    const double sine = std::sin(pi * (d - nearest)) * (std::fmod(nearest, 2) == 0 ? 1 : -1);
+    const double angle = pi * d / n;
+    const double sinAngle = std::sin(angle);
+    const double cosAngle = std::cos(angle);
+    Complex sum = 0;
+    for (const FarTerm& term : m_farTerms)
+        sum += term.line / (sinAngle * term.cosine - cosAngle * term.sine);
+    return sum * std::polar(sine / n, -pi * d * (n - 1) / n);
 }
 
 void LobeFitEstimator::whiten(std::vector<Complex>& v) const

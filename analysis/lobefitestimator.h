@@ -64,6 +64,7 @@ private:
     // W(d) far from the lobe: from the window's lines where it has few, else
     // summed directly.
     std::complex<double> farKernel(double d) const;
+    void makeFarTerms();
     void whiten(std::vector<std::complex<double>>& v) const;
     void makeLobeNodes();
     // The whitened kernel and its slope at the fit's lines, the first d
@@ -80,6 +81,15 @@ private:
     // The window's own N-point spectrum at lines -m .. m, when those are all
     // it has (to rounding); empty otherwise.
     std::vector<std::complex<double>> m_lines;
+    // Per line m of m_lines: (-1)^m m_lines[m] e^(i pi m (N-1)/N), and
+    // cos and sin of pi m / N.
+    struct FarTerm
+    {
+        std::complex<double> line;
+        double cosine;
+        double sine;
+    };
+    std::vector<FarTerm> m_farTerms;
     // The inverse of the Cholesky factor of the lines' covariance, lower
     // triangular, row-major, (2h+1)^2; empty for plain least squares.
     std::vector<std::complex<double>> m_whitening;

@@ -54,6 +54,9 @@ public:
     // into out. Throws RecordingError for a channel or frames outside the
     // recording and for data that are not there or not numbers.
     virtual void read(int channel, std::uint64_t first, std::span<double> out) = 0;
+    // The whole of channel, when the recording keeps it in memory (as read()
+    // gives it); empty for one read from the file a block at a time.
+    virtual std::span<const double> held(int /*channel*/) { return {}; }
 
 protected:
     explicit Recording(std::string path) : m_path(std::move(path)) {}

@@ -36,6 +36,32 @@ bool add(Recording& recording, const SegmentChoice& choice, SpectrumAverage& ave
     const std::size_t total =
         choice.average ? spectrumaverage::segmentCount(recording.frames() - choice.start, N, step)
                        : 1;
+    std::size_t done = 0;
+    const auto told = [&] { return !progress || progress(done, total); };
+    // A channel in memory is transformed where it lies.
+    if (const std::span<const double> held = recording.held(choice.channel); !held.empty()) {
+        const auto at = [&](std::size_t index) {
+            return held.subspan(std::size_t(choice.start) + index * step, n);
+        };
+        while (done + 1 < total) {
+            bool goOn = true;
+            average.addPair(at(done), at(done + 1), [&] {
+                ++done;
+                goOn = told();
+                return goOn;
+            });
+            if (!goOn)
+                return false;
+            ++done;
+            if (!told())
+                return false;
+        }
+        if (done == total)
+            return true;
+        average.add(at(done));
+        ++done;
+        return told();
+    }
     // Two segments at a time, the second built from the first as the file
     // goes on: only each step's new frames are read where they overlap.
     std::vector<double> segments[2] = {std::vector<double>(n), std::vector<double>(n)};
@@ -50,8 +76,6 @@ bool add(Recording& recording, const SegmentChoice& choice, SpectrumAverage& ave
         }
     };
     recording.read(choice.channel, choice.start, segments[0]);
-    std::size_t done = 0;
-    const auto told = [&] { return !progress || progress(done, total); };
     while (true) {
         if (done + 1 == total) {
             average.add(segments[0]);

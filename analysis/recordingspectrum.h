@@ -1,7 +1,8 @@
 // A recording's spectrum: one segment of N frames of a channel, or every
 // segment of N from a start frame to the end, overlapping by a percentage,
 // averaged (Welch). The frames are read a step at a time into one segment's
-// buffer, so memory does not grow with the file.
+// buffer, so memory does not grow with the file; a channel the recording
+// holds in memory (HeldRecording) is transformed where it lies.
 #pragma once
 
 #include "analysis/recording.h"

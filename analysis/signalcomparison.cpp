@@ -28,7 +28,7 @@ void SignalComparison::setWindows(std::vector<AppliedWindow> windows)
 
 SignalComparison::Slot SignalComparison::slotOf(AppliedWindow window)
 {
-    Slot slot{std::move(window), Measurement{}, {}};
+    Slot slot{std::move(window), {}, 0, Measurement{}, {}, {}};
     slot.measurement.setEstimators({kEstimatorKinds.begin(), kEstimatorKinds.end()});
     return slot;
 }
@@ -64,15 +64,18 @@ std::optional<SignalComparison::BestPair> SignalComparison::bestTone(std::size_t
     return bestOf(read);
 }
 
-bool SignalComparison::transform(const Slot& slot, std::span<const double> samples)
+bool SignalComparison::transform(Slot& slot, std::span<const double> samples)
 {
     if (int(samples.size()) != m_fft.SpectrumSize())
         m_fft.SetSpectrumSize(int(samples.size()));
     if (slot.window.ordinal == TFastFourierWgtWin::fwUserDef &&
         slot.window.userWeights.size() != samples.size())
         return false;
-    windowedtransform::applyWindow(m_fft, slot.window);
-    windowedtransform::transformSamples(m_fft, samples);
+    if (slot.preparedSize != m_fft.SpectrumSize()) {
+        slot.prepared = windowedtransform::preparedWindow(slot.window, samples.size());
+        slot.preparedSize = m_fft.SpectrumSize();
+    }
+    windowedtransform::transformPrepared(m_fft, slot.prepared, samples, m_weighted);
     return true;
 }
 
@@ -84,7 +87,8 @@ void SignalComparison::updateTones(std::span<const double> samples,
             readings.assign(tones.size(), ToneReading{});
         if (!transform(slot, samples))
             continue;
-        slot.measurement.measureTones(m_fft, tones, windowedtransform::listItem(slot.window));
+        slot.measurement.measureTones(m_fft, tones, windowedtransform::listItem(slot.window),
+                                      m_weighted);
         for (std::size_t e = 0; e < slot.tones.size(); ++e)
             for (std::size_t t = 0; t < tones.size(); ++t) {
                 const ComponentRow& row = slot.measurement.toneRows(e)[t];
@@ -108,7 +112,7 @@ void SignalComparison::update(std::span<const double> samples, int m)
             slot.errors = {};
             continue;
         }
-        slot.measurement.update(m_fft, m, windowedtransform::listItem(slot.window));
+        slot.measurement.update(m_fft, m, windowedtransform::listItem(slot.window), m_weighted);
         for (std::size_t e = 0; e < slot.errors.size(); ++e)
             slot.errors[e] = errorsOf(slot.measurement, e);
     }

@@ -119,6 +119,9 @@ private:
     struct Slot
     {
         AppliedWindow window;
+        // window made ready at preparedSize points (0: not yet).
+        PreparedWindow prepared;
+        int preparedSize = 0;
         Measurement measurement;
         // One per estimator, in kEstimatorKinds' order.
         std::array<WindowErrors, kEstimatorKinds.size()> errors{};
@@ -128,7 +131,7 @@ private:
 
     // Applies slot's window and transforms samples on m_fft; false (and
     // nothing transformed) for user weights of another size.
-    bool transform(const Slot& slot, std::span<const double> samples);
+    bool transform(Slot& slot, std::span<const double> samples);
     template <typename Error> std::optional<BestPair> bestOf(Error error) const;
 
     static Slot slotOf(AppliedWindow window);
@@ -137,5 +140,7 @@ private:
     EstimatorKind m_shown = EstimatorKind::ratio;
 
     TFastFourier m_fft;
+    // The samples as the window being measured weighted them.
+    std::vector<double> m_weighted;
     std::vector<Slot> m_slots;
 };

@@ -6,6 +6,7 @@
 #include "analysis/testsignal.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -306,7 +307,6 @@ void ToneSource::addTones(const DrawKey& key, std::span<long double> sum) const
 {
     const SourceRandom random(key);
     constexpr long double twoPi = 2 * std::numbers::pi_v<long double>;
-    const auto N = static_cast<long double>(m_size);
     for (std::size_t t = 0; t < m_list.tones.size(); ++t) {
         const Tone& tone = m_list.tones[t];
         const long double phase = tone.phaseDegrees
@@ -316,14 +316,42 @@ void ToneSource::addTones(const DrawKey& key, std::span<long double> sum) const
             const long double amplitude =
                 h == 1 ? tone.amplitude
                        : tone.amplitude * std::pow(10.0L, tone.harmonicsDbc[h - 2] / 20.0L);
-            const long double lineOfHarmonic = h * static_cast<long double>(line(t));
-            // The cycles are reduced to one period before the angle is formed,
-            // so a late sample's argument keeps its fractional part exactly.
-            for (std::size_t k = 0; k < sum.size(); ++k) {
-                const long double cycles = std::fmod(lineOfHarmonic * k, N);
-                sum[k] += amplitude * std::cos(twoPi * cycles / N + h * phase);
-            }
+            addCosine(amplitude, h * static_cast<long double>(line(t)), h * phase, sum);
         }
+    }
+}
+
+long double ToneSource::angle(long double line, std::size_t k, long double phase) const
+{
+    constexpr long double twoPi = 2 * std::numbers::pi_v<long double>;
+    const auto N = static_cast<long double>(m_size);
+    // The cycles are reduced to one period before the angle is formed, so a
+    // late sample's argument keeps its fractional part exactly.
+    return twoPi * std::fmod(line * k, N) / N + phase;
+}
+
+void ToneSource::addCosine(long double amplitude, long double line, long double phase,
+                           std::span<long double> sum) const
+{
+    // cos(a_b + o_j) = cos a_b cos o_j - sin a_b sin o_j for sample b + j,
+    // a_b the angle of the block's first sample and o_j that of the offset
+    // (its error is measured in the header).
+    constexpr std::size_t kBlock = 64;
+    std::array<long double, kBlock> cosines{};
+    std::array<long double, kBlock> sines{};
+    const std::size_t block = std::min(kBlock, sum.size());
+    for (std::size_t j = 0; j < block; ++j) {
+        const long double offset = angle(line, j, 0);
+        cosines[j] = std::cos(offset);
+        sines[j] = std::sin(offset);
+    }
+    for (std::size_t first = 0; first < sum.size(); first += block) {
+        const long double start = angle(line, first, phase);
+        const long double c = amplitude * std::cos(start);
+        const long double s = amplitude * std::sin(start);
+        const std::size_t count = std::min(block, sum.size() - first);
+        for (std::size_t j = 0; j < count; ++j)
+            sum[first + j] += c * cosines[j] - s * sines[j];
     }
 }
 

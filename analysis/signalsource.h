@@ -169,6 +169,14 @@ private:
 
 // A tone list with its noise and an optional quantiser. Full scale is the
 // quantiser's, or 1 without one.
+//
+// Each tone is synthesised in extended precision from two cosines per block
+// of 64 samples and per offset within a block (the angle-sum identity), not
+// one per sample. Measured against the cosine of each sample's own angle
+// (lines up to N/2, harmonics 1 .. 3, three phases), the sum differs by at
+// most 1.7e-16 of the tone's amplitude at N = 256, 1.1e-15 at 2048 and
+// 3.6e-14 at 65536: the size of the rounding of line * k that both carry,
+// and far below any estimate's precision.
 class ToneSource : public SignalSource
 {
 public:
@@ -191,6 +199,11 @@ public:
 
 private:
     void addTones(const DrawKey& key, std::span<long double> sum) const;
+    // amplitude * cos(angle(line, k, phase)) added to sum[k] for every k.
+    void addCosine(long double amplitude, long double line, long double phase,
+                   std::span<long double> sum) const;
+    // Sample k's angle of a cosine at line (of this source's N) and phase.
+    long double angle(long double line, std::size_t k, long double phase) const;
     void addNoise(const DrawKey& key, std::span<long double> sum) const;
     std::size_t quantise(std::span<const long double> sum, std::span<double> samples) const;
 

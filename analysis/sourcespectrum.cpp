@@ -17,8 +17,9 @@ void synthesise(const signalsource::SignalSource& source, const fourier::WindowS
     const AppliedWindow applied = windowedtransform::appliedWindow(window, std::size_t(N));
     out.clipped = draw(source, out.samples);
     out.fft.SetSpectrumSize(N);
-    windowedtransform::applyWindow(out.fft, applied);
-    windowedtransform::transformSamples(out.fft, out.samples);
+    windowedtransform::transformPrepared(out.fft,
+                                         windowedtransform::preparedWindow(applied, std::size_t(N)),
+                                         out.samples, out.weighted);
 }
 
 std::vector<double> powers(const TFastFourier& fft)

@@ -20,6 +20,8 @@ struct Synthesis
 {
     // The source's size() samples, before weighting.
     std::vector<double> samples;
+    // The samples as the window weighted them for the transform.
+    std::vector<double> weighted;
     // How many of them the quantiser clipped.
     std::size_t clipped = 0;
     // Of size() points, under the window, holding the samples' spectrum.

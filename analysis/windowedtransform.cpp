@@ -66,10 +66,14 @@ void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
     applyWindow(fft, window.window);
     if (window.weights.empty()) {
         transformSamples(fft, samples);
-        // Without weights the engine transforms the samples themselves.
-        if (window.window.ordinal == TFastFourierWgtWin::fwRectangle ||
-            window.window.ordinal > TFastFourierWgtWin::fwUserDef)
+        if (window.window.ordinal == TFastFourierWgtWin::fwUserDef) {
+            weighted.resize(samples.size());
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                weighted[i] = weightedSample(window.window.userWeights[i], samples[i]);
+        } else {
+            // Without weights the engine transforms the samples themselves.
             weighted.assign(samples.begin(), samples.end());
+        }
         return;
     }
     if (window.weights.size() != samples.size() ||
@@ -78,9 +82,8 @@ void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
     fft.ClearImaginaryParts();
     clearFloatingPointFaults();
     weighted.resize(samples.size());
-    // RunForward's product: the extended weight times the sample, rounded once.
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        weighted[i] = static_cast<double>(window.weights[i] * samples[i]);
+        weighted[i] = weightedSample(window.weights[i], samples[i]);
         fft.SetSampleReal(int(i) + 1, weighted[i]);
     }
     raiseFloatingPointFaults();

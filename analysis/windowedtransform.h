@@ -70,10 +70,17 @@ PreparedWindow preparedWindow(const AppliedWindow& window, std::size_t n);
 void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
                        std::span<const double> samples);
 // The same, also leaving in weighted the real samples exactly as they were
-// transformed, so that estimators reading them need no inverse transform;
-// left empty under a user window (whose products the engine forms itself).
+// transformed (under a user window, the products the engine formed), so
+// that estimators reading them need no inverse transform.
 void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
                        std::span<const double> samples, std::vector<double>& weighted);
+
+// One weighted sample as RunForward forms it: the extended weight times the
+// sample, rounded to double once.
+inline double weightedSample(long double weight, double sample)
+{
+    return static_cast<double>(weight * sample);
+}
 
 // The window list's item a Measurement names the window by: the ordinal
 // (fwUserDef for a designed window; kNoWeighting, which names "None").

@@ -111,15 +111,16 @@ std::vector<records::Record> toneRecords(const signalsource::SignalSource& sourc
 // Each listed tone estimated on the source's one transform, as the window
 // comparison's columns read a tone list (Measurement::measureTones).
 std::vector<records::Record> knownToneRecords(const signalsource::SignalSource& source,
-                                              const TFastFourier& fft, const RunSettings& settings,
-                                              EstimatorKind estimator)
+                                              const SourceTransform& transform,
+                                              const RunSettings& settings, EstimatorKind estimator)
 {
     const std::vector<signalsource::TrueTone> truth = source.tones();
     Measurement measurement;
     measurement.setEstimators({estimator});
-    measurement.measureTones(fft, truth,
+    measurement.measureTones(transform.fft, truth,
                              windowedtransform::listItem(windowedtransform::appliedWindow(
-                                 settings.window, std::size_t(source.size()))));
+                                 settings.window, std::size_t(source.size()))),
+                             transform.weighted);
     const double hertzPerLine = source.sampleRate() / source.size();
     std::vector<records::Record> rows;
     for (std::size_t t = 0; t < truth.size(); ++t)
@@ -242,7 +243,8 @@ int measureCommand(const QStringList& args)
         const TFastFourier& fft = run.bench().engine();
         Measurement measurement;
         measurement.setEstimators({estimator});
-        measurement.update(fft, settings.harmonic, run.bench().settings().windowItem);
+        measurement.update(fft, settings.harmonic, run.bench().settings().windowItem,
+                           run.bench().lastWeightedSamples());
         writeOut(panelOutput(measurement, settings, fft.SpectrumSize(), estimator, json));
         return kSuccess;
     }
@@ -254,7 +256,8 @@ int measureCommand(const QStringList& args)
         measurement.setEstimators({estimator});
         measurement.update(transform.fft, settings.harmonic,
                            windowedtransform::listItem(
-                               windowedtransform::appliedWindow(settings.window, std::size_t(N))));
+                               windowedtransform::appliedWindow(settings.window, std::size_t(N))),
+                           transform.weighted);
         writeOut(panelOutput(measurement, settings, N, estimator, json));
         return kSuccess;
     }
@@ -265,7 +268,7 @@ int measureCommand(const QStringList& args)
          sourceRecord(source, transform.clipped)});
     if (known) {
         writeOut(recordsOutput(settingsFields,
-                               knownToneRecords(*source.source, transform.fft, settings, estimator),
+                               knownToneRecords(*source.source, transform, settings, estimator),
                                format));
         return kSuccess;
     }

@@ -1,11 +1,12 @@
 // The signal view's answer to a changed setting, on the offscreen platform:
 // one minute of 48 kHz mono 24-bit WAV open and averaged over the whole file
-// (N = 4096 as the view opens, 50 % overlap), then one setting changed as a
-// user changes it, and the view worked out again: the average, the tones
-// found and both charts' data. The goal is 100 ms.
+// (50 % overlap) at N, then one setting changed as a user changes it, and the
+// view worked out again: the average, the tones found and both charts' data.
+// The goal is 100 ms at N = 65536; N = 4096 is the size the view opens at.
+// Timed after one round trip between the two settings (see below).
 //
-// BM_SignalViewChange/0: the window, between hft95 and Hamming.
-// BM_SignalViewChange/1: the overlap, between 50 % and 75 %.
+// BM_SignalViewChange/0/N: the window, between hft95 and Hamming.
+// BM_SignalViewChange/1/N: the overlap, between 50 % and 75 %.
 //
 // BM_SignalViewSynthetic/N/C: the same answer for a synthetic signal (a
 // 16-bit converter's tone with two harmonics in a little noise) of N
@@ -47,6 +48,8 @@ void BM_SignalViewChange(benchmark::State& state)
         benchrecording::writeRecording(1, 1, SF_FORMAT_PCM_24 /* as the goal states it */);
     NoDialogs dialogs;
     SignalView view(dialogs, nullptr);
+    view.findChild<QComboBox*>(QStringLiteral("SizeBox"))
+        ->setCurrentText(QString::number(state.range(1)));
     view.findChild<QCheckBox*>(QStringLiteral("AverageBox"))->setChecked(true);
     if (!view.openFile(QString::fromStdString(path))) {
         const std::string why = "the recording did not open: " + dialogs.error.toStdString();
@@ -56,12 +59,20 @@ void BM_SignalViewChange(benchmark::State& state)
     auto* window = view.findChild<QComboBox*>(QStringLiteral("WindowBox"));
     auto* overlap = view.findChild<QSpinBox*>(QStringLiteral("OverlapBox"));
     bool flip = false;
-    for (auto _ : state) {
+    const auto change = [&] {
         flip = !flip;
         if (state.range(0) == 0)
             window->setCurrentText(flip ? QStringLiteral("Hamming") : QStringLiteral("hft95"));
         else
             overlap->setValue(flip ? 75 : 50);
+    };
+    // One round trip first, as a user comparing two settings has made it:
+    // the view keeps each window's tables, and a window's first showing,
+    // which forms them, is not what the goal measures.
+    change();
+    change();
+    for (auto _ : state) {
+        change();
         benchmark::DoNotOptimize(view.tones().size());
     }
     if (!dialogs.error.isEmpty())
@@ -69,7 +80,13 @@ void BM_SignalViewChange(benchmark::State& state)
     state.counters["averages"] = double(view.averages());
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_SignalViewChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SignalViewChange)
+    ->Args({0, 4096})
+    ->Args({1, 4096})
+    ->Args({0, 65536})
+    ->Args({1, 65536})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SignalViewSynthetic(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "compare/signalview.h"
 
 #include "analysis/averagefigures.h"
+#include "analysis/heldrecording.h"
 #include "analysis/recordingspectrum.h"
 #include "analysis/signalsource.h"
 #include "analysis/sourcespectrum.h"
@@ -48,6 +49,26 @@ constexpr double kDefaultToneRate = 48000;
 constexpr double kFloorDbfs = -200;
 // Averages of more segments than this show a progress dialog.
 constexpr std::size_t kQuietSegments = 16;
+// Windows whose tables and average are kept: a user compares two or three.
+constexpr std::size_t kKeptWindows = 3;
+
+// The entry of kept for which matches answers true, moved to the front; or
+// a new one made by make at the front, the least recently used dropped past
+// kKeptWindows. make may throw, and then kept stays as it was.
+template <typename Entry, typename Matches, typename Make>
+Entry& kept(std::vector<Entry>& kept, Matches matches, Make make)
+{
+    auto found = std::ranges::find_if(kept, matches);
+    if (found == kept.end()) {
+        Entry made = make();
+        kept.insert(kept.begin(), std::move(made));
+        if (kept.size() > kKeptWindows)
+            kept.pop_back();
+    } else {
+        std::rotate(kept.begin(), found, found + 1);
+    }
+    return kept.front();
+}
 
 TRChart* newChart(const QString& caption, QWidget* parent)
 {
@@ -383,7 +404,8 @@ bool SignalView::openFile(const QString& path)
 {
     std::unique_ptr<Recording> opened;
     try {
-        opened = openRecording(path.toStdString(), {m_rate->value(), false});
+        opened = std::make_unique<HeldRecording>(
+            openRecording(path.toStdString(), {m_rate->value(), false}));
     } catch (const RecordingError& e) {
         m_dialogs.showError(this, kTitle, QString::fromStdString(e.what()));
         return false;
@@ -475,7 +497,7 @@ bool SignalView::refresh(Recording& recording)
         const fourier::WindowSpec window =
             fourier::parseWindowSpec(m_window->currentText().toStdString());
         s.defaultWindow = window == defaultDynamicWindow();
-        SpectrumAverage average(window, N);
+        SpectrumAverage& average = averageFor(window, N);
         const std::size_t total =
             choice.average ? spectrumaverage::segmentCount(
                                  recording.frames() - std::min(choice.start, recording.frames()), N,
@@ -508,8 +530,14 @@ bool SignalView::refresh(Recording& recording)
         } catch (const std::invalid_argument& e) {
             s.figures = refused(e.what());
         }
-        s.clipping = clippingReason(s.samples, s.fullScale);
-        s.fit = fitSine(s.samples, {s.sampleRate, s.fullScale, std::nullopt});
+        if (s.samples == m_samples && s.sampleRate == m_sampleRate && s.fullScale == m_fullScale &&
+            !m_synthetic) {
+            s.clipping = m_clipping;
+            s.fit = m_sineFit;
+        } else {
+            s.clipping = clippingReason(s.samples, s.fullScale);
+            s.fit = fitSine(s.samples, {s.sampleRate, s.fullScale, std::nullopt});
+        }
     } catch (const std::exception& e) {
         m_dialogs.showError(this, kTitle, QString::fromStdString(e.what()));
         return false;
@@ -536,7 +564,7 @@ bool SignalView::refreshSynthetic()
         // transform's magnitudes bit for bit).
         sourcespectrum::Synthesis synthesis;
         sourcespectrum::synthesise(*source, window, synthesis);
-        SpectrumAverage average(window, N);
+        SpectrumAverage& average = averageFor(window, N);
         average.add(synthesis.samples);
         s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale);
         s.magnitudes = average.magnitudes();
@@ -575,24 +603,45 @@ bool SignalView::refreshSynthetic()
 
 const ToneFinder& SignalView::finderFor(const SpectrumAverage& average)
 {
-    if (!m_finder || m_finderGain != average.coherentGain() ||
-        !std::ranges::equal(m_finderWeights, average.weights())) {
-        m_finder.reset();
-        m_finder = toneslist::finderFor(average);
-        m_finderWeights.assign(average.weights().begin(), average.weights().end());
-        m_finderGain = average.coherentGain();
-    }
-    return *m_finder;
+    return *kept(
+                m_keptFinders,
+                [&](const KeptFinder& k) {
+                    return k.gain == average.coherentGain() &&
+                           std::ranges::equal(k.weights, average.weights());
+                },
+                [&] {
+                    return KeptFinder{{average.weights().begin(), average.weights().end()},
+                                      average.coherentGain(),
+                                      toneslist::finderFor(average)};
+                })
+                .finder;
 }
 
 const DynamicAnalyzer& SignalView::analyzerFor(std::span<const long double> weights)
 {
-    if (!m_analyzer || !std::ranges::equal(m_analyzerWeights, weights)) {
-        m_analyzer.reset();
-        m_analyzer = std::make_unique<DynamicAnalyzer>(weights);
-        m_analyzerWeights.assign(weights.begin(), weights.end());
-    }
-    return *m_analyzer;
+    return *kept(
+                m_keptAnalyzers,
+                [&](const KeptAnalyzer& k) { return std::ranges::equal(k.weights, weights); },
+                [&] {
+                    return KeptAnalyzer{{weights.begin(), weights.end()},
+                                        std::make_unique<DynamicAnalyzer>(weights)};
+                })
+                .analyzer;
+}
+
+SpectrumAverage& SignalView::averageFor(const fourier::WindowSpec& window, int N)
+{
+    SpectrumAverage& average =
+        *kept(
+             m_keptAverages,
+             [&](const KeptAverage& k) { return k.size == N && k.window == window; },
+             [&] {
+                 return KeptAverage{window, N, std::make_unique<SpectrumAverage>(window, N)};
+             })
+             .average;
+    // What a cancelled or failed refresh added before.
+    average.clear();
+    return average;
 }
 
 void SignalView::display(Shown s)
@@ -603,6 +652,7 @@ void SignalView::display(Shown s)
     m_averagesLabel->setText(QStringLiteral("Averages: %1").arg(s.averages));
     m_figures = std::move(s.figures);
     m_sineFit = std::move(s.fit);
+    m_clipping = s.clipping;
     m_sampleRate = s.sampleRate;
     m_fullScale = s.fullScale;
     showWaveform(s.start, s.samples, s.fullScale);

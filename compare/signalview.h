@@ -32,6 +32,7 @@
 #include "analysis/recording.h"
 #include "analysis/signalsource.h"
 #include "analysis/sinefit.h"
+#include "analysis/spectrumaverage.h"
 #include "analysis/tonefinder.h"
 #include "analysis/toneslist.h"
 
@@ -39,6 +40,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class ExportDialogs;
@@ -112,10 +114,14 @@ private:
     void setSourceBox(bool synthetic);
     void display(Shown shown);
     // The finder and the analyzer for these weights: their tables cost as
-    // much as the rest of a refresh, so they are kept while the weights
-    // stay the same (the same window and N). Throw as they do.
+    // much as the rest of a refresh, so those of the last few windows (and
+    // N) are kept, and going back to one of them forms nothing. Throw as
+    // they do.
     const ToneFinder& finderFor(const SpectrumAverage& average);
     const DynamicAnalyzer& analyzerFor(std::span<const long double> weights);
+    // An empty average of window at N, kept as the tables are: forming the
+    // weights of a long window costs as much as a short average.
+    SpectrumAverage& averageFor(const fourier::WindowSpec& window, int N);
     void showWaveform(std::uint64_t start, const std::vector<double>& samples, double fullScale);
     QWidget* figuresPanel();
     void showFigures(const QString& windowText, const std::string& clipping);
@@ -127,11 +133,30 @@ private:
     DynamicFigures m_figures;
     SineFit m_sineFit;
     std::unique_ptr<signalsource::ToneSource> m_synthetic;
-    std::unique_ptr<ToneFinder> m_finder;
-    std::vector<long double> m_finderWeights;
-    double m_finderGain = 0;
-    std::unique_ptr<DynamicAnalyzer> m_analyzer;
-    std::vector<long double> m_analyzerWeights;
+    struct KeptFinder
+    {
+        std::vector<long double> weights;
+        double gain = 0;
+        std::unique_ptr<ToneFinder> finder;
+    };
+    struct KeptAnalyzer
+    {
+        std::vector<long double> weights;
+        std::unique_ptr<DynamicAnalyzer> analyzer;
+    };
+    struct KeptAverage
+    {
+        fourier::WindowSpec window;
+        int size = 0;
+        std::unique_ptr<SpectrumAverage> average;
+    };
+    // The most recently used first.
+    std::vector<KeptFinder> m_keptFinders;
+    std::vector<KeptAnalyzer> m_keptAnalyzers;
+    std::vector<KeptAverage> m_keptAverages;
+    // What the shown samples gave, kept while a refresh shows the same ones
+    // (a window or an overlap changed): fitting N samples is not cheap.
+    std::string m_clipping;
     std::vector<double> m_samples;
     double m_sampleRate = 1;
     double m_fullScale = 1;

@@ -46,6 +46,9 @@ public:
     // The real samples the last cycle transformed, x_1 .. x_N before
     // weighting; empty before the first cycle. Valid until the next cycle.
     virtual std::span<const double> lastSamples() const = 0;
+    // The same samples as the last cycle weighted and transformed them, bit
+    // for bit; empty before the first cycle. Valid until the next cycle.
+    virtual std::span<const double> lastWeightedSamples() const = 0;
     // The engine, as the last cycle left it: its size, its window (a user
     // window's weights included) and its spectrum.
     virtual const TFastFourier& engine() const = 0;

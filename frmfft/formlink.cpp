@@ -17,6 +17,11 @@ std::span<const double> FormLink::lastSamples() const
     return m_form.lastSamples();
 }
 
+std::span<const double> FormLink::lastWeightedSamples() const
+{
+    return m_form.lastWeightedSamples();
+}
+
 const TFastFourier& FormLink::engine() const
 {
     return *m_form.FFT1;

@@ -16,6 +16,7 @@ public:
 
     BenchSettings settings() const override;
     std::span<const double> lastSamples() const override;
+    std::span<const double> lastWeightedSamples() const override;
     const TFastFourier& engine() const override;
     QString exportFolder() const override;
     ExportDialogs& dialogs() const override;

@@ -241,45 +241,74 @@ void TForm1::CalcAndDisplay()
     RChart1->PenMoveTo(0, 0);
     runChecked([&] { synthesizeSignal(now); });
     RChart1->RefreshPlot();
-    runChecked([this] { windowedtransform::transformSamples(*FFT1, m_lastSamples); });
+    runChecked([this] { weightAndTransform(); });
     drawSpectrum(now);
-    runChecked([&] { m_panel->refresh(*FFT1, now); });
+    runChecked([&] { m_panel->refresh(*FFT1, now, m_weighted); });
     // Once the panel shows the cycle: the views beside the form listen.
     emit m_link->cycleFinished();
 }
 
 void TForm1::synthesizeSignal(const BenchSettings& now)
 {
-    const int N = FFT1->SpectrumSize();
+    const auto N = std::size_t(FFT1->SpectrumSize());
     const int n = now.noise;
     const int m = now.harmonic;
-    // A block of samples at a time, on the stack: the cycle allocates nothing.
-    std::array<double, 256> block;
-    m_lastSamples.resize(std::size_t(N));
-    for (int first = 1; first <= N; first += int(block.size())) {
-        const int count = std::min(int(block.size()), N - first + 1);
-        testsignal::fillSamples(first, m, n, RandomBelow, std::span(block).first(count));
-        for (int k = 0; k < count; ++k) {
-            m_lastSamples[std::size_t(first - 1 + k)] = block[k];
-            RChart1->PenDrawTo(first + k, block[k]);
-        }
+    // The sines change only with N and the harmonic, and cost far more than
+    // the noise: they are evaluated again only then. The cycle then
+    // allocates nothing.
+    if (m_waves.size() != N || m_wavesHarmonic != m) {
+        m_wavesHarmonic = -1;
+        m_waves.resize(N);
+        testsignal::fillWaves(1, m, m_waves);
+        m_wavesHarmonic = m;
     }
+    m_lastSamples.resize(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        // Drawn in sample order, as fillSamples draws.
+        const double sample = testsignal::withNoise(m_waves[i], RandomBelow(n), n);
+        m_lastSamples[i] = sample;
+        RChart1->PenDrawTo(int(i) + 1, sample);
+    }
+}
+
+void TForm1::weightAndTransform()
+{
+    // Whoever changes the engine's window or size does it on FFT1 directly,
+    // so the window is prepared again only when what FFT1 applies differs.
+    const int N = FFT1->SpectrumSize();
+    const TFastFourierWgtWin ordinal = FFT1->WeightingWindow();
+    const std::span<const double> user = ordinal == TFastFourierWgtWin::fwUserDef
+                                             ? std::span<const double>(FFT1->UserWindow())
+                                             : std::span<const double>();
+    if (N != m_preparedSize || ordinal != m_prepared.window.ordinal ||
+        !std::ranges::equal(user, m_prepared.window.userWeights)) {
+        m_prepared = windowedtransform::preparedWindow(
+            {ordinal, std::vector<double>(user.begin(), user.end())}, std::size_t(N));
+        m_preparedSize = N;
+    }
+    windowedtransform::transformPrepared(*FFT1, m_prepared, m_lastSamples, m_weighted);
 }
 
 void TForm1::drawSpectrum(const BenchSettings& now)
 {
     RChart2->ClearPlot();
     RChart2->SetDataColor(clRed);
+    const auto lines = std::size_t(FFT1->SpectrumSize() / 2);
+    // The lines' frequencies change only with N.
+    if (m_lineFrequencies.size() != lines) {
+        m_lineFrequencies.resize(lines);
+        for (std::size_t j = 1; j <= lines; ++j)
+            m_lineFrequencies[j - 1] = FFT1->LineFrequency(int(j), testsignal::kSamplingInterval);
+    }
     RChart2->PenMoveTo(FFT1->LineFrequency(1, testsignal::kSamplingInterval), 0);
     runChecked([&] {
-        const int lines = FFT1->SpectrumSize() / 2;
         const int t = now.specType;
         // With no type selected every line is drawn at 0.
         double v = 0;
-        for (int j = 1; j <= lines; ++j) {
+        for (std::size_t j = 1; j <= lines; ++j) {
             if (isSpecType(t))
-                v = SpecTypes[t].ReadOut(*FFT1, j);
-            RChart2->PenDrawTo(FFT1->LineFrequency(j, testsignal::kSamplingInterval), v);
+                v = SpecTypes[t].ReadOut(*FFT1, int(j));
+            RChart2->PenDrawTo(m_lineFrequencies[j - 1], v);
         }
     });
     RChart2->RefreshPlot();

@@ -17,6 +17,7 @@
 
 #include "analysis/benchsettings.h"
 #include "analysis/spectypes.h"
+#include "analysis/windowedtransform.h"
 #include "fourier/fastfourier.h"
 
 #include <QWidget>
@@ -60,6 +61,9 @@ public:
     // The real samples the last cycle transformed, x_1 .. x_N before
     // weighting; empty before the first cycle. Valid until the next cycle.
     std::span<const double> lastSamples() const { return m_lastSamples; }
+    // The same samples as the last cycle weighted and transformed them, bit
+    // for bit; empty before the first cycle. Valid until the next cycle.
+    std::span<const double> lastWeightedSamples() const { return m_weighted; }
 
     // What the views beside the form and the command line may use.
     BenchLink& link() const;
@@ -76,6 +80,7 @@ private:
     void connectHandlers();
     void centreOnScreen();
     void synthesizeSignal(const BenchSettings& settings);
+    void weightAndTransform();
     void drawSpectrum(const BenchSettings& settings);
     void switchToLogAxis();
     void offerComparison();
@@ -85,6 +90,16 @@ private:
     MeasurementPanel* m_panel = nullptr;
     FormLink* m_link = nullptr;
     std::vector<double> m_lastSamples;
+    // The test signal's sines (testsignal::fillWaves) for m_wavesHarmonic at
+    // m_waves.size() points, and the frequency of lines 1 .. N/2.
+    std::vector<long double> m_waves;
+    int m_wavesHarmonic = -1;
+    std::vector<double> m_lineFrequencies;
+    // FFT1's window made ready for its size (kept while neither changes),
+    // and the last cycle's samples as it weighted them.
+    PreparedWindow m_prepared;
+    int m_preparedSize = 0;
+    std::vector<double> m_weighted;
 };
 
 // The application's main window, created by the program's entry.

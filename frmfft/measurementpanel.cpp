@@ -57,17 +57,19 @@ bool MeasurementPanel::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void MeasurementPanel::refresh(const TFastFourier& fft, const BenchSettings& settings)
+void MeasurementPanel::refresh(const TFastFourier& fft, const BenchSettings& settings,
+                               std::span<const double> weightedSamples)
 {
     m_fft = &fft;
     m_settings = settings;
+    m_weighted = weightedSamples;
     show();
 }
 
 void MeasurementPanel::show()
 {
     const TFastFourier& fft = *m_fft;
-    m_measurement.update(fft, m_settings.harmonic, m_settings.windowItem);
+    m_measurement.update(fft, m_settings.harmonic, m_settings.windowItem, m_weighted);
     m_figures->setRows(panelformat::figureRows(m_measurement));
     m_table->setRows(panelformat::tableRows(m_measurement, fft.SpectrumSize()));
 }

@@ -30,8 +30,10 @@ public:
 
     // Shows the window selected in the window list and the estimates for
     // fft's spectrum of the test signal with the settings' harmonic, which
-    // the cycle has just transformed.
-    void refresh(const TFastFourier& fft, const BenchSettings& settings);
+    // the cycle has just transformed; weightedSamples are the samples as it
+    // weighted them (empty: unknown), read until the next refresh.
+    void refresh(const TFastFourier& fft, const BenchSettings& settings,
+                 std::span<const double> weightedSamples = {});
 
     TextGrid* figures() const { return m_figures; }
     TextGrid* table() const { return m_table; }
@@ -54,6 +56,7 @@ private:
     // What the last refresh read, to show another estimator's rows at once.
     const TFastFourier* m_fft = nullptr;
     BenchSettings m_settings;
+    std::span<const double> m_weighted;
     TextGrid* m_figures;
     TextGrid* m_table;
 };

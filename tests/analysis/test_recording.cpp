@@ -5,6 +5,7 @@
 #include "analysis/recording.h"
 
 #include "analysis/csvrecording.h"
+#include "analysis/heldrecording.h"
 #include "analysis/recordingspectrum.h"
 #include "analysis/soundfilerecording.h"
 #include "fourier/windowspec.h"
@@ -17,10 +18,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -553,6 +556,93 @@ std::string validSound(const Fixtures& dir, const char* name, int format, int fr
     sf_writef_short(file, values.data(), frames);
     sf_close(file);
     return readBytes(path);
+}
+
+// A held channel is the file's own reads bit for bit, is held only within
+// the budget, and gives the average the streamed file gives, stopped or not.
+TEST(HeldRecordings, GiveTheFilesSamplesAndAveragesWithinTheBudget)
+{
+    const Fixtures dir;
+    const std::string stereo = dir.path("held.wav");
+    writeBytes(stereo, validSound(dir, "held.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 9000));
+    struct Case
+    {
+        std::string path;
+        int channel;
+        std::size_t budgetBytes;
+        bool held;
+    };
+    for (const Case& c : std::vector<Case>{{toneFile(dir, 10000), 0, 80000, true},
+                                           {toneFile(dir, 10000), 0, 79999, false},
+                                           {stereo, 1, HeldRecording::kDefaultBudgetBytes, true},
+                                           {stereo, 0, 1000, false}}) {
+        const std::string what = c.path + " channel " + std::to_string(c.channel) + " budget " +
+                                 std::to_string(c.budgetBytes);
+        const auto file = openRecording(c.path, {});
+        HeldRecording held(openRecording(c.path, {}), c.budgetBytes);
+        EXPECT_EQ(held.path(), c.path);
+        EXPECT_EQ(held.frames(), file->frames());
+        const std::vector<double> expected = channel(*file, c.channel);
+        const std::span<const double> kept = held.held(c.channel);
+        EXPECT_EQ(!kept.empty(), c.held) << what;
+        if (!kept.empty()) {
+            EXPECT_TRUE(std::ranges::equal(kept, expected)) << what;
+        }
+        for (const std::uint64_t first : {std::uint64_t(0), std::uint64_t(1234)}) {
+            std::vector<double> part(777);
+            held.read(c.channel, first, part);
+            EXPECT_TRUE(std::ranges::equal(
+                part, std::span(expected).subspan(std::size_t(first), part.size())))
+                << what << " from " << first;
+        }
+        const fourier::WindowSpec hamming = fourier::parseWindowSpec("Hamming");
+        for (const double overlap : {0.0, 50.0, 75.0}) {
+            SpectrumAverage fromFile(hamming, 1024);
+            SpectrumAverage fromMemory(hamming, 1024);
+            ASSERT_TRUE(recordingspectrum::add(*file, {c.channel, 5, true, overlap}, fromFile));
+            ASSERT_TRUE(recordingspectrum::add(held, {c.channel, 5, true, overlap}, fromMemory));
+            EXPECT_EQ(fromMemory.count(), fromFile.count()) << what << " " << overlap;
+            EXPECT_EQ(fromMemory.magnitudes(), fromFile.magnitudes()) << what << " " << overlap;
+        }
+        for (const std::size_t stop : {std::size_t(1), std::size_t(2), std::size_t(5)}) {
+            SpectrumAverage stopped(hamming, 1024);
+            EXPECT_FALSE(
+                recordingspectrum::add(held, {c.channel, 0, true, 50}, stopped,
+                                       [&](std::size_t done, std::size_t) { return done < stop; }));
+            EXPECT_EQ(stopped.count(), stop) << what;
+        }
+        EXPECT_THROW(held.read(2, 0, std::span<double>()), RecordingError);
+        std::vector<double> beyond(10);
+        EXPECT_THROW(held.read(c.channel, held.frames() - 5, beyond), RecordingError);
+    }
+    EXPECT_THROW(HeldRecording(nullptr), std::invalid_argument);
+}
+
+// A file that ends early once opened (cut while the view shows it) is not
+// held; reads go to the file, which names it and says what is wrong, and
+// the frames it still has read as before.
+TEST(HeldRecordings, OfAFileCutOnceOpenedTellWhatTheFileTells)
+{
+    const Fixtures dir;
+    const std::string path = dir.path("cut.csv");
+    std::string text;
+    for (int k = 0; k < 3000; ++k)
+        text += std::to_string(k) + "\n";
+    writeBytes(path, text);
+    HeldRecording held(openRecording(path, {1000, false}));
+    writeBytes(path, text.substr(0, text.size() / 3));
+    EXPECT_TRUE(held.held(0).empty());
+    std::vector<double> all(held.frames());
+    try {
+        held.read(0, 0, all);
+        ADD_FAILURE() << "a cut file read whole";
+    } catch (const RecordingError& e) {
+        EXPECT_NE(std::string(e.what()).find("cut.csv"), std::string::npos) << e.what();
+    }
+    std::vector<double> start(100);
+    held.read(0, 200, start);
+    for (std::size_t k = 0; k < start.size(); ++k)
+        EXPECT_EQ(start[k], double(200 + k));
 }
 
 TEST(Recordings, SoundFilesCutShortAreRefused)

@@ -191,11 +191,13 @@ TEST(SignalComparison, ToneReadingsAreEachWindowsMeasurementOfTheListBitForBit)
         const AppliedWindow window = allWindows()[w];
         TFastFourier fft;
         fft.SetSpectrumSize(kComparedSize);
-        windowedtransform::applyWindow(fft, window);
-        windowedtransform::transformSamples(fft, samples);
+        std::vector<double> weighted;
+        windowedtransform::transformPrepared(
+            fft, windowedtransform::preparedWindow(window, std::size_t(kComparedSize)), samples,
+            weighted);
         Measurement alone;
         alone.setEstimators({kEstimatorKinds.begin(), kEstimatorKinds.end()});
-        alone.measureTones(fft, tones, windowedtransform::listItem(window));
+        alone.measureTones(fft, tones, windowedtransform::listItem(window), weighted);
         for (std::size_t e = 0; e < kEstimatorKinds.size(); ++e) {
             const auto& readings = comparison.toneReadings(w, kEstimatorKinds[e]);
             ASSERT_EQ(readings.size(), tones.size());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -201,6 +202,40 @@ TEST(ToneSource, SamplesAreTheTonesFormula)
         ASSERT_NEAR(samples[std::size_t(k)], double(expected), 1e-13) << k;
     }
     EXPECT_DOUBLE_EQ(source.line(1), 64.0);
+}
+
+// The block synthesis against the cosine of every sample's own angle (the
+// cycles reduced to one period first), within the error its header states
+// plus the rounding to double.
+struct SynthesisBound
+{
+    int size;
+    double line;
+    double bound;
+};
+
+TEST(ToneSource, SynthesisIsWithinItsStatedErrorOfEachSamplesOwnCosine)
+{
+    const long double twoPi = 2 * std::numbers::pi_v<long double>;
+    for (const SynthesisBound c :
+         {SynthesisBound{256, 100.3, 1.7e-16}, SynthesisBound{2048, 1023.4, 1.1e-15},
+          SynthesisBound{2048, 37.0 / 3, 1.1e-15}, SynthesisBound{65536, 32767.4, 3.6e-14}}) {
+        SCOPED_TRACE(c.size);
+        const std::string list = std::to_string(c.line) + ":1:73";
+        const ToneSource source(parseToneList(list, DefaultPhase::zero), {}, {}, c.size, 1000,
+                                list);
+        const std::vector<double> samples = synthesised(source);
+        const auto N = static_cast<long double>(c.size);
+        const long double line = source.line(0);
+        const long double phase = 73 * twoPi / 360;
+        double worst = 0;
+        for (int k = 0; k < c.size; ++k) {
+            const long double cycles = std::fmod(line * k, N);
+            const double expected = double(std::cos(twoPi * cycles / N + phase));
+            worst = std::max(worst, std::abs(samples[std::size_t(k)] - expected));
+        }
+        EXPECT_LE(worst, c.bound + 2.3e-16);
+    }
 }
 
 TEST(ToneSource, RandomPhaseIsFreshPerDrawAndFixedPerKey)

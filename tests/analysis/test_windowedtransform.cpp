@@ -166,8 +166,8 @@ TEST(WindowedTransform, PreparedWindowTransformsAsTheEngineDoes)
 }
 
 // The weighted samples a prepared transform hands over are the very values it
-// transformed: transformed again unweighted they give its points bit for bit.
-// Under a user window the engine forms the products, and none are handed over.
+// transformed: transformed again unweighted they give its points bit for bit,
+// under a user window (whose products the engine forms) too.
 TEST(WindowedTransform, PreparedTransformHandsOverWhatItTransformed)
 {
     constexpr std::size_t n = 256;
@@ -184,10 +184,6 @@ TEST(WindowedTransform, PreparedTransformHandsOverWhatItTransformed)
             windowedtransform::preparedWindow(windowedtransform::appliedWindow(spec, n), n);
         std::vector<double> weighted(3, 1.0);
         windowedtransform::transformPrepared(fft, prepared, samples, weighted);
-        if (prepared.window.ordinal == TFastFourierWgtWin::fwUserDef) {
-            EXPECT_TRUE(weighted.empty());
-            continue;
-        }
         ASSERT_EQ(weighted.size(), n);
         windowedtransform::transformSamples(again, weighted);
         const auto expected = fft.PointData();

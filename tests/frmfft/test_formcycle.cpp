@@ -2,6 +2,9 @@
 // noise it draws, and what it leaves behind.
 #include "tests/frmfft/formfixture.h"
 
+#include "analysis/windowedtransform.h"
+#include "frmfft/benchlink.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -90,6 +93,107 @@ INSTANTIATE_TEST_SUITE_P(SliderPositions, SampleTest,
                                            Positions{50, 1}));
 
 using CycleTest = FormFixture;
+
+// The same spectrum under a user window: weights as UserWindow holds them.
+std::vector<double> userSpectrumOf(const std::vector<double>& samples,
+                                   const std::vector<double>& weights)
+{
+    TFastFourier engine;
+    engine.SetSpectrumSize(int(samples.size()));
+    std::ranges::copy(weights, engine.UserWindow().begin());
+    engine.SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
+    for (int i = 1; i <= int(samples.size()); ++i)
+        engine.SetSampleReal(i, samples[i - 1]);
+    engine.RunForward();
+    const auto points = engine.PointData();
+    return {points.begin(), points.end()};
+}
+
+// One change a user or a caller makes between two cycles of one form.
+struct CycleStep
+{
+    const char* name;
+    std::function<void(TForm1&)> change;
+    // Empty: the window the engine applies; otherwise these user weights.
+    std::vector<double> userWeights;
+};
+
+std::vector<double> rampWeights()
+{
+    std::vector<double> weights(2048);
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        weights[i] = 0.25 + double(i % 97) / 64.0 - (i % 5 == 0 ? 1.0 : 0.0);
+    return weights;
+}
+
+// What a cycle keeps from one cycle to the next (the sines of a harmonic, a
+// window's weights, the lines' frequencies) follows every change: each cycle's
+// spectrum is that of the straightforward evaluation, and the weighted
+// samples it hands over, transformed again unweighted, give its points.
+TEST_F(CycleTest, EveryCycleAfterAChangeIsTheStraightforwardOneAndHandsOverItsWeighting)
+{
+    const auto selectWindow = [](const char* window) {
+        return [window](TForm1& form) {
+            form.CBoxWind->SetText(QString::fromLatin1(window));
+            form.CBoxWind->SetItemIndex(form.CBoxWind->findText(QString::fromLatin1(window)));
+            form.CBoxWindChange(nullptr);
+        };
+    };
+    const std::vector<double> ramp = rampWeights();
+    std::vector<double> otherRamp = ramp;
+    otherRamp[700] = -3.5;
+    const std::vector<CycleStep> steps = {
+        {"a cycle as it stands", [](TForm1& form) { form.CalcAndDisplay(); }, {}},
+        {"Hamming", selectWindow("Hamming"), {}},
+        {"frequency to 63", [](TForm1& form) { form.SBFreq1->setValue(63); }, {}},
+        {"noise to 37", [](TForm1& form) { form.ScrollBar1->setValue(37); }, {}},
+        {"same again", [](TForm1& form) { form.CalcAndDisplay(); }, {}},
+        {"frequency to 20", [](TForm1& form) { form.SBFreq1->setValue(20); }, {}},
+        {"engine set to Gauss",
+         [](TForm1& form) {
+             form.FFT1->SetWeightingWindow(TFastFourierWgtWin::fwGauss);
+             form.CalcAndDisplay();
+         },
+         {}},
+        {"user window",
+         [&](TForm1& form) {
+             std::ranges::copy(ramp, form.FFT1->UserWindow().begin());
+             form.FFT1->SetWeightingWindow(TFastFourierWgtWin::fwUserDef);
+             form.CalcAndDisplay();
+         },
+         ramp},
+        {"one user weight changed",
+         [&](TForm1& form) {
+             form.FFT1->UserWindow()[700] = -3.5;
+             form.CalcAndDisplay();
+         },
+         otherRamp},
+        {"Blackman-Nuttall", selectWindow("Blackman-Nuttall"), {}},
+        {"frequency a step up",
+         [](TForm1& form) { QTest::keyClick(form.SBFreq1, Qt::Key_Up); },
+         {}},
+    };
+    TFastFourier again;
+    again.SetSpectrumSize(2048);
+    again.SetWeightingWindow(windowedtransform::kNoWeighting);
+    for (const CycleStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint32_t before = RandomState;
+        step.change(form());
+        cycles();
+        const std::vector<double> samples =
+            referenceSamples(before, form().ScrollBar1->value(), form().SBFreq1->value());
+        ASSERT_TRUE(bitIdentical(form().lastSamples(), samples));
+        const std::vector<double> expected =
+            step.userWeights.empty() ? spectrumOf(samples, form().FFT1->WeightingWindow())
+                                     : userSpectrumOf(samples, step.userWeights);
+        EXPECT_TRUE(bitIdentical(form().FFT1->PointData(), expected));
+        const std::span<const double> weighted = form().link().lastWeightedSamples();
+        ASSERT_EQ(weighted.size(), samples.size());
+        windowedtransform::transformSamples(again, weighted);
+        EXPECT_TRUE(bitIdentical(again.PointData(), expected));
+    }
+}
 
 // Local maxima of the magnitude over lines 1..1024, highest first.
 std::vector<std::pair<double, int>> magnitudePeaks(const TFastFourier& fft)
