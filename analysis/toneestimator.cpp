@@ -1,5 +1,7 @@
 #include "analysis/toneestimator.h"
 
+#include "analysis/ratiotables.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,7 +10,7 @@ namespace {
 
 // Table resolution: linear interpolation between entries 1/512 line apart
 // is off by under 2e-6 of the peak even on the rectangle's sharp lobe.
-constexpr int kEntriesPerLine = 512;
+constexpr int kEntriesPerLine = ratiotables::kEntriesPerLine;
 // Each step halves the 1/2-line interval: 40 leave 2^-41 line, the
 // precision the header promises with room to spare.
 constexpr int kBisectionSteps = 40;
@@ -30,8 +32,9 @@ struct ToneEstimator::Table
 {
     explicit Table(std::span<const long double> weights) : response(weights)
     {
-        for (auto& e : entries)
-            e.store(kUnknown, std::memory_order_relaxed);
+        const ratiotables::Entries* built = ratiotables::find(weights);
+        for (std::size_t j = 0; j < entries.size(); ++j)
+            entries[j].store(built ? (*built)[j] : kUnknown, std::memory_order_relaxed);
     }
 
     // No response is negative; a NaN one is worked out again on each read.

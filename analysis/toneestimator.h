@@ -11,7 +11,9 @@
 // estimator is made: an estimate reads a few dozen of its 513, and a short
 // run (a shard of a study, a cycle after the window changed) would otherwise
 // spend more on the table than on its estimates. Entries hold the same bits
-// either way, and estimators may be read from several threads at once.
+// either way, and estimators may be read from several threads at once. The
+// tables of the bench's eight windows at the test signal's size are made
+// when the program is built (ratiotables.h), and are whole from the start.
 #pragma once
 
 #include "fourier/fastfourier.h"

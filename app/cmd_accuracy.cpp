@@ -24,9 +24,10 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,10 +35,39 @@ namespace commandline {
 
 namespace {
 
-// Runs job (a started study or sweep) to its end, showing its progress, and
-// cancels it at Ctrl+C. progress() answers the units done of the total and
-// whether the job has ended. Answers false when interrupted.
-template <typename Job, typename Progress> bool await(Job& job, Progress progress)
+// Rung once by a job's last worker, so that waiting for the job ends as soon
+// as it does rather than at the next look at its progress: a shard of a
+// split study lasts a fraction of a second, and up to a whole progress
+// period lost at its end would add up over the shards.
+class Doorbell
+{
+public:
+    void ring()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_rung = true;
+        }
+        m_condition.notify_all();
+    }
+    // Waits until the bell has rung, or for period at most.
+    void waitFor(std::chrono::milliseconds period)
+    {
+        std::unique_lock lock(m_mutex);
+        m_condition.wait_for(lock, period, [this] { return m_rung; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_rung = false;
+};
+
+// Runs job (a study or sweep started with bell.ring() as its finished
+// callback) to its end, showing its progress, and cancels it at Ctrl+C.
+// progress() answers the units done of the total and whether the job has
+// ended. Answers false when interrupted.
+template <typename Job, typename Progress> bool await(Job& job, Doorbell& bell, Progress progress)
 {
     ProgressLine line;
     bool done = false;
@@ -46,7 +76,7 @@ template <typename Job, typename Progress> bool await(Job& job, Progress progres
         line.show(count);
         done = ended;
         if (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            bell.waitFor(std::chrono::milliseconds(50));
     }
     line.clear();
     if (interrupted())
@@ -95,9 +125,10 @@ std::uint64_t seedValue(const QString& text)
 // empty when interrupted.
 std::optional<std::vector<StudyResult>> studyResults(const StudySettings& settings)
 {
+    Doorbell bell; // outlives the study's workers, which ring it
     AccuracyStudy study(settings);
-    study.start();
-    const bool complete = await(study, [&] {
+    study.start([&bell] { bell.ring(); });
+    const bool complete = await(study, bell, [&] {
         const StudyProgress p = study.progress();
         return std::pair(studyprogress::Count{p.done, p.total}, study.finished());
     });
@@ -112,6 +143,7 @@ std::optional<std::vector<StudyResult>> sweepResults(const StudySettings& settin
                                                      const NoiseLevels& levels,
                                                      const std::vector<ChunkRange>& parts)
 {
+    Doorbell bell; // outlives the sweep's thread, which rings it
     AccuracySweep sweep(settings, levels.from, levels.to, levels.step, parts);
     // Draws of the levels before each level, and of all of them.
     std::vector<long long> before{0};
@@ -119,8 +151,8 @@ std::optional<std::vector<StudyResult>> sweepResults(const StudySettings& settin
         before.push_back(before.back() + (parts.empty()
                                               ? settings.draws
                                               : studysummary::drawsIn(parts[l], settings.draws)));
-    sweep.start([](const StudyResult&) {});
-    const bool complete = await(sweep, [&] {
+    sweep.start([](const StudyResult&) {}, [&bell] { bell.ring(); });
+    const bool complete = await(sweep, bell, [&] {
         const SweepProgress p = sweep.progress();
         const bool ended = p.levelsDone == p.levels;
         const long long done =

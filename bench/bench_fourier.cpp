@@ -181,6 +181,20 @@ void BM_ExtendedSineBatch(benchmark::State& state)
 
 } // namespace
 
+// One entry of a ratio estimator's table worked out at run time: the
+// response of Hamming at N = 2048 at an offset (the bench's windows at that
+// size have theirs built in).
+void BM_WindowResponse(benchmark::State& state)
+{
+    const auto weights = fourier::windowSpecWeights(fourier::parseWindowSpec("Hamming"), 2048);
+    const fourier::WindowResponse response(weights);
+    double offset = 0.25;
+    for (auto _ : state) {
+        offset = offset < 0.75 ? offset + 1.0 / 512 : 0.25;
+        benchmark::DoNotOptimize(response(offset));
+    }
+}
+
 // What a change of window costs the measurement panel once: the weights at
 // N = 2048 and their figures of merit.
 void BM_WindowFigures(benchmark::State& state)
@@ -218,3 +232,4 @@ BENCHMARK(BM_ExtendedSine)->DenseRange(0, 1);
 BENCHMARK(BM_ExtendedSineBatch)->Arg(2048);
 BENCHMARK(BM_WindowFigures)->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFiguresTwelve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowResponse);

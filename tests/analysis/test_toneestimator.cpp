@@ -1,14 +1,19 @@
 // The single-tone estimator on the bench's own test signal and on lone tones
 // placed by formula, without widgets.
 #include "analysis/measurement.h"
+#include "analysis/ratiotables.h"
 #include "analysis/testsignal.h"
 #include "analysis/toneestimator.h"
+#include "fourier/windowfigures.h"
 #include "fourier/windownames.h"
+#include "fourier/windowspec.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <ostream>
@@ -170,6 +175,49 @@ TEST(ToneEstimator, NothingToMeasureGivesNoEstimate)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double line : {10.0, -3.0, 40.0, nan, std::numeric_limits<double>::infinity()})
         EXPECT_FALSE(estimator.estimate(fft, line).valid) << line;
+}
+
+// The tables made when the program was built hold, bit for bit, what the
+// estimator would work out at run time, for the weights as the main window's
+// engine and the study's window specs form them.
+TEST(RatioTables, BuiltTablesHoldTheResponsesWorkedOutNow)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(testsignal::kSamples);
+    const auto specs = fourier::benchWindowSpecs();
+    for (int w = 0; w < int(specs.size()); ++w) {
+        const auto window = static_cast<TFastFourierWgtWin>(w);
+        SCOPED_TRACE(fourier::windowName(window));
+        const auto weights = fft.WindowWeights(window);
+        EXPECT_EQ(weights, fourier::windowSpecWeights(specs[std::size_t(w)], weights.size()));
+        const ratiotables::Entries* built = ratiotables::find(weights);
+        ASSERT_NE(built, nullptr);
+        const fourier::WindowResponse response(weights);
+        for (int j = 0; j <= ratiotables::kEntriesPerLine; ++j) {
+            const double now = response(double(j) / ratiotables::kEntriesPerLine);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>((*built)[std::size_t(j)]),
+                      std::bit_cast<std::uint64_t>(now))
+                << "entry " << j;
+        }
+    }
+}
+
+// Weights that are not exactly one of the built tables' are worked out as
+// before: another size, another window, a bench window off in its last bit.
+TEST(RatioTables, OtherWeightsFindNoTable)
+{
+    TFastFourier fft;
+    fft.SetSpectrumSize(2 * testsignal::kSamples);
+    EXPECT_EQ(ratiotables::find(fft.WindowWeights(TFastFourierWgtWin::fwHamming)), nullptr);
+    EXPECT_EQ(ratiotables::find(fourier::windowSpecWeights(fourier::parseWindowSpec("kaiser:8.6"),
+                                                           testsignal::kSamples)),
+              nullptr);
+    fft.SetSpectrumSize(testsignal::kSamples);
+    auto nudged = fft.WindowWeights(TFastFourierWgtWin::fwHamming);
+    ASSERT_NE(ratiotables::find(nudged), nullptr);
+    nudged[700] = std::nextafter(nudged[700], 2.0L);
+    EXPECT_EQ(ratiotables::find(nudged), nullptr);
+    EXPECT_EQ(ratiotables::find(std::span<const long double>{}), nullptr);
 }
 
 TEST(ToneEstimator, RefusesWeightsWithoutAMainLobe)
