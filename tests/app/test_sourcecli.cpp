@@ -83,6 +83,44 @@ TEST(SourceOptions, AToneListsToneIsFoundAtItsLineAndLevel)
     }
 }
 
+// Every estimator, chosen on the command line, places a lone noise-free tone
+// of the tone list within the precision its header states for the window
+// (the same bounds its own tests hold it to), between lines and on one;
+// amplitude tolerances are in percent, as measure prints the error.
+TEST(SourceOptions, EachEstimatorPlacesALoneToneWithinItsStatedPrecision)
+{
+    struct Case
+    {
+        const char* estimator;
+        const char* window;
+        double lines;
+        double percent;
+    };
+    const Case cases[] = {
+        {"ratio", "hft95", 2e-4, 5e-4},         {"dtft-peak", "Hamming", 5e-4, 5e-2},
+        {"quinn2", "Rectangle", 2e-3, 0.1},     {"candan", "Rectangle", 1e-5, 0.3},
+        {"jacobsen", "Cos2", 1e-8, 1e-4},       {"parabolic", "Gauss", 4e-3, 0.1},
+        {"lobe-fit", "kaiser:8.6", 2e-9, 4e-7},
+    };
+    for (const Case& c : cases) {
+        for (const char* line : {"100", "100.25", "100.5"}) {
+            const QString tones = QString::fromLatin1(line) + QStringLiteral(":1:40");
+            const QJsonObject result = json(fftbench(
+                {"measure", "--tones", tones, "--noise-model", "none", "--window", c.window,
+                 "--estimator", c.estimator, "--known-tones", "--format", "json"}));
+            const QJsonArray rows = result["rows"].toArray();
+            ASSERT_EQ(rows.size(), 1) << c.estimator << " at " << line;
+            const QJsonObject tone = rows[0].toObject();
+            EXPECT_EQ(result["settings"]["estimator"].toString(), c.estimator);
+            EXPECT_EQ(tone["status"].toString(), "ok") << c.estimator << " at " << line;
+            EXPECT_LE(std::abs(tone["error_lines"].toDouble()), c.lines)
+                << c.estimator << " / " << c.window << " at " << line;
+            EXPECT_LE(std::abs(tone["error_percent"].toDouble()), c.percent)
+                << c.estimator << " / " << c.window << " at " << line;
+        }
+    }
+}
+
 TEST(SourceOptions, AWeakToneHiddenByTheRectanglesLeakageIsMissingNotInvented)
 {
     const QStringList pair{"measure",       "--tones",       "199.75:1,202.75:0.001",
