@@ -89,6 +89,17 @@ QString numberText(double value)
     return QString::number(value, 'g', 6);
 }
 
+// A level to two decimals; one that rounds to zero reads 0.00, not -0.00 (a
+// full-scale tone a hair below 0 dBFS is at full scale as far as two
+// decimals can tell).
+QString levelText(double dbfs)
+{
+    QString text = QString::number(dbfs, 'f', 2);
+    if (text == QLatin1String("-0.00"))
+        text.remove(0, 1);
+    return text;
+}
+
 const QString kNotMeasurable = QStringLiteral("not measurable");
 
 QTableWidgetItem* figureItem(const Figure& figure)
@@ -678,8 +689,7 @@ void SignalView::display(Shown s)
     for (std::size_t t = 0; t < m_tones.size(); ++t) {
         const toneslist::ReportedTone& tone = m_tones[t];
         const QStringList cells{QString::number(tone.frequencyHz, 'f', 3),
-                                QString::number(tone.levelDbfs, 'f', 2),
-                                QString::number(tone.amplitude, 'g', 6)};
+                                levelText(tone.levelDbfs), QString::number(tone.amplitude, 'g', 6)};
         for (int c = 0; c < cells.size(); ++c)
             m_tonesTable->setItem(int(t), c, new QTableWidgetItem(cells[c]));
     }

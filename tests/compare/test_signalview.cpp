@@ -118,6 +118,8 @@ TEST(SignalView, ShowsTheTonesOfAFileAndItsAverages)
     auto* table = child<QTableWidget>(view, "TonesTable");
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->item(0, 0)->text(), QString::number(view.tones()[0].frequencyHz, 'f', 3));
+    EXPECT_EQ(table->item(0, 1)->text(), QString::number(view.tones()[0].levelDbfs, 'f', 2));
+    EXPECT_TRUE(table->item(0, 1)->text().startsWith(QLatin1String("-6.0")));
     EXPECT_EQ(view.averages(), 1u);
     EXPECT_GT(child<TRChart>(view, "SpectrumChart")->Items().size(), 2048u);
     EXPECT_EQ(child<TRChart>(view, "WaveformChart")->Items().size(), 4096u);
@@ -386,6 +388,9 @@ TEST(SignalView, ATwelveBitToneListReadsTwelveBitsAndSaysWhenItClips)
     EXPECT_NEAR(view.tones()[0].levelDbfs, 20 * std::log10(0.9995), 0.01);
     EXPECT_EQ(child<QTableWidget>(view, "TonesTable")->item(0, 0)->text(),
               QString::number(view.tones()[0].frequencyHz, 'f', 3));
+    // Just below full scale: a level that rounds to zero has no minus sign.
+    ASSERT_LT(view.tones()[0].levelDbfs, 0);
+    EXPECT_EQ(child<QTableWidget>(view, "TonesTable")->item(0, 1)->text(), "0.00");
     EXPECT_EQ(child<TRChart>(view, "WaveformChart")->Items().size(), 16384u);
     EXPECT_TRUE(child<QLabel>(view, "FileLabel")->text().contains("1000.3hz:0.9995"));
 
