@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
 #include <utility>
 
 namespace fourier {
@@ -273,6 +274,14 @@ void latePass(double* a, std::size_t n, std::size_t half, int direction,
     }
 }
 
+// The same pass with its factors formed already: each block in one run.
+void latePass(double* a, std::size_t n, std::size_t half, const Twiddle* factors,
+              const ButterflyRunner& runner)
+{
+    for (std::size_t t = 0; t < n; t += 2 * half)
+        runner.run(a + 2 * t, a + 2 * (t + half), factors, half);
+}
+
 void normalise(double* a, std::size_t n)
 {
     const long double size = static_cast<long double>(n);
@@ -282,7 +291,45 @@ void normalise(double* a, std::size_t n)
 
 } // namespace
 
-void radix2Transform(std::span<double> points, int direction, ButterflyCode code)
+LateFactors::LateFactors(std::size_t n, int direction) : m_size(n), m_direction(direction)
+{
+    if (!hasLatePasses(n))
+        return;
+    m_factors.resize(n - kBlockPoints);
+    // One unbroken run of each pass's recurrence, as latePass takes it a
+    // chunk at a time.
+    for (std::size_t half = kBlockPoints; half < n; half *= 2)
+        TwiddleRecurrence(direction, half).take(m_factors.data() + (half - kBlockPoints), half);
+}
+
+const Twiddle* LateFactors::pass(std::size_t half) const
+{
+    return m_factors.data() + (half - kBlockPoints);
+}
+
+bool hasLatePasses(std::size_t n)
+{
+    return n > kBlockPoints;
+}
+
+std::shared_ptr<const LateFactors> sharedForwardFactors(std::size_t n)
+{
+    // One entry per size some holder still uses; the engines of a program
+    // use a few sizes, so a list is searched.
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const LateFactors>> formed;
+    const std::lock_guard lock(mutex);
+    std::erase_if(formed, [](const auto& entry) { return entry.expired(); });
+    for (const auto& entry : formed)
+        if (auto factors = entry.lock(); factors && factors->size() == n)
+            return factors;
+    auto factors = std::make_shared<const LateFactors>(n, +1);
+    formed.push_back(factors);
+    return factors;
+}
+
+void radix2Transform(std::span<double> points, int direction, ButterflyCode code,
+                     const LateFactors* late)
 {
     const ButterflyRunner runner(code);
     double* a = points.data();
@@ -290,8 +337,13 @@ void radix2Transform(std::span<double> points, int direction, ButterflyCode code
     bitReversePermute(a, n);
     const std::size_t block = n < kBlockPoints ? n : kBlockPoints;
     earlyPasses(a, n, block, direction, runner);
-    for (std::size_t half = block; half < n; half *= 2)
-        latePass(a, n, half, direction, runner);
+    const bool formed = late && late->size() == n && late->direction() == direction;
+    for (std::size_t half = block; half < n; half *= 2) {
+        if (formed)
+            latePass(a, n, half, late->pass(half), runner);
+        else
+            latePass(a, n, half, direction, runner);
+    }
     if (direction < 0)
         normalise(a, n);
 }
