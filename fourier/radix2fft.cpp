@@ -222,6 +222,52 @@ void bitReversePermute(double* a, std::size_t n)
     }
 }
 
+// Bits of a bit-reversal tile's row and column index.
+constexpr unsigned kTileBits = 4;
+// The tiled permutation serves sizes above a block only; they have the bits.
+static_assert(kBlockPoints >= (std::size_t(1) << (2 * kTileBits)));
+
+std::size_t reversedBits(std::size_t value, unsigned bits)
+{
+    std::size_t reversed = 0;
+    for (unsigned b = 0; b < bits; ++b, value >>= 1)
+        reversed = (reversed << 1) | (value & 1);
+    return reversed;
+}
+
+// The permutation bitReversePermute makes (moves only, so the same bits),
+// for n above a block, where its scattered swaps miss the cache on nearly
+// every point. An index of log2 n bits is [a | b | c], a and c of kTileBits
+// bits, and its reverse [rev c | rev b | rev a]: the points of one middle
+// part b, 16 runs of 16, go to those of rev b, which fit in the first-level
+// cache together, and each pair of such tiles is exchanged once.
+void bitReverseTiled(double* a, std::size_t n)
+{
+    const auto bits = static_cast<unsigned>(std::countr_zero(n));
+    const unsigned middleBits = bits - 2 * kTileBits;
+    const std::size_t side = std::size_t(1) << kTileBits;
+    std::array<std::size_t, std::size_t(1) << kTileBits> rev{};
+    for (std::size_t i = 0; i < side; ++i)
+        rev[i] = reversedBits(i, kTileBits);
+    const unsigned high = bits - kTileBits;
+    for (std::size_t b = 0; b < (std::size_t(1) << middleBits); ++b) {
+        const std::size_t rb = reversedBits(b, middleBits);
+        if (rb < b)
+            continue;
+        for (std::size_t row = 0; row < side; ++row) {
+            for (std::size_t column = 0; column < side; ++column) {
+                const std::size_t from = (row << high) | (b << kTileBits) | column;
+                const std::size_t to = (rev[column] << high) | (rb << kTileBits) | rev[row];
+                // A tile exchanged with itself holds each pair twice.
+                if (rb != b || from < to) {
+                    std::swap(a[2 * from], a[2 * to]);
+                    std::swap(a[2 * from + 1], a[2 * to + 1]);
+                }
+            }
+        }
+    }
+}
+
 // Butterflies of one pass within one block, in pieces so that the factor table
 // can advance between them.
 void blockPass(double* a, std::size_t start, std::size_t block, std::size_t half,
@@ -334,7 +380,10 @@ void radix2Transform(std::span<double> points, int direction, ButterflyCode code
     const ButterflyRunner runner(code);
     double* a = points.data();
     const std::size_t n = points.size() / 2;
-    bitReversePermute(a, n);
+    if (hasLatePasses(n))
+        bitReverseTiled(a, n);
+    else
+        bitReversePermute(a, n);
     const std::size_t block = n < kBlockPoints ? n : kBlockPoints;
     earlyPasses(a, n, block, direction, runner);
     const bool formed = late && late->size() == n && late->direction() == direction;
