@@ -301,21 +301,25 @@ INSTANTIATE_TEST_SUITE_P(Table, LoneTone,
 TEST(TonesFound, AWeakToneBesideAStrongOneShowsOnlyWhereTheSideLobesAllow)
 {
     // 60 dB apart and 3 lines apart, a quarter line off their lines, where
-    // the rectangle's leakage is near its worst.
-    const std::vector<double> samples = samplesOf("199.75:1,202.75:0.001", "gaussian:1e-7", 4096);
-    for (const char* window : {"chebyshev:80", "kaiser:9"}) {
-        const std::vector<FoundTone> found = tonesIn(window, samples);
-        ASSERT_EQ(found.size(), 2u) << window;
-        EXPECT_NEAR(found[0].line, 199.75, 1e-3) << window;
-        EXPECT_NEAR(found[0].amplitude, 1.0, 1e-3) << window;
-        // Inside the strong tone's skirt the weak one is placed to its line and
-        // read there, without the scalloping correction.
-        EXPECT_NEAR(found[1].line, 202.75, 0.5) << window;
-        EXPECT_NEAR(20 * std::log10(found[1].amplitude / 0.001), 0.0, 2.0) << window;
+    // the rectangle's leakage is near its worst. At 16384 points the
+    // window's responses are worked out on two threads.
+    for (const int N : {4096, 16384}) {
+        const std::vector<double> samples = samplesOf("199.75:1,202.75:0.001", "gaussian:1e-7", N);
+        for (const char* window : {"chebyshev:80", "kaiser:9"}) {
+            const std::vector<FoundTone> found = tonesIn(window, samples);
+            ASSERT_EQ(found.size(), 2u) << window << " N = " << N;
+            EXPECT_NEAR(found[0].line, 199.75, 1e-3) << window << " N = " << N;
+            EXPECT_NEAR(found[0].amplitude, 1.0, 1e-3) << window << " N = " << N;
+            // Inside the strong tone's skirt the weak one is placed to its
+            // line and read there, without the scalloping correction.
+            EXPECT_NEAR(found[1].line, 202.75, 0.5) << window << " N = " << N;
+            EXPECT_NEAR(20 * std::log10(found[1].amplitude / 0.001), 0.0, 2.0)
+                << window << " N = " << N;
+        }
+        const std::vector<FoundTone> rectangle = tonesIn("Rectangle", samples);
+        ASSERT_EQ(rectangle.size(), 1u) << "N = " << N;
+        EXPECT_NEAR(rectangle[0].line, 199.75, 1e-3) << "N = " << N;
     }
-    const std::vector<FoundTone> rectangle = tonesIn("Rectangle", samples);
-    ASSERT_EQ(rectangle.size(), 1u);
-    EXPECT_NEAR(rectangle[0].line, 199.75, 1e-3);
 }
 
 TEST(TonesFound, NoiseAloneGivesNoTone)
