@@ -42,15 +42,17 @@ void SpectrumAverage::transformLines(TFastFourier& fft, std::span<const double> 
     const std::size_t N = std::size_t(fft.SpectrumSize());
     const auto re = [&](std::size_t p) { return points[2 * p]; };
     const auto im = [&](std::size_t p) { return points[2 * p + 1]; };
+    // N is a power of two, so dividing by it and multiplying by its inverse
+    // are both exact: the same bits, without a division per line.
+    const long double inverse = 1.0L / static_cast<long double>(N);
     runChecked([&] {
         const long double r0 = re(0);
         const long double i0 = im(0);
-        lines[0] = double(std::sqrt(r0 * r0 + i0 * i0) / static_cast<long double>(N));
+        lines[0] = double(std::sqrt(r0 * r0 + i0 * i0) * inverse);
         for (std::size_t k = 1; k < lines.size(); ++k) {
             const long double cosine = static_cast<long double>(re(k)) + re(N - k);
             const long double sine = static_cast<long double>(im(k)) - im(N - k);
-            lines[k] =
-                double(std::sqrt(cosine * cosine + sine * sine) / static_cast<long double>(N));
+            lines[k] = double(std::sqrt(cosine * cosine + sine * sine) * inverse);
         }
     });
 }
