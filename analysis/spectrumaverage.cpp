@@ -122,17 +122,23 @@ public:
     }
 
     // The lines of the run's segment index, once handed; until they are
-    // ready the caller transforms segments nobody has started on fft.
+    // ready the caller transforms segments nobody has started on fft. It
+    // leaves the thread the last one waiting, unless that is index itself:
+    // the caller also sums the lines and hands the segments out, so the
+    // thread, given the work, ends the run sooner.
     // Rethrows the segment's fault.
     std::span<const double> lines(std::size_t index, TFastFourier& fft)
     {
         std::unique_lock lock(m_mutex);
         const Slot& slot = m_slots[index % kSegmentsInFlight];
+        const auto mayTake = [&] {
+            return m_started < m_handed && (m_started == index || m_handed - m_started > 1);
+        };
         while (!slot.done) {
-            if (m_started < m_handed)
+            if (mayTake())
                 transformNext(lock, fft);
             else
-                m_done.wait(lock, [&] { return slot.done; });
+                m_done.wait(lock, [&] { return slot.done || mayTake(); });
         }
         if (slot.error)
             std::rethrow_exception(slot.error);
