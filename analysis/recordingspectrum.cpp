@@ -25,36 +25,6 @@ void checkChoice(const Recording& recording, const SegmentChoice& choice, int N)
         throw std::invalid_argument("the overlap must be 0 or more and below 100 %");
 }
 
-// Adds segments done .. total-1 to average two at a time (the last alone
-// when their count is odd), telling each as it is added; false when told to
-// stop. segment(i) gives segment i; it is asked for each in order, once.
-template <typename Told, typename Segment>
-bool addSegments(SpectrumAverage& average, std::size_t total, std::size_t& done, const Told& told,
-                 const Segment& segment)
-{
-    while (done < total) {
-        const std::span<const double> first = segment(done);
-        if (done + 1 == total) {
-            average.add(first);
-            ++done;
-            return told();
-        }
-        const std::span<const double> second = segment(done + 1);
-        bool goOn = true;
-        average.addPair(first, second, [&] {
-            ++done;
-            goOn = told();
-            return goOn;
-        });
-        if (!goOn)
-            return false;
-        ++done;
-        if (!told())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool add(Recording& recording, const SegmentChoice& choice, SpectrumAverage& average,
@@ -68,27 +38,38 @@ bool add(Recording& recording, const SegmentChoice& choice, SpectrumAverage& ave
         choice.average ? spectrumaverage::segmentCount(recording.frames() - choice.start, N, step)
                        : 1;
     std::size_t done = 0;
-    const auto told = [&] { return !progress || progress(done, total); };
+    const auto told = [&] {
+        ++done;
+        return !progress || progress(done, total);
+    };
     // A channel in memory is transformed where it lies.
     if (const std::span<const double> held = recording.held(choice.channel); !held.empty())
-        return addSegments(average, total, done, told, [&](std::size_t index) {
-            return held.subspan(std::size_t(choice.start) + index * step, n);
-        });
-    // Segment i lies in buffer i % 2, built from segment i - 1 as the file
-    // goes on: only each step's new frames are read where they overlap.
-    std::vector<double> buffers[2] = {std::vector<double>(n), std::vector<double>(n)};
-    return addSegments(average, total, done, told, [&](std::size_t index) {
-        std::vector<double>& to = buffers[index % 2];
-        const std::uint64_t first = choice.start + index * step;
-        if (index > 0 && step < n) {
-            const std::vector<double>& from = buffers[(index - 1) % 2];
-            std::copy(from.begin() + std::ptrdiff_t(step), from.end(), to.begin());
-            recording.read(choice.channel, first + (n - step), std::span(to).subspan(n - step));
-        } else {
-            recording.read(choice.channel, first, to);
-        }
-        return std::span<const double>(to);
-    });
+        return average.addSegments(
+            total,
+            [&](std::size_t index) {
+                return held.subspan(std::size_t(choice.start) + index * step, n);
+            },
+            told);
+    // Segment i lies in buffer i % kSegmentsInFlight, built from segment
+    // i - 1 as the file goes on: only each step's new frames are read where
+    // they overlap.
+    constexpr std::size_t kBuffers = SpectrumAverage::kSegmentsInFlight;
+    std::vector<std::vector<double>> buffers(kBuffers, std::vector<double>(n));
+    return average.addSegments(
+        total,
+        [&](std::size_t index) {
+            std::vector<double>& to = buffers[index % kBuffers];
+            const std::uint64_t first = choice.start + index * step;
+            if (index > 0 && step < n) {
+                const std::vector<double>& from = buffers[(index - 1) % kBuffers];
+                std::copy(from.begin() + std::ptrdiff_t(step), from.end(), to.begin());
+                recording.read(choice.channel, first + (n - step), std::span(to).subspan(n - step));
+            } else {
+                recording.read(choice.channel, first, to);
+            }
+            return std::span<const double>(to);
+        },
+        told);
 }
 
 } // namespace recordingspectrum

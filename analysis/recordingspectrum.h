@@ -1,8 +1,9 @@
 // A recording's spectrum: one segment of N frames of a channel, or every
 // segment of N from a start frame to the end, overlapping by a percentage,
-// averaged (Welch). The frames are read a step at a time into one segment's
-// buffer, so memory does not grow with the file; a channel the recording
-// holds in memory (HeldRecording) is transformed where it lies.
+// averaged (Welch). The frames are read a step at a time into the buffers
+// of the few segments in work at once, so memory does not grow with the
+// file; a channel the recording holds in memory (HeldRecording) is
+// transformed where it lies.
 #pragma once
 
 #include "analysis/recording.h"

@@ -3,6 +3,7 @@
 #include "analysis/fpfaults.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -41,15 +42,17 @@ void SpectrumAverage::transformLines(TFastFourier& fft, std::span<const double> 
     const std::size_t N = std::size_t(fft.SpectrumSize());
     const auto re = [&](std::size_t p) { return points[2 * p]; };
     const auto im = [&](std::size_t p) { return points[2 * p + 1]; };
+    // N is a power of two, so dividing by it and multiplying by its inverse
+    // are both exact: the same bits, without a division per line.
+    const long double inverse = 1.0L / static_cast<long double>(N);
     runChecked([&] {
         const long double r0 = re(0);
         const long double i0 = im(0);
-        lines[0] = double(std::sqrt(r0 * r0 + i0 * i0) / static_cast<long double>(N));
+        lines[0] = double(std::sqrt(r0 * r0 + i0 * i0) * inverse);
         for (std::size_t k = 1; k < lines.size(); ++k) {
             const long double cosine = static_cast<long double>(re(k)) + re(N - k);
             const long double sine = static_cast<long double>(im(k)) - im(N - k);
-            lines[k] =
-                double(std::sqrt(cosine * cosine + sine * sine) / static_cast<long double>(N));
+            lines[k] = double(std::sqrt(cosine * cosine + sine * sine) * inverse);
         }
     });
 }
@@ -67,8 +70,11 @@ void SpectrumAverage::add(std::span<const double> segment)
     addLines(m_lines);
 }
 
-// One thread for the whole average, handed a segment at a time: starting a
-// thread per pair cost a quarter of a short segment's transform.
+// One thread for the whole average, handed segments as they come: starting a
+// thread per pair cost a quarter of a short segment's transform. Segment i
+// of a run waits in slot i % kSegmentsInFlight until its lines are added;
+// the thread and the caller each take the next segment nobody has started,
+// so neither waits while a handed segment is left.
 class SpectrumAverage::Second
 {
 public:
@@ -76,7 +82,8 @@ public:
     {
         m_fft.SetSpectrumSize(owner.m_fft.SpectrumSize());
         windowedtransform::applyWindow(m_fft, owner.m_prepared.window);
-        m_lines.assign(owner.m_power.size(), 0.0);
+        for (Slot& slot : m_slots)
+            slot.lines.assign(owner.m_power.size(), 0.0);
         m_thread = std::jthread([this](std::stop_token stop) { serve(stop); });
     }
     ~Second()
@@ -90,86 +97,174 @@ public:
         m_wake.notify_all();
     }
 
-    void start(std::span<const double> segment)
+    // Begins a run: segments are counted from 0 again. The last run must
+    // have settled.
+    void restart()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handed = 0;
+        m_started = 0;
+    }
+
+    // Hands over the run's next segment; its slot must be free (its lines
+    // taken, or never handed).
+    void hand(std::span<const double> segment)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_segment = segment;
-            m_busy = true;
-            m_error = nullptr;
+            Slot& slot = m_slots[m_handed % kSegmentsInFlight];
+            slot.segment = segment;
+            slot.done = false;
+            slot.error = nullptr;
+            ++m_handed;
         }
-        m_wake.notify_all();
+        m_wake.notify_one();
     }
-    // The lines of the segment started last; rethrows its fault.
-    std::span<const double> finish()
+
+    // The lines of the run's segment index, once handed; until they are
+    // ready the caller transforms segments nobody has started on fft. It
+    // leaves the thread the last one waiting, unless that is index itself:
+    // the caller also sums the lines and hands the segments out, so the
+    // thread, given the work, ends the run sooner.
+    // Rethrows the segment's fault.
+    std::span<const double> lines(std::size_t index, TFastFourier& fft)
     {
         std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return !m_busy; });
-        if (m_error)
-            std::rethrow_exception(m_error);
-        return m_lines;
+        const Slot& slot = m_slots[index % kSegmentsInFlight];
+        const auto mayTake = [&] {
+            return m_started < m_handed && (m_started == index || m_handed - m_started > 1);
+        };
+        while (!slot.done) {
+            if (mayTake())
+                transformNext(lock, fft);
+            else
+                m_done.wait(lock, [&] { return slot.done || mayTake(); });
+        }
+        if (slot.error)
+            std::rethrow_exception(slot.error);
+        return slot.lines;
+    }
+
+    // Starts none of the segments left and waits until the thread is done
+    // with the one it works on: then no segment is read any more.
+    void settle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_started = m_handed;
+        m_done.wait(lock, [this] { return !m_working; });
     }
 
 private:
+    struct Slot
+    {
+        std::span<const double> segment;
+        std::vector<double> lines;
+        bool done = false;
+        std::exception_ptr error;
+    };
+
     void serve(std::stop_token stop)
     {
         std::unique_lock lock(m_mutex);
         while (true) {
-            m_wake.wait(lock, [&] { return m_busy || stop.stop_requested(); });
+            m_wake.wait(lock, [&] { return m_started < m_handed || stop.stop_requested(); });
             if (stop.stop_requested())
                 return;
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                // Fault flags are the thread's own, so the check is made here.
-                m_owner.transformLines(m_fft, m_segment, m_lines);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lock.lock();
-            m_error = error;
-            m_busy = false;
+            m_working = true;
+            transformNext(lock, m_fft);
+            m_working = false;
             m_done.notify_all();
         }
     }
 
+    // Called and left with the lock held, while a handed segment is not
+    // started yet.
+    void transformNext(std::unique_lock<std::mutex>& lock, TFastFourier& fft)
+    {
+        Slot& slot = m_slots[m_started++ % kSegmentsInFlight];
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            // Fault flags are each thread's own, so the check is made here.
+            m_owner.transformLines(fft, slot.segment, slot.lines);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        slot.error = error;
+        slot.done = true;
+    }
+
     const SpectrumAverage& m_owner;
     TFastFourier m_fft;
-    std::vector<double> m_lines;
-    std::span<const double> m_segment;
+    std::array<Slot, kSegmentsInFlight> m_slots;
+    // Segments of the run handed over, and started by either thread.
+    std::size_t m_handed = 0;
+    std::size_t m_started = 0;
+    // Whether the thread transforms a segment.
+    bool m_working = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    bool m_busy = false;
-    std::exception_ptr m_error;
     // Last: stopped and joined before the rest goes.
     std::jthread m_thread;
 };
 
 SpectrumAverage::~SpectrumAverage() = default;
 
+// The second thread, settled when a run ends in any way, so that no segment
+// is read after it.
+class SpectrumAverage::Run
+{
+public:
+    explicit Run(SpectrumAverage& average)
+    {
+        if (!average.m_second)
+            average.m_second = std::make_unique<Second>(average);
+        m_second = average.m_second.get();
+        m_second->restart();
+    }
+    ~Run() { m_second->settle(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    Second& second() const { return *m_second; }
+
+private:
+    Second* m_second;
+};
+
 void SpectrumAverage::addPair(std::span<const double> first, std::span<const double> second,
                               const std::function<bool()>& between)
 {
-    if (!m_second)
-        m_second = std::make_unique<Second>(*this);
-    m_second->start(second);
-    try {
-        transformLines(m_fft, first, m_lines);
-    } catch (...) {
-        // The other transform reads second and writes its lines: it must end
-        // before either goes.
-        try {
-            m_second->finish();
-        } catch (...) {
-        }
-        throw;
-    }
-    const std::span<const double> other = m_second->finish();
+    const Run run(*this);
+    run.second().hand(second);
+    transformLines(m_fft, first, m_lines);
+    const std::span<const double> other = run.second().lines(0, m_fft);
     addLines(m_lines);
     if (between && !between())
         return;
     addLines(other);
+}
+
+bool SpectrumAverage::addSegments(std::size_t count, const SegmentAt& segmentAt,
+                                  const std::function<bool()>& told)
+{
+    if (count == 1) {
+        // Not worth a second engine.
+        add(segmentAt(0));
+        return !told || told();
+    }
+    const Run run(*this);
+    std::size_t handed = 0;
+    for (std::size_t next = 0; next < count; ++next) {
+        for (; handed < count && handed < next + kSegmentsInFlight; ++handed)
+            run.second().hand(segmentAt(handed));
+        addLines(run.second().lines(next, m_fft));
+        if (told && !told())
+            return false;
+    }
+    return true;
 }
 
 void SpectrumAverage::clear()

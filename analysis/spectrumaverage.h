@@ -9,8 +9,8 @@
 // is 4 s^2 ENBW coherentGain^2 / N (ENBW in lines).
 //
 // Owns one engine of N points and the window's weights; add() allocates
-// nothing. A second engine, made on the first addPair(), transforms every
-// other segment of a long average on a second thread.
+// nothing. A second engine, made on the first addPair() or addSegments(),
+// transforms segments of a long average on a second thread.
 #pragma once
 
 #include "analysis/windowedtransform.h"
@@ -42,6 +42,23 @@ public:
     // not added. Faults raise as add's do, and then neither is added.
     void addPair(std::span<const double> first, std::span<const double> second,
                  const std::function<bool()>& between);
+
+    // Segments handed to addSegments that may be in work at once.
+    static constexpr std::size_t kSegmentsInFlight = 4;
+    using SegmentAt = std::function<std::span<const double>(std::size_t index)>;
+    // Segments 0 .. count - 1 as add() would add them one by one (the same
+    // bits: both threads transform whichever segment comes next, and the
+    // lines are summed in order on the calling thread), with told() asked
+    // after each; when it answers false the rest are not added and false
+    // is answered. segmentAt(i) is called on the calling thread, in order
+    // and once for each i; the samples it gives must stay as they are until
+    // segmentAt(i + kSegmentsInFlight) is called or this returns. A fault
+    // raises as add's does, with the segments before the faulting one
+    // added; what segmentAt or told throws passes through, the segments
+    // added so far staying added. No segment is read once this has
+    // returned or thrown.
+    bool addSegments(std::size_t count, const SegmentAt& segmentAt,
+                     const std::function<bool()>& told);
     // Forgets the segments added so far.
     void clear();
     std::size_t count() const { return m_count; }
@@ -62,8 +79,9 @@ private:
                         std::span<double> lines) const;
     void addLines(std::span<const double> lines);
 
-    // The second engine and the thread it runs on, for addPair.
+    // The second engine and the thread it runs on, and one use of them.
     class Second;
+    class Run;
 
     TFastFourier m_fft;
     std::unique_ptr<Second> m_second;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
 
 namespace {
@@ -38,6 +39,28 @@ double farResponse(std::span<const long double> weights, int reach)
     for (int k = reach * kFarPointsPerLine; k <= N * kFarPointsPerLine / 2; ++k)
         largest = std::max(largest, fft.MagnitudeAt(k));
     return atZero > 0 ? largest / atZero * kFarMargin : 0;
+}
+
+// Windows of at least this many weights have their responses worked out
+// on two threads: each costs one extended-precision step per weight, and a
+// long average's tones are found while the user waits for them.
+constexpr std::size_t kSharedResponseWeights = 8192;
+
+// fourier::windowResponses, the same bits, half the offsets on a second
+// thread when the window is long.
+void responsesAt(std::span<const long double> weights, std::span<const double> offsets,
+                 std::span<double> responses)
+{
+    const std::size_t half = offsets.size() / 2;
+    if (weights.size() < kSharedResponseWeights || half == 0) {
+        fourier::windowResponses(weights, offsets, responses);
+        return;
+    }
+    auto second = std::async(std::launch::async, [&] {
+        fourier::windowResponses(weights, offsets.subspan(half), responses.subspan(half));
+    });
+    fourier::windowResponses(weights, offsets.first(half), responses.first(half));
+    second.get();
 }
 
 } // namespace
@@ -90,7 +113,7 @@ void ToneFinder::addLeakage(const FoundTone& tone, std::span<double> leakage) co
         }
     }
     std::vector<double> responses(offsets.size());
-    fourier::windowResponses(m_weights, offsets, responses);
+    responsesAt(m_weights, offsets, responses);
     // Beyond kReach, both the tone and its image leak at most the far lobe;
     // within it, the exact response replaces that bound.
     std::vector<double> added(leakage.size(), 2 * peak * m_farResponse);

@@ -52,27 +52,28 @@ PreparedWindow preparedWindow(const AppliedWindow& window, std::size_t n)
     return prepared;
 }
 
-void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
-                       std::span<const double> samples)
-{
-    std::vector<double> unused;
-    transformPrepared(fft, window, samples, unused);
-}
+namespace {
 
-void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
-                       std::span<const double> samples, std::vector<double>& weighted)
+// transformPrepared, leaving the weighted samples in weighted unless it is
+// null: a long average's transforms have no use for them, and forming them
+// cost a buffer of N.
+void transformWeighted(TFastFourier& fft, const PreparedWindow& window,
+                       std::span<const double> samples, std::vector<double>* weighted)
 {
-    weighted.clear();
+    if (weighted)
+        weighted->clear();
     applyWindow(fft, window.window);
     if (window.weights.empty()) {
         transformSamples(fft, samples);
+        if (!weighted)
+            return;
         if (window.window.ordinal == TFastFourierWgtWin::fwUserDef) {
-            weighted.resize(samples.size());
+            weighted->resize(samples.size());
             for (std::size_t i = 0; i < samples.size(); ++i)
-                weighted[i] = weightedSample(window.window.userWeights[i], samples[i]);
+                (*weighted)[i] = weightedSample(window.window.userWeights[i], samples[i]);
         } else {
             // Without weights the engine transforms the samples themselves.
-            weighted.assign(samples.begin(), samples.end());
+            weighted->assign(samples.begin(), samples.end());
         }
         return;
     }
@@ -81,13 +82,30 @@ void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
         throw std::invalid_argument("a prepared window needs one weight per point and sample");
     fft.ClearImaginaryParts();
     clearFloatingPointFaults();
-    weighted.resize(samples.size());
+    if (weighted)
+        weighted->resize(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        weighted[i] = weightedSample(window.weights[i], samples[i]);
-        fft.SetSampleReal(int(i) + 1, weighted[i]);
+        const double value = weightedSample(window.weights[i], samples[i]);
+        if (weighted)
+            (*weighted)[i] = value;
+        fft.SetSampleReal(int(i) + 1, value);
     }
     raiseFloatingPointFaults();
     fft.ComplexFFT(+1);
+}
+
+} // namespace
+
+void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
+                       std::span<const double> samples)
+{
+    transformWeighted(fft, window, samples, nullptr);
+}
+
+void transformPrepared(TFastFourier& fft, const PreparedWindow& window,
+                       std::span<const double> samples, std::vector<double>& weighted)
+{
+    transformWeighted(fft, window, samples, &weighted);
 }
 
 } // namespace windowedtransform

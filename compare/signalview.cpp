@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,6 +50,9 @@ constexpr double kDefaultToneRate = 48000;
 constexpr double kFloorDbfs = -200;
 // Averages of more segments than this show a progress dialog.
 constexpr std::size_t kQuietSegments = 16;
+// The progress bar is drawn again at most this often: each drawing costs
+// about as much as a short segment's transform, and the eye sees no more.
+constexpr int kProgressRepaintMs = 50;
 // Windows whose tables and average are kept: a user compares two or three.
 constexpr std::size_t kKeptWindows = 3;
 
@@ -518,10 +522,15 @@ bool SignalView::refresh(Recording& recording)
                                  int(std::min<std::size_t>(total, INT_MAX)), this);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(total > kQuietSegments ? 0 : 1000000);
+        QElapsedTimer sinceDrawn;
+        sinceDrawn.start();
         const bool complete =
             recordingspectrum::add(recording, choice, average, [&](std::size_t done, std::size_t) {
                 if (total > kQuietSegments) {
-                    progress.setValue(int(done));
+                    if (done == 1 || done == total || sinceDrawn.elapsed() >= kProgressRepaintMs) {
+                        progress.setValue(int(done));
+                        sinceDrawn.restart();
+                    }
                     QApplication::processEvents();
                 }
                 return !progress.wasCanceled();

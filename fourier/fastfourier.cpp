@@ -55,13 +55,17 @@ void TFastFourier::SetSpectrumSize(int size)
     // The element count 2N is itself a 32-bit signed integer.
     if (size > std::numeric_limits<int>::max() / 2)
         raise(kMemoryComplaint);
+    const auto n = static_cast<std::size_t>(size);
     std::vector<double> points;
     std::vector<double> weights;
     std::vector<long double> work;
+    std::shared_ptr<const fourier::LateFactors> late;
     try {
-        points.assign(2 * static_cast<std::size_t>(size), 0.0);
-        weights.assign(static_cast<std::size_t>(size), 1.0);
-        work.assign(fourier::windowWorkSize(static_cast<std::size_t>(size)), 0.0L);
+        points.assign(2 * n, 0.0);
+        weights.assign(n, 1.0);
+        work.assign(fourier::windowWorkSize(n), 0.0L);
+        if (fourier::hasLatePasses(n))
+            late = fourier::sharedForwardFactors(n);
     } catch (const std::bad_alloc&) {
         raise(kMemoryComplaint);
     } catch (const std::length_error&) {
@@ -70,6 +74,7 @@ void TFastFourier::SetSpectrumSize(int size)
     m_points = std::move(points);
     m_userWindow = std::move(weights);
     m_windowWork = std::move(work);
+    m_lateFactors = std::move(late);
     m_size = size;
 }
 
@@ -196,14 +201,15 @@ void TFastFourier::RunForward()
 {
     exactmath::clearFaultFlags();
     fourier::applyWindow(m_window, m_points, m_userWindow, m_windowWork);
-    fourier::radix2Transform(m_points, +1);
+    fourier::radix2Transform(m_points, +1, fourier::ButterflyCode::fastest, m_lateFactors.get());
     checkFaults();
 }
 
 void TFastFourier::ComplexFFT(int Direction)
 {
     exactmath::clearFaultFlags();
-    fourier::radix2Transform(m_points, Direction);
+    fourier::radix2Transform(m_points, Direction, fourier::ButterflyCode::fastest,
+                             m_lateFactors.get());
     checkFaults();
 }
 

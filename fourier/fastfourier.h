@@ -4,7 +4,9 @@
 // Ownership: the component owns PointData (2N doubles, real and imaginary
 // parts interleaved) and UserWindow (N weights). Both are allocated only by
 // the constructor and by SetSpectrumSize; spans handed out stay valid until
-// the next SetSpectrumSize.
+// the next SetSpectrumSize. Above 4096 points SetSpectrumSize also takes the
+// forward transform's factors of its later passes, formed once per size and
+// shared by the engines of that size, so no transform forms them.
 //
 // Conventions: per-point operations count points from 1 to N; read-outs count
 // spectral lines from 0. The forward transform is unscaled and uses the
@@ -16,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -33,6 +36,10 @@ enum class TFastFourierWgtWin : std::uint8_t {
     fwBlkmNuttall = 7,
     fwUserDef = 8,
 };
+
+namespace fourier {
+class LateFactors;
+}
 
 // Base of the engine's exceptions; what() is the message shown to the user.
 // The chart (ERChartError) and the cycle's fault checks (FloatingPointError)
@@ -128,4 +135,6 @@ private:
     std::vector<double> m_points;
     // Scratch space of the windows (fourier::windowWorkSize), sized with N.
     std::vector<long double> m_windowWork;
+    // Null up to 4096 points, which need none.
+    std::shared_ptr<const fourier::LateFactors> m_lateFactors;
 };

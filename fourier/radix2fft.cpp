@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
 #include <utility>
 
 namespace fourier {
@@ -221,6 +222,52 @@ void bitReversePermute(double* a, std::size_t n)
     }
 }
 
+// Bits of a bit-reversal tile's row and column index.
+constexpr unsigned kTileBits = 4;
+// The tiled permutation serves sizes above a block only; they have the bits.
+static_assert(kBlockPoints >= (std::size_t(1) << (2 * kTileBits)));
+
+std::size_t reversedBits(std::size_t value, unsigned bits)
+{
+    std::size_t reversed = 0;
+    for (unsigned b = 0; b < bits; ++b, value >>= 1)
+        reversed = (reversed << 1) | (value & 1);
+    return reversed;
+}
+
+// The permutation bitReversePermute makes (moves only, so the same bits),
+// for n above a block, where its scattered swaps miss the cache on nearly
+// every point. An index of log2 n bits is [a | b | c], a and c of kTileBits
+// bits, and its reverse [rev c | rev b | rev a]: the points of one middle
+// part b, 16 runs of 16, go to those of rev b, which fit in the first-level
+// cache together, and each pair of such tiles is exchanged once.
+void bitReverseTiled(double* a, std::size_t n)
+{
+    const auto bits = static_cast<unsigned>(std::countr_zero(n));
+    const unsigned middleBits = bits - 2 * kTileBits;
+    const std::size_t side = std::size_t(1) << kTileBits;
+    std::array<std::size_t, std::size_t(1) << kTileBits> rev{};
+    for (std::size_t i = 0; i < side; ++i)
+        rev[i] = reversedBits(i, kTileBits);
+    const unsigned high = bits - kTileBits;
+    for (std::size_t b = 0; b < (std::size_t(1) << middleBits); ++b) {
+        const std::size_t rb = reversedBits(b, middleBits);
+        if (rb < b)
+            continue;
+        for (std::size_t row = 0; row < side; ++row) {
+            for (std::size_t column = 0; column < side; ++column) {
+                const std::size_t from = (row << high) | (b << kTileBits) | column;
+                const std::size_t to = (rev[column] << high) | (rb << kTileBits) | rev[row];
+                // A tile exchanged with itself holds each pair twice.
+                if (rb != b || from < to) {
+                    std::swap(a[2 * from], a[2 * to]);
+                    std::swap(a[2 * from + 1], a[2 * to + 1]);
+                }
+            }
+        }
+    }
+}
+
 // Butterflies of one pass within one block, in pieces so that the factor table
 // can advance between them.
 void blockPass(double* a, std::size_t start, std::size_t block, std::size_t half,
@@ -273,6 +320,14 @@ void latePass(double* a, std::size_t n, std::size_t half, int direction,
     }
 }
 
+// The same pass with its factors formed already: each block in one run.
+void latePass(double* a, std::size_t n, std::size_t half, const Twiddle* factors,
+              const ButterflyRunner& runner)
+{
+    for (std::size_t t = 0; t < n; t += 2 * half)
+        runner.run(a + 2 * t, a + 2 * (t + half), factors, half);
+}
+
 void normalise(double* a, std::size_t n)
 {
     const long double size = static_cast<long double>(n);
@@ -282,16 +337,62 @@ void normalise(double* a, std::size_t n)
 
 } // namespace
 
-void radix2Transform(std::span<double> points, int direction, ButterflyCode code)
+LateFactors::LateFactors(std::size_t n, int direction) : m_size(n), m_direction(direction)
+{
+    if (!hasLatePasses(n))
+        return;
+    m_factors.resize(n - kBlockPoints);
+    // One unbroken run of each pass's recurrence, as latePass takes it a
+    // chunk at a time.
+    for (std::size_t half = kBlockPoints; half < n; half *= 2)
+        TwiddleRecurrence(direction, half).take(m_factors.data() + (half - kBlockPoints), half);
+}
+
+const Twiddle* LateFactors::pass(std::size_t half) const
+{
+    return m_factors.data() + (half - kBlockPoints);
+}
+
+bool hasLatePasses(std::size_t n)
+{
+    return n > kBlockPoints;
+}
+
+std::shared_ptr<const LateFactors> sharedForwardFactors(std::size_t n)
+{
+    // One entry per size some holder still uses; the engines of a program
+    // use a few sizes, so a list is searched.
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const LateFactors>> formed;
+    const std::lock_guard lock(mutex);
+    std::erase_if(formed, [](const auto& entry) { return entry.expired(); });
+    for (const auto& entry : formed)
+        if (auto factors = entry.lock(); factors && factors->size() == n)
+            return factors;
+    auto factors = std::make_shared<const LateFactors>(n, +1);
+    formed.push_back(factors);
+    return factors;
+}
+
+void radix2Transform(std::span<double> points, int direction, ButterflyCode code,
+                     const LateFactors* late)
 {
     const ButterflyRunner runner(code);
     double* a = points.data();
     const std::size_t n = points.size() / 2;
-    bitReversePermute(a, n);
+    if (hasLatePasses(n))
+        bitReverseTiled(a, n);
+    else
+        bitReversePermute(a, n);
     const std::size_t block = n < kBlockPoints ? n : kBlockPoints;
     earlyPasses(a, n, block, direction, runner);
-    for (std::size_t half = block; half < n; half *= 2)
-        latePass(a, n, half, direction, runner);
+    const bool formed = late && late->size() == n && late->direction() == direction;
+    for (std::size_t half = block; half < n; half *= 2) {
+        if (formed)
+            latePass(a, n, half, late->pass(half), runner);
+        else
+            latePass(a, n, half, direction, runner);
+    }
     if (direction < 0)
         normalise(a, n);
 }

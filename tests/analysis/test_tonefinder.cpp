@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -97,6 +100,95 @@ TEST(SpectrumAverage, AFaultInEitherSegmentOfAPairAddsNeither)
     average.addPair(good, good, {});
     EXPECT_EQ(average.count(), 3u);
 }
+
+struct SegmentRunCase
+{
+    const char* name;
+    std::size_t count;
+    // told() answers false once it has been asked this many times.
+    std::size_t stopAfter;
+    // This segment holds an infinity, which faults its transform.
+    std::size_t faulty;
+    // What the run answers or whether it throws, and how many it adds.
+    bool complete;
+    bool throws;
+    std::size_t added;
+};
+
+constexpr std::size_t kNever = std::size_t(-1);
+
+class SegmentRun : public testing::TestWithParam<SegmentRunCase>
+{
+};
+
+// Each segment is written into a ring of kSegmentsInFlight buffers when it
+// is asked for, over the one kSegmentsInFlight back: a transform that read
+// a buffer too late, or a segment asked out of turn, would change the bits.
+// The run goes on from a segment added before it.
+TEST_P(SegmentRun, AddsWhatAddingInTurnAdds)
+{
+    const SegmentRunCase& c = GetParam();
+    constexpr int N = 512;
+    const fourier::WindowSpec hft95 = fourier::parseWindowSpec("hft95");
+    const std::vector<double> lead = samplesOf("90.2:1", "gaussian:0.3", N);
+    std::vector<std::vector<double>> segments;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        segments.push_back(samplesOf("37.3:2:10,120.5:0.5", "gaussian:0.1", N, i));
+        if (i == c.faulty)
+            segments.back()[17] = INFINITY;
+    }
+    SpectrumAverage inTurn(hft95, N);
+    inTurn.add(lead);
+    for (std::size_t i = 0; i < c.added; ++i)
+        inTurn.add(segments[i]);
+
+    SpectrumAverage run(hft95, N);
+    run.add(lead);
+    std::vector<std::vector<double>> ring(SpectrumAverage::kSegmentsInFlight);
+    std::size_t asked = 0;
+    const auto segmentAt = [&](std::size_t index) {
+        EXPECT_EQ(index, asked++);
+        std::vector<double>& buffer = ring[index % ring.size()];
+        buffer = segments[index];
+        return std::span<const double>(buffer);
+    };
+    std::size_t told = 0;
+    bool complete = false;
+    bool threw = false;
+    try {
+        complete = run.addSegments(c.count, segmentAt, [&] { return ++told < c.stopAfter; });
+    } catch (const std::exception&) {
+        threw = true;
+    }
+    EXPECT_EQ(threw, c.throws);
+    EXPECT_EQ(complete, c.complete);
+    EXPECT_EQ(told, c.added);
+    EXPECT_LE(asked, c.count);
+    EXPECT_EQ(run.count(), inTurn.count());
+    EXPECT_EQ(run.magnitudes(), inTurn.magnitudes());
+
+    // The average goes on as before.
+    run.addSegments(2, [&](std::size_t) { return std::span<const double>(lead); }, {});
+    inTurn.add(lead);
+    inTurn.add(lead);
+    EXPECT_EQ(run.magnitudes(), inTurn.magnitudes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SegmentRun,
+    testing::Values(SegmentRunCase{"None", 0, kNever, kNever, true, false, 0},
+                    SegmentRunCase{"One", 1, kNever, kNever, true, false, 1},
+                    SegmentRunCase{"Two", 2, kNever, kNever, true, false, 2},
+                    SegmentRunCase{"Many", 23, kNever, kNever, true, false, 23},
+                    SegmentRunCase{"StoppedAtOnce", 9, 1, kNever, false, false, 1},
+                    SegmentRunCase{"StoppedInTheMiddle", 23, 11, kNever, false, false, 11},
+                    SegmentRunCase{"StoppedAfterTheLast", 9, 9, kNever, false, false, 9},
+                    SegmentRunCase{"OneFaulty", 1, kNever, 0, false, true, 0},
+                    SegmentRunCase{"FaultFirst", 9, kNever, 0, false, true, 0},
+                    SegmentRunCase{"FaultInTheMiddle", 23, kNever, 13, false, true, 13},
+                    SegmentRunCase{"FaultLast", 9, kNever, 8, false, true, 8},
+                    SegmentRunCase{"StoppedBeforeAFault", 23, 5, 13, false, false, 5}),
+    testsupport::CaseName());
 
 TEST(SpectrumAverage, SegmentsOfAnOverlapFitTheSamples)
 {
@@ -209,21 +301,25 @@ INSTANTIATE_TEST_SUITE_P(Table, LoneTone,
 TEST(TonesFound, AWeakToneBesideAStrongOneShowsOnlyWhereTheSideLobesAllow)
 {
     // 60 dB apart and 3 lines apart, a quarter line off their lines, where
-    // the rectangle's leakage is near its worst.
-    const std::vector<double> samples = samplesOf("199.75:1,202.75:0.001", "gaussian:1e-7", 4096);
-    for (const char* window : {"chebyshev:80", "kaiser:9"}) {
-        const std::vector<FoundTone> found = tonesIn(window, samples);
-        ASSERT_EQ(found.size(), 2u) << window;
-        EXPECT_NEAR(found[0].line, 199.75, 1e-3) << window;
-        EXPECT_NEAR(found[0].amplitude, 1.0, 1e-3) << window;
-        // Inside the strong tone's skirt the weak one is placed to its line and
-        // read there, without the scalloping correction.
-        EXPECT_NEAR(found[1].line, 202.75, 0.5) << window;
-        EXPECT_NEAR(20 * std::log10(found[1].amplitude / 0.001), 0.0, 2.0) << window;
+    // the rectangle's leakage is near its worst. At 16384 points the
+    // window's responses are worked out on two threads.
+    for (const int N : {4096, 16384}) {
+        const std::vector<double> samples = samplesOf("199.75:1,202.75:0.001", "gaussian:1e-7", N);
+        for (const char* window : {"chebyshev:80", "kaiser:9"}) {
+            const std::vector<FoundTone> found = tonesIn(window, samples);
+            ASSERT_EQ(found.size(), 2u) << window << " N = " << N;
+            EXPECT_NEAR(found[0].line, 199.75, 1e-3) << window << " N = " << N;
+            EXPECT_NEAR(found[0].amplitude, 1.0, 1e-3) << window << " N = " << N;
+            // Inside the strong tone's skirt the weak one is placed to its
+            // line and read there, without the scalloping correction.
+            EXPECT_NEAR(found[1].line, 202.75, 0.5) << window << " N = " << N;
+            EXPECT_NEAR(20 * std::log10(found[1].amplitude / 0.001), 0.0, 2.0)
+                << window << " N = " << N;
+        }
+        const std::vector<FoundTone> rectangle = tonesIn("Rectangle", samples);
+        ASSERT_EQ(rectangle.size(), 1u) << "N = " << N;
+        EXPECT_NEAR(rectangle[0].line, 199.75, 1e-3) << "N = " << N;
     }
-    const std::vector<FoundTone> rectangle = tonesIn("Rectangle", samples);
-    ASSERT_EQ(rectangle.size(), 1u);
-    EXPECT_NEAR(rectangle[0].line, 199.75, 1e-3);
 }
 
 TEST(TonesFound, NoiseAloneGivesNoTone)

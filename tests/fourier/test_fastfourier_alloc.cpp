@@ -2,6 +2,7 @@
 // global allocator (tests/support/countingallocator) so that one chosen
 // allocation fails.
 #include "fourier/fastfourier.h"
+#include "fourier/radix2fft.h"
 #include "tests/support/countingallocator.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,45 @@ TEST(FastFourierAllocation, FailureOfAnyNewArrayLeavesSizeAndBothArraysAsTheyWer
     }
     fft.SetSpectrumSize(64);
     EXPECT_EQ(fft.SpectrumSize(), 64);
+}
+
+// Above 4096 points the setter also takes the factors of the later passes,
+// formed for the first engine of a size. Whichever allocation fails, nothing
+// changes; once all succeed, a transform stores what the transform forming
+// its factors as it goes stores.
+TEST(FastFourierAllocation, FailureWhileFormingLateFactorsLeavesTheComponentAsItWas)
+{
+    TFastFourier fft;
+    fft.setObjectName("FFT1");
+    fft.SetSpectrumSize(16);
+    fft.SetSampleReal(3, -2.0);
+    const std::vector<double> points(fft.PointData().begin(), fft.PointData().end());
+    int failures = 0;
+    for (long failing = 0;; ++failing) {
+        countingallocator::failAfter(failing);
+        std::string message;
+        try {
+            fft.SetSpectrumSize(16384);
+        } catch (const EVornFourierError& error) {
+            message = error.what();
+        }
+        countingallocator::failAfter(-1);
+        if (message.empty())
+            break;
+        ++failures;
+        EXPECT_EQ(message, kHeapMessage) << "allocation " << failing;
+        EXPECT_EQ(fft.SpectrumSize(), 16);
+        EXPECT_EQ(std::vector<double>(fft.PointData().begin(), fft.PointData().end()), points);
+    }
+    // Three arrays, then at least the factors themselves.
+    EXPECT_GE(failures, 4);
+    ASSERT_EQ(fft.SpectrumSize(), 16384);
+    for (int i = 1; i <= 16384; i += 7)
+        fft.SetSampleReal(i, 1.0 / i);
+    std::vector<double> asTheyGo(fft.PointData().begin(), fft.PointData().end());
+    fft.ComplexFFT(+1);
+    fourier::radix2Transform(asTheyGo, +1);
+    EXPECT_EQ(std::vector<double>(fft.PointData().begin(), fft.PointData().end()), asTheyGo);
 }
 
 TEST(FastFourierAllocation, ConstructorTurnsArrayFailuresIntoItsMemoryMessage)
