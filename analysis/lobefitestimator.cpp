@@ -11,6 +11,7 @@ constexpr int kEntriesPerLine = 128;
 constexpr int kMaxSteps = 50;
 constexpr double kStepTolerance = 1e-11;
 constexpr double kMaxStep = 0.25;
+constexpr double kMinFreeMotion = 1e-6;
 // A window whose spectrum has no more lines than these either side of DC is
 // a short cosine sum (the flat tops have at most five).
 constexpr int kMaxWindowLines = 8;
@@ -252,17 +253,28 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         if (!(det > 0))
             return {Unmeasurable::zeroLine, 0, 0};
         a = Complex((g22 * r1 - g12 * r2) / det, (g11 * r2 - g12 * r1) / det);
-        // The model moves with f by -a dW/dd; one Gauss-Newton step along it.
-        double numerator = 0, denominator = 0;
+        // The model moves with f by -a dW/dd. The amplitude follows f, so the
+        // step divides by the part of that motion the amplitude cannot take
+        // up (variable projection, Kaufman's Jacobian): its orthogonal
+        // complement to b1 and b2. Holding the amplitude instead gives the
+        // same fixed point but converges only linearly, at a rate set by the
+        // lobe's shape; this way a fit takes a few steps.
+        double numerator = 0, motion = 0, p1 = 0, p2 = 0;
         for (std::size_t u = 0; u < x.size(); ++u) {
             const Complex d = {-(a.real() * slope[u].real() - a.imag() * slope[u].imag()),
                                -(a.real() * slope[u].imag() + a.imag() * slope[u].real())};
             const Complex residual = x[u] - a.real() * b1[u] - a.imag() * b2[u];
             numerator += d.real() * residual.real() + d.imag() * residual.imag();
-            denominator += std::norm(d);
+            motion += std::norm(d);
+            p1 += d.real() * b1[u].real() + d.imag() * b1[u].imag();
+            p2 += d.real() * b2[u].real() + d.imag() * b2[u].imag();
         }
-        if (!(denominator > 0))
+        const double taken = (g22 * p1 * p1 - 2 * g12 * p1 * p2 + g11 * p2 * p2) / det;
+        if (!(motion > 0))
             return {Unmeasurable::zeroLine, 0, 0};
+        // Rounding can leave almost nothing of the motion; never divide by less
+        // than a sliver of it.
+        const double denominator = std::max(motion - taken, kMinFreeMotion * motion);
         const double move = std::clamp(numerator / denominator, -kMaxStep, kMaxStep);
         f = std::clamp(f + move, low, high);
         if (std::abs(move) < kStepTolerance)

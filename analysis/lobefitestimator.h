@@ -14,9 +14,10 @@
 // zero) is fitted by plain least squares.
 //
 // Method: for a given f the amplitude is linear (two real unknowns); f is
-// found by Gauss-Newton on the variable-projection residual, started at the
-// ratio estimate and kept within one line of the peak, until its step is
-// below 1e-11 line. W and dW/df near the lobe come from a table of the
+// found by Gauss-Newton on the variable-projection residual (Kaufman's
+// Jacobian: the kernel's motion less what the amplitude takes up), started
+// at the ratio estimate and kept within one line of the peak, until its step
+// is below 1e-11 line: a handful of steps. W and dW/df near the lobe come from a table of the
 // kernel and its derivative (1/128 line apart, cubic Hermite between), made
 // once per window and kept whitened at the fit's lines; the mirror's few
 // values are summed directly, once per estimate at the start frequency (they change by far less
