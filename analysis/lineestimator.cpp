@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -100,6 +101,106 @@ laneSums(std::span<const double> y, double f)
     return {std::complex<double>(total(a0r), total(a0i)),
             std::complex<double>(total(a1r), total(a1i)),
             std::complex<double>(total(a2r), total(a2i))};
+}
+
+// Eight doubles as one value, so that the folded run's lanes are written as
+// what they are: GCC left to vectorise them itself transposes eight blocks
+// at a time. Each operation is the same IEEE operation per lane.
+using Lanes8 = double __attribute__((vector_size(8 * sizeof(double))));
+constexpr std::size_t kRunLanes = 8;
+constexpr std::size_t kRunBlock = 128;
+static_assert(kRunBlock % kRunLanes == 0, "blocks hold whole lanes");
+
+// The pairs' phases at line d0, u(n) = e^(-2 pi i d0 (n - c) / N), n < N/2,
+// on eight interleaved lanes from an exact phase per block, as laneSums
+// turns them.
+[[gnu::always_inline]] inline void pairPhases(double d0, std::size_t size, double* __restrict re,
+                                              double* __restrict im)
+{
+    const std::size_t pairs = size / 2;
+    const double c = -std::numbers::pi / double(size);
+    // (n - c) doubled is the odd integer 2n - N + 1.
+    const auto doubled = [size](std::size_t n) { return 2 * double(n) - double(size) + 1; };
+    const double stepRe = std::cos(2 * c * d0);
+    const double stepIm = std::sin(2 * c * d0);
+    Lanes8 offRe = {}, offIm = {};
+    offRe[0] = 1;
+    for (std::size_t j = 1; j < kRunLanes; ++j) {
+        offRe[j] = offRe[j - 1] * stepRe - offIm[j - 1] * stepIm;
+        offIm[j] = offRe[j - 1] * stepIm + offIm[j - 1] * stepRe;
+    }
+    const double strideAngle = std::fmod(d0 * 2 * kRunLanes, 2 * double(size)) * c;
+    const double strideRe = std::cos(strideAngle);
+    const double strideIm = std::sin(strideAngle);
+    for (std::size_t start = 0; start < pairs; start += kRunBlock) {
+        const double phase = std::fmod(d0 * doubled(start), 2 * double(size)) * c;
+        const double baseRe = std::cos(phase);
+        const double baseIm = std::sin(phase);
+        Lanes8 zr = baseRe * offRe - baseIm * offIm;
+        Lanes8 zi = baseRe * offIm + baseIm * offRe;
+        const std::size_t end = std::min(pairs, start + kRunBlock);
+        std::size_t n = start;
+        for (; n + kRunLanes <= end; n += kRunLanes) {
+            std::memcpy(re + n, &zr, sizeof zr);
+            std::memcpy(im + n, &zi, sizeof zi);
+            const Lanes8 next = zr * strideRe - zi * strideIm;
+            zi = zr * strideIm + zi * strideRe;
+            zr = next;
+        }
+        for (std::size_t j = 0; n + j < end; ++j) {
+            re[n + j] = zr[j];
+            im[n + j] = zi[j];
+        }
+    }
+}
+
+// sum even(n) Re u(n) + i odd(n) Im u(n) over the pairs, on eight
+// interleaved lanes added pairwise; with Turn each u(n) is then turned on to
+// the next line.
+template <bool Turn>
+[[gnu::always_inline]] inline std::complex<double>
+foldedSum(const lineestimator::FoldedKernel& folded, double* __restrict re, double* __restrict im)
+{
+    const std::size_t pairs = folded.even.size();
+    const double* even = folded.even.data();
+    const double* odd = folded.odd.data();
+    const double* turnRe = folded.turnRe.data();
+    const double* turnIm = folded.turnIm.data();
+    Lanes8 sr = {}, si = {};
+    const std::size_t whole = pairs - pairs % kRunLanes;
+    for (std::size_t n = 0; n < whole; n += kRunLanes) {
+        Lanes8 r, m, e, o;
+        std::memcpy(&r, re + n, sizeof r);
+        std::memcpy(&m, im + n, sizeof m);
+        std::memcpy(&e, even + n, sizeof e);
+        std::memcpy(&o, odd + n, sizeof o);
+        sr += e * r;
+        si += o * m;
+        if constexpr (Turn) {
+            Lanes8 tr, ti;
+            std::memcpy(&tr, turnRe + n, sizeof tr);
+            std::memcpy(&ti, turnIm + n, sizeof ti);
+            const Lanes8 nr = r * tr - m * ti;
+            const Lanes8 ni = r * ti + m * tr;
+            std::memcpy(re + n, &nr, sizeof nr);
+            std::memcpy(im + n, &ni, sizeof ni);
+        }
+    }
+    for (std::size_t n = whole; n < pairs; ++n) {
+        const double r = re[n], m = im[n];
+        sr[n - whole] += even[n] * r;
+        si[n - whole] += odd[n] * m;
+        if constexpr (Turn) {
+            re[n] = r * turnRe[n] - m * turnIm[n];
+            im[n] = r * turnIm[n] + m * turnRe[n];
+        }
+    }
+    for (std::size_t width = kRunLanes / 2; width > 0; width /= 2)
+        for (std::size_t j = 0; j < width; ++j) {
+            sr[j] += sr[j + width];
+            si[j] += si[j + width];
+        }
+    return {sr[0] + folded.middle, si[0]};
 }
 
 // One engine per thread for the inverse transform of weightedSamples(), so
@@ -214,6 +315,58 @@ dispatchedSums(std::span<const double> y, double f, int order)
 std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order)
 {
     return dispatchedSums(y, f, order);
+}
+
+[[gnu::target_clones("avx512f", "avx2", "default")]] static void
+dispatchedRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out)
+{
+    thread_local std::vector<double> re, im;
+    re.resize(folded.even.size());
+    im.resize(folded.even.size());
+    pairPhases(d0, folded.size, re.data(), im.data());
+    for (std::size_t r = 0; r + 1 < out.size(); ++r)
+        out[r] = foldedSum<true>(folded, re.data(), im.data());
+    if (!out.empty())
+        out.back() = foldedSum<false>(folded, re.data(), im.data());
+}
+
+FoldedKernel foldKernel(std::span<const double> weights)
+{
+    const std::size_t n = weights.size();
+    FoldedKernel folded;
+    folded.size = n;
+    const std::size_t pairs = n / 2;
+    folded.even.resize(pairs);
+    folded.odd.resize(pairs);
+    folded.turnRe.resize(pairs);
+    folded.turnIm.resize(pairs);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        folded.even[i] = weights[i] + weights[n - 1 - i];
+        folded.odd[i] = weights[i] - weights[n - 1 - i];
+        const long double angle = -std::numbers::pi_v<long double> *
+                                  (2 * (long double)(i) - (long double)(n) + 1) / (long double)(n);
+        folded.turnRe[i] = double(std::cos(angle));
+        folded.turnIm[i] = double(std::sin(angle));
+    }
+    if (n % 2 == 1)
+        folded.middle = weights[pairs];
+    return folded;
+}
+
+void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out)
+{
+    if (folded.size == 0) {
+        std::fill(out.begin(), out.end(), std::complex<double>());
+        return;
+    }
+    dispatchedRun(folded, d0, out);
+    // W(d) = e^(-2 pi i d c / N) times the folded sum.
+    const double n = double(folded.size);
+    for (std::size_t r = 0; r < out.size(); ++r) {
+        const double d = d0 + double(r);
+        const double angle = -std::numbers::pi * std::fmod(d * (n - 1), 2 * n) / n;
+        out[r] *= std::polar(1.0, angle);
+    }
 }
 
 std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> w, double d)

@@ -113,6 +113,29 @@ std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f
 std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> weights,
                                                              double d);
 
+// A window's weights folded about their centre c = (N - 1) / 2 for
+// kernelRun: per pair (n, N-1-n), n < N/2, the sum and the difference of
+// their weights and e^(-2 pi i (n - c) / N), the turn of the pair's phase from
+// one line to the next; the middle weight of an odd N. Worked out once per
+// window.
+struct FoldedKernel
+{
+    std::vector<double> even;
+    std::vector<double> odd;
+    std::vector<double> turnRe;
+    std::vector<double> turnIm;
+    double middle = 0;
+    std::size_t size = 0;
+};
+FoldedKernel foldKernel(std::span<const double> weights);
+
+// The kernel at a run of lines a whole line apart, out[r] = W(d0 + r), in
+// one pass over the N/2 pairs per line and no trigonometry per sample:
+// O(N) per line like kernel(), at about a fifth of its cost. Exact to a few
+// tens of roundings relative to sum |w|, whatever the window (the fold needs
+// no symmetry).
+void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out);
+
 // The peak line for nearLine (peakLine), or why there is none: no peak, or
 // a lobe of halfWidth lines either side of it that reaches DC or Nyquist.
 std::optional<int> lobePeak(const TFastFourier& fft, double nearLine, int halfWidth,

@@ -75,8 +75,10 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
         if (std::abs(farKernel(probe) - direct) > 1e-13 * std::abs(lines[kMaxWindowLines]))
             m_lines.clear();
     }
-    if (m_lines.empty())
+    if (m_lines.empty()) {
         m_farTerms.clear();
+        m_folded = lineestimator::foldKernel(m_weights);
+    }
     const int entries = int(2 * m_reach * kEntriesPerLine) + 1;
     m_table.resize(std::size_t(entries));
     for (int j = 0; j < entries; ++j) {
@@ -154,7 +156,7 @@ Complex LobeFitEstimator::farKernel(double d) const
     const double nearest = std::round(d);
     // At a whole line the sum is 0/0 where d - m is a multiple of N: summed
     // directly there.
-    if (m_lines.empty() || d == nearest)
+    if (d == nearest)
         return lineestimator::dtftSums(m_weights, d, 1)[0];
     const double n = double(m_weights.size());
     const double pi = std::numbers::pi;
@@ -166,6 +168,16 @@ Complex LobeFitEstimator::farKernel(double d) const
     for (const FarTerm& term : m_farTerms)
         sum += term.line / (sinAngle * term.cosine - cosAngle * term.sine);
     return sum * std::polar(sine / n, -pi * d * (n - 1) / n);
+}
+
+void LobeFitEstimator::mirrorKernel(double d0, std::vector<Complex>& out) const
+{
+    if (m_lines.empty()) {
+        lineestimator::kernelRun(m_folded, d0, out);
+        return;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = farKernel(d0 + double(i));
 }
 
 void LobeFitEstimator::whiten(std::vector<Complex>& v) const
@@ -229,10 +241,9 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
 
     std::vector<Complex> x(static_cast<std::size_t>(m));
     std::vector<Complex> mirror(x.size());
-    for (int i = 0; i < m; ++i) {
+    for (int i = 0; i < m; ++i)
         x[std::size_t(i)] = spectrum.line(first + i);
-        mirror[std::size_t(i)] = farKernel(first + i + f);
-    }
+    mirrorKernel(first + f, mirror);
     whiten(x);
     // Whitening is linear and the mirror is held at the start frequency, so
     // the mirror is whitened once and each step whitens only the lobe's kernel.

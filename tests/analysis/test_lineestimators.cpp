@@ -276,6 +276,44 @@ TEST(EstimatorSums, DtftSumsAgreeWithExtendedPrecision)
     }
 }
 
+// A run of kernel values a whole line apart, folded about the window's
+// centre, agrees with the kernel summed directly in extended precision, on
+// an asymmetric and a symmetric window, an even and an odd length, at runs
+// on and off the grid and up to Nyquist.
+TEST(EstimatorSums, KernelRunAgreesWithExtendedPrecision)
+{
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    for (const std::size_t n : {std::size_t(kLoneToneSize), std::size_t(61)}) {
+        std::vector<double> asymmetric(n), symmetric(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            asymmetric[i] = uniform(random);
+            symmetric[i] = 1 - std::abs(2 * double(i) / double(n - 1) - 1);
+        }
+        for (const std::vector<double>* w : {&asymmetric, &symmetric}) {
+            const lineestimator::FoldedKernel folded = lineestimator::foldKernel(*w);
+            long double sumOfWeights = 0;
+            for (const double v : *w)
+                sumOfWeights += std::abs(v);
+            for (const double d0 : {0.0, 0.37, 100.3, double(n) / 2 - 9.61}) {
+                std::vector<std::complex<double>> run(9);
+                lineestimator::kernelRun(folded, d0, run);
+                for (std::size_t r = 0; r < run.size(); ++r) {
+                    std::complex<long double> exact = 0;
+                    for (std::size_t i = 0; i < n; ++i)
+                        exact += (long double)((*w)[i]) *
+                                 std::polar(1.0L, -2 * std::numbers::pi_v<long double> *
+                                                      (d0 + double(r)) * i / n);
+                    EXPECT_LT(std::abs(std::complex<long double>(run[r]) - exact),
+                              2e-14L * sumOfWeights)
+                        << "n " << n << " d " << d0 + double(r)
+                        << (w == &symmetric ? " symmetric" : " asymmetric");
+                }
+            }
+        }
+    }
+}
+
 // Handing the estimators the weighted samples instead of having them
 // recovered from the lines changes their answers only to rounding.
 TEST(EstimatorInNoise, HandedSamplesGiveTheRecoveredSamplesAnswers)
