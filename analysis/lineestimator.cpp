@@ -20,8 +20,10 @@ namespace {
 // Sums over the samples of y(n) n^k e^(i c f n), k < Order, c = -2 pi / N,
 // on eight interleaved lanes, each with its own rotation and accumulators, so
 // the loop has no chain longer than a lane's and vectorises. Each block's
-// rotation starts from an exact phase, so the recurrence's rounding never
-// builds up over more than a few steps of a lane.
+// rotation starts from the last block's turned by one exact turn, so the
+// lanes' rounding never builds up over more than a block and the blocks' over
+// no more than N / 128 turns (a few parts in 1e15), with three
+// trigonometric calls a pass: a pair per block cost as much as the block.
 template <int Order>
 [[gnu::always_inline]] inline std::array<std::complex<double>, 3>
 laneSums(std::span<const double> y, double f)
@@ -42,12 +44,18 @@ laneSums(std::span<const double> y, double f)
     const double strideAngle = std::fmod(f * kLanes, double(n)) * c;
     const double strideRe = std::cos(strideAngle);
     const double strideIm = std::sin(strideAngle);
+    const double blockAngle = std::fmod(f * double(kBlock), double(n)) * c;
+    const double blockRe = std::cos(blockAngle);
+    const double blockIm = std::sin(blockAngle);
     double a0r[kLanes] = {}, a0i[kLanes] = {}, a1r[kLanes] = {}, a1i[kLanes] = {}, a2r[kLanes] = {},
            a2i[kLanes] = {};
+    double baseRe = 1, baseIm = 0;
     for (std::size_t start = 0; start < n; start += kBlock) {
-        const double phase = std::fmod(f * double(start), double(n)) * c;
-        const double baseRe = std::cos(phase);
-        const double baseIm = std::sin(phase);
+        if (start > 0) {
+            const double nextRe = baseRe * blockRe - baseIm * blockIm;
+            baseIm = baseRe * blockIm + baseIm * blockRe;
+            baseRe = nextRe;
+        }
         double zr[kLanes], zi[kLanes], t[kLanes];
         for (int j = 0; j < kLanes; ++j) {
             zr[j] = baseRe * offRe[j] - baseIm * offIm[j];
