@@ -162,19 +162,28 @@ static_assert(kRunBlock % kRunLanes == 0, "blocks hold whole lanes");
     }
 }
 
-// sum even(n) Re u(n) + i odd(n) Im u(n) over the pairs, on eight
-// interleaved lanes added pairwise; with Turn each u(n) is then turned on to
-// the next line.
-template <bool Turn>
-[[gnu::always_inline]] inline std::complex<double>
-foldedSum(const lineestimator::FoldedKernel& folded, double* __restrict re, double* __restrict im)
+struct RunSums
+{
+    std::complex<double> value;
+    std::complex<double> moment;
+};
+
+// sum even(n) Re u(n) + i odd(n) Im u(n) over the pairs and, with Slope,
+// sum (n - c) (odd(n) Re u(n) + i even(n) Im u(n)), on eight interleaved
+// lanes added pairwise; with Turn each u(n) is then turned on to the next
+// line.
+template <bool Turn, bool Slope>
+[[gnu::always_inline]] inline RunSums foldedSum(const lineestimator::FoldedKernel& folded,
+                                                double* __restrict re, double* __restrict im)
 {
     const std::size_t pairs = folded.even.size();
     const double* even = folded.even.data();
     const double* odd = folded.odd.data();
+    const double* evenMoment = folded.evenMoment.data();
+    const double* oddMoment = folded.oddMoment.data();
     const double* turnRe = folded.turnRe.data();
     const double* turnIm = folded.turnIm.data();
-    Lanes8 sr = {}, si = {};
+    Lanes8 sr = {}, si = {}, mr = {}, mi = {};
     const std::size_t whole = pairs - pairs % kRunLanes;
     for (std::size_t n = 0; n < whole; n += kRunLanes) {
         Lanes8 r, m, e, o;
@@ -184,6 +193,13 @@ foldedSum(const lineestimator::FoldedKernel& folded, double* __restrict re, doub
         std::memcpy(&o, odd + n, sizeof o);
         sr += e * r;
         si += o * m;
+        if constexpr (Slope) {
+            Lanes8 em, om;
+            std::memcpy(&em, evenMoment + n, sizeof em);
+            std::memcpy(&om, oddMoment + n, sizeof om);
+            mr += om * r;
+            mi += em * m;
+        }
         if constexpr (Turn) {
             Lanes8 tr, ti;
             std::memcpy(&tr, turnRe + n, sizeof tr);
@@ -198,6 +214,10 @@ foldedSum(const lineestimator::FoldedKernel& folded, double* __restrict re, doub
         const double r = re[n], m = im[n];
         sr[n - whole] += even[n] * r;
         si[n - whole] += odd[n] * m;
+        if constexpr (Slope) {
+            mr[n - whole] += oddMoment[n] * r;
+            mi[n - whole] += evenMoment[n] * m;
+        }
         if constexpr (Turn) {
             re[n] = r * turnRe[n] - m * turnIm[n];
             im[n] = r * turnIm[n] + m * turnRe[n];
@@ -207,8 +227,10 @@ foldedSum(const lineestimator::FoldedKernel& folded, double* __restrict re, doub
         for (std::size_t j = 0; j < width; ++j) {
             sr[j] += sr[j + width];
             si[j] += si[j + width];
+            mr[j] += mr[j + width];
+            mi[j] += mi[j + width];
         }
-    return {sr[0] + folded.middle, si[0]};
+    return {{sr[0] + folded.middle, si[0]}, {mr[0], mi[0]}};
 }
 
 // One engine per thread for the inverse transform of weightedSamples(), so
@@ -325,17 +347,29 @@ std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f
     return dispatchedSums(y, f, order);
 }
 
+// The folded sums of a run (values in out, moments in moments where not
+// empty).
 [[gnu::target_clones("avx512f", "avx2", "default")]] static void
-dispatchedRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out)
+dispatchedRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out,
+              std::span<std::complex<double>> moments)
 {
     thread_local std::vector<double> re, im;
     re.resize(folded.even.size());
     im.resize(folded.even.size());
     pairPhases(d0, folded.size, re.data(), im.data());
-    for (std::size_t r = 0; r + 1 < out.size(); ++r)
-        out[r] = foldedSum<true>(folded, re.data(), im.data());
-    if (!out.empty())
-        out.back() = foldedSum<false>(folded, re.data(), im.data());
+    for (std::size_t r = 0; r < out.size(); ++r) {
+        const bool last = r + 1 == out.size();
+        RunSums sums;
+        if (moments.empty())
+            sums = last ? foldedSum<false, false>(folded, re.data(), im.data())
+                        : foldedSum<true, false>(folded, re.data(), im.data());
+        else
+            sums = last ? foldedSum<false, true>(folded, re.data(), im.data())
+                        : foldedSum<true, true>(folded, re.data(), im.data());
+        out[r] = sums.value;
+        if (!moments.empty())
+            moments[r] = sums.moment;
+    }
 }
 
 FoldedKernel foldKernel(std::span<const double> weights)
@@ -344,36 +378,47 @@ FoldedKernel foldKernel(std::span<const double> weights)
     FoldedKernel folded;
     folded.size = n;
     const std::size_t pairs = n / 2;
-    folded.even.resize(pairs);
-    folded.odd.resize(pairs);
-    folded.turnRe.resize(pairs);
-    folded.turnIm.resize(pairs);
+    for (std::vector<double>* part : {&folded.even, &folded.odd, &folded.evenMoment,
+                                      &folded.oddMoment, &folded.turnRe, &folded.turnIm})
+        part->resize(pairs);
     for (std::size_t i = 0; i < pairs; ++i) {
+        const double x = double(i) - (double(n) - 1) / 2;
         folded.even[i] = weights[i] + weights[n - 1 - i];
         folded.odd[i] = weights[i] - weights[n - 1 - i];
-        const long double angle = -std::numbers::pi_v<long double> *
-                                  (2 * (long double)(i) - (long double)(n) + 1) / (long double)(n);
-        folded.turnRe[i] = double(std::cos(angle));
-        folded.turnIm[i] = double(std::sin(angle));
+        folded.evenMoment[i] = x * folded.even[i];
+        folded.oddMoment[i] = x * folded.odd[i];
+        const double angle = -std::numbers::pi * (2 * x) / double(n);
+        folded.turnRe[i] = std::cos(angle);
+        folded.turnIm[i] = std::sin(angle);
     }
     if (n % 2 == 1)
         folded.middle = weights[pairs];
     return folded;
 }
 
-void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out)
+void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out,
+               std::span<std::complex<double>> slopes)
 {
+    if (!slopes.empty() && slopes.size() != out.size())
+        throw std::invalid_argument("a run's slopes need one value per line");
     if (folded.size == 0) {
         std::fill(out.begin(), out.end(), std::complex<double>());
+        std::fill(slopes.begin(), slopes.end(), std::complex<double>());
         return;
     }
-    dispatchedRun(folded, d0, out);
-    // W(d) = e^(-2 pi i d c / N) times the folded sum.
+    dispatchedRun(folded, d0, out, slopes);
+    // W(d) = e^(-2 pi i d c / N) S(d), S the folded sum, so
+    // W'(d) = e^(-2 pi i d c / N) (-2 pi i / N) (M(d) + c S(d)), M the moment.
     const double n = double(folded.size);
+    const double centre = (n - 1) / 2;
+    const std::complex<double> scale(0, -2 * std::numbers::pi / n);
     for (std::size_t r = 0; r < out.size(); ++r) {
         const double d = d0 + double(r);
-        const double angle = -std::numbers::pi * std::fmod(d * (n - 1), 2 * n) / n;
-        out[r] *= std::polar(1.0, angle);
+        const std::complex<double> phase =
+            std::polar(1.0, -std::numbers::pi * std::fmod(d * (n - 1), 2 * n) / n);
+        if (!slopes.empty())
+            slopes[r] = phase * scale * (slopes[r] + centre * out[r]);
+        out[r] *= phase;
     }
 }
 

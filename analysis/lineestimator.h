@@ -115,13 +115,15 @@ std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const dou
 
 // A window's weights folded about their centre c = (N - 1) / 2 for
 // kernelRun: per pair (n, N-1-n), n < N/2, the sum and the difference of
-// their weights and e^(-2 pi i (n - c) / N), the turn of the pair's phase from
-// one line to the next; the middle weight of an odd N. Worked out once per
-// window.
+// their weights, the same times n - c (for the slope), and
+// e^(-2 pi i (n - c) / N), the turn of the pair's phase from one line to the
+// next; the middle weight of an odd N. Worked out once per window.
 struct FoldedKernel
 {
     std::vector<double> even;
     std::vector<double> odd;
+    std::vector<double> evenMoment;
+    std::vector<double> oddMoment;
     std::vector<double> turnRe;
     std::vector<double> turnIm;
     double middle = 0;
@@ -129,12 +131,14 @@ struct FoldedKernel
 };
 FoldedKernel foldKernel(std::span<const double> weights);
 
-// The kernel at a run of lines a whole line apart, out[r] = W(d0 + r), in
-// one pass over the N/2 pairs per line and no trigonometry per sample:
+// The kernel at a run of lines a whole line apart, out[r] = W(d0 + r), and
+// where slopes is not empty (it has out's size) its derivative dW/dd there,
+// in one pass over the N/2 pairs per line and no trigonometry per sample:
 // O(N) per line like kernel(), at about a fifth of its cost. Exact to a few
-// tens of roundings relative to sum |w|, whatever the window (the fold needs
-// no symmetry).
-void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out);
+// tens of roundings relative to sum |w| (sum |w| N for the slope), whatever
+// the window (the fold needs no symmetry).
+void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out,
+               std::span<std::complex<double>> slopes = {});
 
 // The peak line for nearLine (peakLine), or why there is none: no peak, or
 // a lobe of halfWidth lines either side of it that reaches DC or Nyquist.

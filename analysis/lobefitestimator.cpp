@@ -64,28 +64,23 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
 {
     m_halfWidth = window.lobeHalfWidth;
     m_reach = m_halfWidth + 1;
-    std::vector<Complex> lines;
-    for (int m = -kMaxWindowLines; m <= kMaxWindowLines; ++m)
-        lines.push_back(lineestimator::kernel(m_weights, m).first);
+    // Every kernel value below comes in runs a whole line apart: a pass per
+    // line over the folded weights, no trigonometry per sample.
+    m_folded = lineestimator::foldKernel(m_weights);
+    std::vector<Complex> lines(2 * kMaxWindowLines + 1);
+    lineestimator::kernelRun(m_folded, -kMaxWindowLines, lines);
     m_lines = lines;
     makeFarTerms();
     // Kept only if the lines give the kernel where it is smallest, far out.
     for (const double probe : {m_weights.size() / 4 + 0.37, m_weights.size() / 3 + 0.81}) {
-        const Complex direct = lineestimator::kernel(m_weights, probe).first;
+        Complex direct;
+        lineestimator::kernelRun(m_folded, probe, {&direct, 1});
         if (std::abs(farKernel(probe) - direct) > 1e-13 * std::abs(lines[kMaxWindowLines]))
             m_lines.clear();
     }
-    if (m_lines.empty()) {
+    if (m_lines.empty())
         m_farTerms.clear();
-        m_folded = lineestimator::foldKernel(m_weights);
-    }
-    const int entries = int(2 * m_reach * kEntriesPerLine) + 1;
-    m_table.resize(std::size_t(entries));
-    for (int j = 0; j < entries; ++j) {
-        const auto [value, slope] =
-            lineestimator::kernel(m_weights, -m_reach + double(j) / kEntriesPerLine);
-        m_table[std::size_t(j)] = {value, slope};
-    }
+    makeTable();
     if (weighting == Weighting::plain) {
         makeLobeNodes();
         return;
@@ -94,11 +89,13 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
     std::vector<double> squares(m_weights.size());
     for (std::size_t i = 0; i < squares.size(); ++i)
         squares[i] = m_weights[i] * m_weights[i];
+    // The covariance of lines i and j is V(i - j): one run of the 2m - 1 lags.
+    std::vector<Complex> lags(std::size_t(2 * m - 1));
+    lineestimator::kernelRun(lineestimator::foldKernel(squares), 1 - m, lags);
     std::vector<Complex> covariance(std::size_t(m * m));
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j)
-            covariance[std::size_t(i * m + j)] =
-                lineestimator::kernel(squares, double(i - j)).first;
+            covariance[std::size_t(i * m + j)] = lags[std::size_t(i - j + m - 1)];
     // A window almost all zero (a Kaiser or Gaussian at the end of its range)
     // leaves the lines' covariance singular to rounding: such a window is fitted
     // by plain least squares.
@@ -108,6 +105,24 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
         m_whitening.clear();
     }
     makeLobeNodes();
+}
+
+void LobeFitEstimator::makeTable()
+{
+    // Entries a whole line apart make one run: kEntriesPerLine runs.
+    const auto entries = std::size_t(2 * m_reach * kEntriesPerLine) + 1;
+    m_table.resize(entries);
+    const auto lines = std::size_t(2 * m_reach) + 1;
+    std::vector<Complex> values(lines), slopes(lines);
+    for (int first = 0; first < kEntriesPerLine; ++first) {
+        lineestimator::kernelRun(m_folded, -m_reach + double(first) / kEntriesPerLine, values,
+                                 slopes);
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::size_t j = std::size_t(first) + i * kEntriesPerLine;
+            if (j < entries)
+                m_table[j] = {values[i], slopes[i]};
+        }
+    }
 }
 
 void LobeFitEstimator::makeLobeNodes()

@@ -69,6 +69,8 @@ private:
     // The mirror's kernel at the fit's lines, out[i] = W(d0 + i).
     void mirrorKernel(double d0, std::vector<std::complex<double>>& out) const;
     void whiten(std::vector<std::complex<double>>& v) const;
+    // m_table from the folded weights.
+    void makeTable();
     void makeLobeNodes();
     // The whitened kernel and its slope at the fit's lines, the first d
     // lines from f.
@@ -93,7 +95,8 @@ private:
         double sine;
     };
     std::vector<FarTerm> m_farTerms;
-    // The weights folded for lineestimator::kernelRun, where m_lines is empty.
+    // The weights folded for lineestimator::kernelRun: the table, and the
+    // mirror where m_lines is empty.
     lineestimator::FoldedKernel m_folded;
     // The inverse of the Cholesky factor of the lines' covariance, lower
     // triangular, row-major, (2h+1)^2; empty for plain least squares.

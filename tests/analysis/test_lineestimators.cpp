@@ -276,10 +276,10 @@ TEST(EstimatorSums, DtftSumsAgreeWithExtendedPrecision)
     }
 }
 
-// A run of kernel values a whole line apart, folded about the window's
-// centre, agrees with the kernel summed directly in extended precision, on
-// an asymmetric and a symmetric window, an even and an odd length, at runs
-// on and off the grid and up to Nyquist.
+// A run of kernel values a whole line apart, and their slopes, folded about
+// the window's centre, agree with the kernel and its derivative summed
+// directly in extended precision, on an asymmetric and a symmetric window,
+// an even and an odd length, at runs on and off the grid and up to Nyquist.
 TEST(EstimatorSums, KernelRunAgreesWithExtendedPrecision)
 {
     std::mt19937_64 random(13);
@@ -296,22 +296,35 @@ TEST(EstimatorSums, KernelRunAgreesWithExtendedPrecision)
             for (const double v : *w)
                 sumOfWeights += std::abs(v);
             for (const double d0 : {0.0, 0.37, 100.3, double(n) / 2 - 9.61}) {
-                std::vector<std::complex<double>> run(9);
-                lineestimator::kernelRun(folded, d0, run);
+                std::vector<std::complex<double>> run(9), slopes(9), alone(9);
+                lineestimator::kernelRun(folded, d0, run, slopes);
+                lineestimator::kernelRun(folded, d0, alone);
                 for (std::size_t r = 0; r < run.size(); ++r) {
-                    std::complex<long double> exact = 0;
-                    for (std::size_t i = 0; i < n; ++i)
-                        exact += (long double)((*w)[i]) *
-                                 std::polar(1.0L, -2 * std::numbers::pi_v<long double> *
-                                                      (d0 + double(r)) * i / n);
+                    const long double c = -2 * std::numbers::pi_v<long double> / n;
+                    std::complex<long double> exact = 0, slope = 0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const std::complex<long double> term =
+                            (long double)((*w)[i]) * std::polar(1.0L, c * (d0 + double(r)) * i);
+                        exact += term;
+                        slope += std::complex<long double>(0, c * i) * term;
+                    }
+                    const std::string where = "n " + std::to_string(n) + " d " +
+                                              std::to_string(d0 + double(r)) +
+                                              (w == &symmetric ? " symmetric" : " asymmetric");
                     EXPECT_LT(std::abs(std::complex<long double>(run[r]) - exact),
                               2e-14L * sumOfWeights)
-                        << "n " << n << " d " << d0 + double(r)
-                        << (w == &symmetric ? " symmetric" : " asymmetric");
+                        << where;
+                    EXPECT_LT(std::abs(std::complex<long double>(slopes[r]) - slope),
+                              1e-13L * sumOfWeights)
+                        << where;
+                    EXPECT_EQ(alone[r], run[r]) << where;
                 }
             }
         }
     }
+    const lineestimator::FoldedKernel folded = lineestimator::foldKernel(std::vector<double>(8, 1));
+    std::vector<std::complex<double>> run(3), slopes(2);
+    EXPECT_THROW(lineestimator::kernelRun(folded, 0.5, run, slopes), std::invalid_argument);
 }
 
 // Handing the estimators the weighted samples instead of having them
