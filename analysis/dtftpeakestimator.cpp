@@ -52,8 +52,7 @@ DtftPeakEstimator::DtftPeakEstimator(const EstimatorWindow& window)
 LineEstimate DtftPeakEstimator::estimate(const SpectrumLines& spectrum, double nearLine) const
 {
     Unmeasurable why = Unmeasurable::none;
-    const std::optional<int> peak =
-        lineestimator::lobePeak(spectrum.fft(), nearLine, m_halfWidth, why);
+    const std::optional<int> peak = lineestimator::lobePeak(spectrum, nearLine, m_halfWidth, why);
     if (!peak)
         return {why, 0, 0};
     if (!(m_weightSum > 0))

@@ -317,6 +317,23 @@ ToneEstimator::Estimate SpectrumLines::toneEstimate(const ToneEstimator& tone,
     return m_lastEstimate;
 }
 
+std::optional<int> SpectrumLines::peakLine(double nearLine) const
+{
+    if (!m_peakKept ||
+        std::bit_cast<std::uint64_t>(m_peakNear) != std::bit_cast<std::uint64_t>(nearLine)) {
+        m_peak = lineestimator::peakLine(m_fft, nearLine);
+        m_peakMagnitude = m_peak ? m_fft.MagnitudeAt(*m_peak) : 0;
+        m_peakKept = true;
+        m_peakNear = nearLine;
+    }
+    return m_peak;
+}
+
+double SpectrumLines::magnitude(int k) const
+{
+    return m_peakKept && m_peak == k ? m_peakMagnitude : m_fft.MagnitudeAt(k);
+}
+
 namespace lineestimator {
 
 EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordinal,
@@ -430,14 +447,14 @@ std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const dou
     return {sums[0], {-c * sums[1].imag(), c * sums[1].real()}};
 }
 
-std::optional<int> lobePeak(const TFastFourier& fft, double nearLine, int halfWidth,
+std::optional<int> lobePeak(const SpectrumLines& spectrum, double nearLine, int halfWidth,
                             Unmeasurable& why)
 {
-    const std::optional<int> peak = peakLine(fft, nearLine);
+    const std::optional<int> peak = spectrum.peakLine(nearLine);
     why = Unmeasurable::none;
     if (!peak)
         why = Unmeasurable::noPeak;
-    else if (*peak - halfWidth < 1 || *peak + halfWidth > fft.SpectrumSize() / 2 - 1)
+    else if (*peak - halfWidth < 1 || *peak + halfWidth > spectrum.size() / 2 - 1)
         why = Unmeasurable::lobeAtEdge;
     return why == Unmeasurable::none ? peak : std::nullopt;
 }
@@ -478,12 +495,13 @@ std::optional<int> peakLine(const TFastFourier& fft, double nearLine)
     return peak;
 }
 
-LineEstimate corrected(const TFastFourier& fft, const ToneEstimator& tone, int peak, double offset)
+LineEstimate corrected(const SpectrumLines& spectrum, const ToneEstimator& tone, int peak,
+                       double offset)
 {
     const double gain = tone.coherentGain() * tone.response(std::abs(offset));
     if (!(gain > 0))
         return {Unmeasurable::zeroLine, 0, 0};
-    return {Unmeasurable::none, peak + offset, fft.MagnitudeAt(peak) / gain};
+    return {Unmeasurable::none, peak + offset, spectrum.magnitude(peak) / gain};
 }
 
 } // namespace lineestimator

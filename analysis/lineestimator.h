@@ -49,6 +49,11 @@ public:
     // kept for the last tone and line asked: the ratio row and the estimators
     // that start from it ask for the same one in turn.
     ToneEstimator::Estimate toneEstimate(const ToneEstimator& tone, double nearLine) const;
+    // lineestimator::peakLine(fft(), nearLine), kept for the last line asked
+    // with its magnitude: every estimator of a tone starts from that peak.
+    std::optional<int> peakLine(double nearLine) const;
+    // fft().MagnitudeAt(k), the kept peak's without asking the engine again.
+    double magnitude(int k) const;
 
 private:
     const TFastFourier& m_fft;
@@ -57,6 +62,10 @@ private:
     mutable const ToneEstimator* m_lastTone = nullptr;
     mutable double m_lastLine = 0;
     mutable ToneEstimator::Estimate m_lastEstimate{};
+    mutable bool m_peakKept = false;
+    mutable double m_peakNear = 0;
+    mutable std::optional<int> m_peak;
+    mutable double m_peakMagnitude = 0;
 };
 
 struct LineEstimate
@@ -142,7 +151,7 @@ void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<dou
 
 // The peak line for nearLine (peakLine), or why there is none: no peak, or
 // a lobe of halfWidth lines either side of it that reaches DC or Nyquist.
-std::optional<int> lobePeak(const TFastFourier& fft, double nearLine, int halfWidth,
+std::optional<int> lobePeak(const SpectrumLines& spectrum, double nearLine, int halfWidth,
                             Unmeasurable& why);
 
 // The estimator of kind for window (whose tone must be set).
@@ -154,6 +163,7 @@ std::optional<int> peakLine(const TFastFourier& fft, double nearLine);
 
 // The amplitude of a tone offset lines from its peak line, as ToneEstimator
 // corrects it: the peak's magnitude over the coherent gain and the response.
-LineEstimate corrected(const TFastFourier& fft, const ToneEstimator& tone, int peak, double offset);
+LineEstimate corrected(const SpectrumLines& spectrum, const ToneEstimator& tone, int peak,
+                       double offset);
 
 } // namespace lineestimator

@@ -243,8 +243,7 @@ void LobeFitEstimator::lobeKernel(double d, std::vector<Complex>& values,
 LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double nearLine) const
 {
     Unmeasurable why = Unmeasurable::none;
-    const std::optional<int> peak =
-        lineestimator::lobePeak(spectrum.fft(), nearLine, m_halfWidth, why);
+    const std::optional<int> peak = lineestimator::lobePeak(spectrum, nearLine, m_halfWidth, why);
     if (!peak)
         return {why, 0, 0};
     const int first = *peak - m_halfWidth;

@@ -374,6 +374,24 @@ TEST(EstimatorInNoise, KeptToneEstimateIsTheOneAskedFor)
     }
 }
 
+// The kept peak line and its magnitude are the engine's for the line asked:
+// another line is looked up afresh, and a magnitude off the kept peak comes
+// from the engine.
+TEST(EstimatorInNoise, KeptPeakIsTheOneAskedFor)
+{
+    Bench bench("Hamming");
+    std::mt19937_64 random(9);
+    bench.load(kMonteCarloLine, 1.0, 0.2, std::sqrt(0.5), &random);
+    const SpectrumLines spectrum(bench.fft);
+    for (const double line : {100.3, 100.3, 40.0, 100.3, 99.6, -3.0, std::nan(""), 99.6}) {
+        const std::optional<int> kept = spectrum.peakLine(line);
+        EXPECT_EQ(kept, lineestimator::peakLine(bench.fft, line)) << line;
+        const int centre = kept.value_or(100);
+        for (const int k : {centre - 1, centre, centre + 1})
+            EXPECT_EQ(spectrum.magnitude(k), bench.fft.MagnitudeAt(k)) << line << " line " << k;
+    }
+}
+
 TEST(EstimatorInNoise, TheCovarianceWeightedLobeFitBeatsPlainLeastSquares)
 {
     for (const char* window : {"hft95", "Blackman-Harris"}) {
