@@ -187,12 +187,30 @@ Complex LobeFitEstimator::farKernel(double d) const
 
 void LobeFitEstimator::mirrorKernel(double d0, std::vector<Complex>& out) const
 {
-    if (m_lines.empty()) {
+    const double nearest = std::round(d0);
+    if (m_lines.empty() || d0 == nearest) {
         lineestimator::kernelRun(m_folded, d0, out);
         return;
     }
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = farKernel(d0 + double(i));
+    // farKernel along the run: from one line to the next sin(pi d) changes
+    // sign and the denominator's angle and the phase turn by fixed steps, so
+    // the run costs the trigonometry of one line.
+    const double n = double(m_weights.size());
+    const double pi = std::numbers::pi;
+    double sine = std::sin(pi * (d0 - nearest)) * (std::fmod(nearest, 2) == 0 ? 1 : -1);
+    Complex angle = std::polar(1.0, pi * d0 / n);
+    const Complex angleStep = std::polar(1.0, pi / n);
+    Complex phase = std::polar(1.0, -pi * d0 * (n - 1) / n);
+    const Complex phaseStep = std::polar(1.0, -pi * (n - 1) / n);
+    for (Complex& value : out) {
+        Complex sum = 0;
+        for (const FarTerm& term : m_farTerms)
+            sum += term.line / (angle.imag() * term.cosine - angle.real() * term.sine);
+        value = sum * phase * (sine / n);
+        sine = -sine;
+        angle *= angleStep;
+        phase *= phaseStep;
+    }
 }
 
 void LobeFitEstimator::whiten(std::vector<Complex>& v) const
