@@ -168,13 +168,16 @@ struct RunSums
     std::complex<double> moment;
 };
 
-// sum even(n) Re u(n) + i odd(n) Im u(n) over the pairs and, with Slope,
-// sum (n - c) (odd(n) Re u(n) + i even(n) Im u(n)), on eight interleaved
-// lanes added pairwise; with Turn each u(n) is then turned on to the next
-// line.
-template <bool Turn, bool Slope>
-[[gnu::always_inline]] inline RunSums foldedSum(const lineestimator::FoldedKernel& folded,
-                                                double* __restrict re, double* __restrict im)
+// Lines k = 0 .. Count - 1 of a run in one pass over the pairs, each u(n)
+// turned on once per line and written back turned on to the next pass's
+// first line: line k's sum of even(n) Re u(n) + i odd(n) Im u(n) and, with
+// Slope, of (n - c) (odd(n) Re u(n) + i even(n) Im u(n)), on eight
+// interleaved lanes added pairwise. A line's sums are the same bits whatever
+// pass it falls in; a pass of several lines loads the pairs once for all.
+template <int Count, bool Slope>
+[[gnu::always_inline]] inline void foldedSums(const lineestimator::FoldedKernel& folded,
+                                              double* __restrict re, double* __restrict im,
+                                              RunSums* sums)
 {
     const std::size_t pairs = folded.even.size();
     const double* even = folded.even.data();
@@ -183,54 +186,82 @@ template <bool Turn, bool Slope>
     const double* oddMoment = folded.oddMoment.data();
     const double* turnRe = folded.turnRe.data();
     const double* turnIm = folded.turnIm.data();
-    Lanes8 sr = {}, si = {}, mr = {}, mi = {};
+    Lanes8 sr[Count] = {}, si[Count] = {}, mr[Count] = {}, mi[Count] = {};
     const std::size_t whole = pairs - pairs % kRunLanes;
     for (std::size_t n = 0; n < whole; n += kRunLanes) {
-        Lanes8 r, m, e, o;
+        Lanes8 r, m, e, o, tr, ti, em, om;
         std::memcpy(&r, re + n, sizeof r);
         std::memcpy(&m, im + n, sizeof m);
         std::memcpy(&e, even + n, sizeof e);
         std::memcpy(&o, odd + n, sizeof o);
-        sr += e * r;
-        si += o * m;
+        std::memcpy(&tr, turnRe + n, sizeof tr);
+        std::memcpy(&ti, turnIm + n, sizeof ti);
         if constexpr (Slope) {
-            Lanes8 em, om;
             std::memcpy(&em, evenMoment + n, sizeof em);
             std::memcpy(&om, oddMoment + n, sizeof om);
-            mr += om * r;
-            mi += em * m;
         }
-        if constexpr (Turn) {
-            Lanes8 tr, ti;
-            std::memcpy(&tr, turnRe + n, sizeof tr);
-            std::memcpy(&ti, turnIm + n, sizeof ti);
+        for (int k = 0; k < Count; ++k) {
+            sr[k] += e * r;
+            si[k] += o * m;
+            if constexpr (Slope) {
+                mr[k] += om * r;
+                mi[k] += em * m;
+            }
             const Lanes8 nr = r * tr - m * ti;
-            const Lanes8 ni = r * ti + m * tr;
-            std::memcpy(re + n, &nr, sizeof nr);
-            std::memcpy(im + n, &ni, sizeof ni);
+            m = r * ti + m * tr;
+            r = nr;
         }
+        std::memcpy(re + n, &r, sizeof r);
+        std::memcpy(im + n, &m, sizeof m);
     }
     for (std::size_t n = whole; n < pairs; ++n) {
-        const double r = re[n], m = im[n];
-        sr[n - whole] += even[n] * r;
-        si[n - whole] += odd[n] * m;
-        if constexpr (Slope) {
-            mr[n - whole] += oddMoment[n] * r;
-            mi[n - whole] += evenMoment[n] * m;
+        double r = re[n], m = im[n];
+        for (int k = 0; k < Count; ++k) {
+            sr[k][n - whole] += even[n] * r;
+            si[k][n - whole] += odd[n] * m;
+            if constexpr (Slope) {
+                mr[k][n - whole] += oddMoment[n] * r;
+                mi[k][n - whole] += evenMoment[n] * m;
+            }
+            const double nr = r * turnRe[n] - m * turnIm[n];
+            m = r * turnIm[n] + m * turnRe[n];
+            r = nr;
         }
-        if constexpr (Turn) {
-            re[n] = r * turnRe[n] - m * turnIm[n];
-            im[n] = r * turnIm[n] + m * turnRe[n];
-        }
+        re[n] = r;
+        im[n] = m;
     }
-    for (std::size_t width = kRunLanes / 2; width > 0; width /= 2)
-        for (std::size_t j = 0; j < width; ++j) {
-            sr[j] += sr[j + width];
-            si[j] += si[j + width];
-            mr[j] += mr[j + width];
-            mi[j] += mi[j + width];
-        }
-    return {{sr[0] + folded.middle, si[0]}, {mr[0], mi[0]}};
+    for (int k = 0; k < Count; ++k) {
+        for (std::size_t width = kRunLanes / 2; width > 0; width /= 2)
+            for (std::size_t j = 0; j < width; ++j) {
+                sr[k][j] += sr[k][j + width];
+                si[k][j] += si[k][j + width];
+                mr[k][j] += mr[k][j + width];
+                mi[k][j] += mi[k][j + width];
+            }
+        sums[k] = {{sr[k][0] + folded.middle, si[k][0]}, {mr[k][0], mi[k][0]}};
+    }
+}
+
+// The next up to four lines of a run in one pass.
+template <bool Slope>
+[[gnu::always_inline]] inline std::size_t foldedPass(const lineestimator::FoldedKernel& folded,
+                                                     double* re, double* im, std::size_t left,
+                                                     RunSums* sums)
+{
+    switch (std::min<std::size_t>(left, 4)) {
+    case 1:
+        foldedSums<1, Slope>(folded, re, im, sums);
+        return 1;
+    case 2:
+        foldedSums<2, Slope>(folded, re, im, sums);
+        return 2;
+    case 3:
+        foldedSums<3, Slope>(folded, re, im, sums);
+        return 3;
+    default:
+        foldedSums<4, Slope>(folded, re, im, sums);
+        return 4;
+    }
 }
 
 // One engine per thread for the inverse transform of weightedSamples(), so
@@ -374,18 +405,17 @@ dispatchedRun(const FoldedKernel& folded, double d0, std::span<std::complex<doub
     re.resize(folded.even.size());
     im.resize(folded.even.size());
     pairPhases(d0, folded.size, re.data(), im.data());
-    for (std::size_t r = 0; r < out.size(); ++r) {
-        const bool last = r + 1 == out.size();
-        RunSums sums;
-        if (moments.empty())
-            sums = last ? foldedSum<false, false>(folded, re.data(), im.data())
-                        : foldedSum<true, false>(folded, re.data(), im.data());
-        else
-            sums = last ? foldedSum<false, true>(folded, re.data(), im.data())
-                        : foldedSum<true, true>(folded, re.data(), im.data());
-        out[r] = sums.value;
-        if (!moments.empty())
-            moments[r] = sums.moment;
+    RunSums sums[4];
+    for (std::size_t r = 0; r < out.size();) {
+        const std::size_t left = out.size() - r;
+        const std::size_t done = moments.empty()
+                                     ? foldedPass<false>(folded, re.data(), im.data(), left, sums)
+                                     : foldedPass<true>(folded, re.data(), im.data(), left, sums);
+        for (std::size_t k = 0; k < done; ++k, ++r) {
+            out[r] = sums[k].value;
+            if (!moments.empty())
+                moments[r] = sums[k].moment;
+        }
     }
 }
 
