@@ -139,8 +139,7 @@ void LobeFitEstimator::makeLobeNodes()
             values[std::size_t(i)] = point.value;
             slopes[std::size_t(i)] = point.slope;
         }
-        whiten(values);
-        whiten(slopes);
+        whiten(values, slopes);
         std::copy(values.begin(), values.end(), m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m));
         std::copy(slopes.begin(), slopes.end(),
                   m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m + m));
@@ -213,23 +212,29 @@ void LobeFitEstimator::mirrorKernel(double d0, std::vector<Complex>& out) const
     }
 }
 
-void LobeFitEstimator::whiten(std::vector<Complex>& v) const
+void LobeFitEstimator::whiten(std::vector<Complex>& v, std::vector<Complex>& w) const
 {
     if (m_whitening.empty())
         return;
     const int m = int(v.size());
     // Products written out: std::complex's operator* guards against NaN
     // operands by a library call the compiler cannot keep out of the loop.
+    // The two vectors share each row's loads, and their sums are two chains
+    // the processor runs side by side.
     for (int i = m - 1; i >= 0; --i) {
         const Complex* row = &m_whitening[std::size_t(i * m)];
-        double re = 0, im = 0;
+        double vr = 0, vi = 0, wr = 0, wi = 0;
         for (int k = 0; k <= i; ++k) {
             const Complex a = row[k];
             const Complex b = v[std::size_t(k)];
-            re += a.real() * b.real() - a.imag() * b.imag();
-            im += a.real() * b.imag() + a.imag() * b.real();
+            const Complex c = w[std::size_t(k)];
+            vr += a.real() * b.real() - a.imag() * b.imag();
+            vi += a.real() * b.imag() + a.imag() * b.real();
+            wr += a.real() * c.real() - a.imag() * c.imag();
+            wi += a.real() * c.imag() + a.imag() * c.real();
         }
-        v[std::size_t(i)] = {re, im};
+        v[std::size_t(i)] = {vr, vi};
+        w[std::size_t(i)] = {wr, wi};
     }
 }
 
@@ -271,16 +276,17 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
     const double high = *peak + 1.0;
     double f = start.valid ? std::clamp(start.line, low, high) : double(*peak);
 
-    std::vector<Complex> x(static_cast<std::size_t>(m));
-    std::vector<Complex> mirror(x.size());
+    // The fit's vectors, kept per thread so that an estimate allocates
+    // nothing.
+    thread_local std::vector<Complex> x, mirror, b1, b2, slope;
+    for (std::vector<Complex>* v : {&x, &mirror, &b1, &b2, &slope})
+        v->resize(static_cast<std::size_t>(m));
     for (int i = 0; i < m; ++i)
         x[std::size_t(i)] = spectrum.line(first + i);
     mirrorKernel(first + f, mirror);
-    whiten(x);
     // Whitening is linear and the mirror is held at the start frequency, so
     // the mirror is whitened once and each step whitens only the lobe's kernel.
-    whiten(mirror);
-    std::vector<Complex> b1(x.size()), b2(x.size()), slope(x.size());
+    whiten(x, mirror);
     Complex a = 0;
     for (int step = 0; step < kMaxSteps; ++step) {
         lobeKernel(first - f, b1, slope);

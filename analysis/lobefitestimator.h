@@ -68,7 +68,8 @@ private:
     void makeFarTerms();
     // The mirror's kernel at the fit's lines, out[i] = W(d0 + i).
     void mirrorKernel(double d0, std::vector<std::complex<double>>& out) const;
-    void whiten(std::vector<std::complex<double>>& v) const;
+    // v and w (of 2h+1 lines each) times m_whitening.
+    void whiten(std::vector<std::complex<double>>& v, std::vector<std::complex<double>>& w) const;
     // m_table from the folded weights.
     void makeTable();
     void makeLobeNodes();
