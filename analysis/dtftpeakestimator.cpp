@@ -24,11 +24,12 @@ struct Slope
     double second;
 };
 
-// |Y(f)|^2 and its derivatives in one pass over y.
+// |Y(f)|^2 and its derivatives in one pass over y, from the sums about the
+// centre: |Y| is the same, and so are its derivatives.
 Slope powerSlope(std::span<const double> y, double f)
 {
     const auto n = y.size();
-    const auto sums = lineestimator::dtftSums(y, f, 3);
+    const auto sums = lineestimator::centredSums(y, f);
     const double s0r = sums[0].real(), s0i = sums[0].imag();
     const double s1r = sums[1].real(), s1i = sums[1].imag();
     const double s2r = sums[2].real(), s2i = sums[2].imag();

@@ -264,6 +264,98 @@ template <bool Slope>
     }
 }
 
+// centredSums on eight lanes of pairs: the pair's samples are loaded from
+// both ends (the far end reversed), folded into their sum e and difference
+// o, and with u = e^(-i theta x), theta = 2 pi f / N, the pair adds
+// e Re u + i o Im u to the plain sum, x (o Re u + i e Im u) to the first
+// moment and x^2 (e Re u + i o Im u) to the second. The phases turn along
+// the lanes and from block to block as in laneSums.
+[[gnu::always_inline]] inline std::array<std::complex<double>, 3>
+pairedSums(std::span<const double> y, double f)
+{
+    using Index8 = std::int64_t __attribute__((vector_size(8 * sizeof(std::int64_t))));
+    const Index8 reversed = {7, 6, 5, 4, 3, 2, 1, 0};
+    const std::size_t size = y.size();
+    const std::size_t pairs = size / 2;
+    const double c = -std::numbers::pi / double(size);
+    const double stepRe = std::cos(2 * c * f);
+    const double stepIm = std::sin(2 * c * f);
+    Lanes8 offRe = {}, offIm = {}, x = {};
+    offRe[0] = 1;
+    for (std::size_t j = 1; j < kRunLanes; ++j) {
+        offRe[j] = offRe[j - 1] * stepRe - offIm[j - 1] * stepIm;
+        offIm[j] = offRe[j - 1] * stepIm + offIm[j - 1] * stepRe;
+    }
+    for (std::size_t j = 0; j < kRunLanes; ++j)
+        x[j] = double(j) - (double(size) - 1) / 2;
+    const double strideAngle = std::fmod(f * 2 * kRunLanes, 2 * double(size)) * c;
+    const double strideRe = std::cos(strideAngle);
+    const double strideIm = std::sin(strideAngle);
+    const double blockAngle = std::fmod(f * 2 * kRunBlock, 2 * double(size)) * c;
+    const double blockRe = std::cos(blockAngle);
+    const double blockIm = std::sin(blockAngle);
+    // u at the first pair, x = -(N - 1) / 2.
+    const double firstAngle = std::fmod(f * (1 - double(size)), 2 * double(size)) * c;
+    double baseRe = std::cos(firstAngle), baseIm = std::sin(firstAngle);
+    Lanes8 s0r = {}, s0i = {}, s1r = {}, s1i = {}, s2r = {}, s2i = {};
+    const auto add = [&](Lanes8 e, Lanes8 o, Lanes8 ur, Lanes8 ui, Lanes8 at) {
+        const Lanes8 a = e * ur, b = o * ui;
+        s0r += a;
+        s0i += b;
+        s1r += at * (o * ur);
+        s1i += at * (e * ui);
+        const Lanes8 square = at * at;
+        s2r += square * a;
+        s2i += square * b;
+    };
+    for (std::size_t start = 0; start < pairs; start += kRunBlock) {
+        if (start > 0) {
+            const double nextRe = baseRe * blockRe - baseIm * blockIm;
+            baseIm = baseRe * blockIm + baseIm * blockRe;
+            baseRe = nextRe;
+        }
+        Lanes8 zr = baseRe * offRe - baseIm * offIm;
+        Lanes8 zi = baseRe * offIm + baseIm * offRe;
+        const std::size_t end = std::min(pairs, start + kRunBlock);
+        std::size_t n = start;
+        for (; n + kRunLanes <= end; n += kRunLanes) {
+            Lanes8 near, far;
+            std::memcpy(&near, y.data() + n, sizeof near);
+            std::memcpy(&far, y.data() + (size - n - kRunLanes), sizeof far);
+            far = __builtin_shuffle(far, reversed);
+            add(near + far, near - far, zr, zi, x);
+            const Lanes8 nextRe = zr * strideRe - zi * strideIm;
+            zi = zr * strideIm + zi * strideRe;
+            zr = nextRe;
+            x += double(kRunLanes);
+        }
+        if (n < end) {
+            // The last few pairs, on lanes of their own.
+            Lanes8 near = {}, far = {};
+            for (std::size_t j = 0; n + j < end; ++j) {
+                near[j] = y[n + j];
+                far[j] = y[size - 1 - n - j];
+            }
+            add(near + far, near - far, zr, zi, x);
+        }
+    }
+    double sums[6][kRunLanes];
+    std::memcpy(sums[0], &s0r, sizeof s0r);
+    std::memcpy(sums[1], &s0i, sizeof s0i);
+    std::memcpy(sums[2], &s1r, sizeof s1r);
+    std::memcpy(sums[3], &s1i, sizeof s1i);
+    std::memcpy(sums[4], &s2r, sizeof s2r);
+    std::memcpy(sums[5], &s2i, sizeof s2i);
+    for (double* lanes : sums)
+        for (std::size_t width = kRunLanes / 2; width > 0; width /= 2)
+            for (std::size_t j = 0; j < width; ++j)
+                lanes[j] += lanes[j + width];
+    const double middle = size % 2 == 1 ? y[pairs] : 0;
+    return {std::complex<double>(sums[0][0] + middle, sums[1][0]),
+            std::complex<double>(sums[2][0], sums[3][0]),
+            std::complex<double>(sums[4][0], sums[5][0])};
+}
+
 // One engine per thread for the inverse transform of weightedSamples(), so
 // that spectra read on several threads never share one.
 TFastFourier& scratchEngine(int size)
@@ -393,6 +485,17 @@ dispatchedSums(std::span<const double> y, double f, int order)
 std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order)
 {
     return dispatchedSums(y, f, order);
+}
+
+[[gnu::target_clones("avx512f", "avx2", "default")]] static std::array<std::complex<double>, 3>
+dispatchedCentredSums(std::span<const double> y, double f)
+{
+    return pairedSums(y, f);
+}
+
+std::array<std::complex<double>, 3> centredSums(std::span<const double> y, double f)
+{
+    return dispatchedCentredSums(y, f);
 }
 
 // The folded sums of a run (values in out, moments in moments where not

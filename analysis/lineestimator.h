@@ -117,6 +117,13 @@ EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordi
 // and what its derivatives in f are made of.
 std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order);
 
+// The same three sums about the centre c = (N - 1) / 2: sum y(n) x^k
+// e^(-2 pi i f x / N), x = n - c, k = 0 .. 2. They differ from dtftSums' by
+// the factor e^(-2 pi i f c / N) and a binomial mix, and |Y|^2 and its
+// derivatives in f read alike from either. Each pair (n, N-1-n) shares one
+// phase (x and -x), so a pass costs about two thirds of dtftSums'.
+std::array<std::complex<double>, 3> centredSums(std::span<const double> y, double f);
+
 // The kernel W(d) of weights (the convention above) and its derivative in d,
 // summed directly over the weights.
 std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> weights,

@@ -238,37 +238,52 @@ TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
     }
 }
 
-// The sums the sample-reading estimators are made of agree with extended-
-// precision sums far inside what their answers need, at lines on and off the
-// grid, near DC and near Nyquist, and on a length that is no multiple of the
-// lanes they are summed on.
+// The sums the sample-reading estimators are made of, from sample 0 and
+// about the centre, agree with extended-precision sums far inside what their
+// answers need, at lines on and off the grid, near DC and near Nyquist, and
+// on lengths that are no multiple of the lanes or blocks they are summed on
+// (one odd, so that the centre is a sample).
 TEST(EstimatorSums, DtftSumsAgreeWithExtendedPrecision)
 {
     std::mt19937_64 random(11);
     std::normal_distribution<double> gauss(0.0, 1.0);
-    for (const std::size_t n : {std::size_t(kLoneToneSize), std::size_t(61)}) {
+    for (const std::size_t n : {std::size_t(kLoneToneSize), std::size_t(61), std::size_t(250)}) {
         std::vector<double> y(n);
         for (double& value : y)
             value = gauss(random);
         for (const double f : {0.0, 0.37, 100.3, 512.0, double(n) / 2 - 0.61}) {
-            std::complex<long double> exact[3] = {};
-            long double scale[3] = {};
+            // From sample 0 (dtftSums) and about the centre (centredSums).
+            std::complex<long double> exact[3] = {}, centred[3] = {};
+            long double scale[3] = {}, centredScale[3] = {};
             for (std::size_t i = 0; i < n; ++i) {
                 const long double power = (long double)(i);
+                const long double x = power - ((long double)(n)-1) / 2;
                 const std::complex<long double> term =
                     (long double)(y[i]) *
                     std::polar(1.0L, -2 * std::numbers::pi_v<long double> * f * i / n);
+                const std::complex<long double> centredTerm =
+                    (long double)(y[i]) *
+                    std::polar(1.0L, -2 * std::numbers::pi_v<long double> * f * x / n);
                 for (int k = 0; k < 3; ++k) {
                     const long double weight = k == 0 ? 1 : k == 1 ? power : power * power;
+                    const long double centredWeight = k == 0 ? 1 : k == 1 ? x : x * x;
                     exact[k] += weight * term;
                     scale[k] += weight * std::abs(y[i]);
+                    centred[k] += centredWeight * centredTerm;
+                    centredScale[k] += std::abs(centredWeight * y[i]);
                 }
             }
             const auto sums = lineestimator::dtftSums(y, f, 3);
-            for (int k = 0; k < 3; ++k)
+            const auto centredSums = lineestimator::centredSums(y, f);
+            for (int k = 0; k < 3; ++k) {
                 EXPECT_LT(std::abs(std::complex<long double>(sums[std::size_t(k)]) - exact[k]),
                           1e-14L * scale[k])
                     << "n " << n << " f " << f << " k " << k;
+                EXPECT_LT(
+                    std::abs(std::complex<long double>(centredSums[std::size_t(k)]) - centred[k]),
+                    1e-14L * centredScale[k])
+                    << "centred, n " << n << " f " << f << " k " << k;
+            }
             const auto first = lineestimator::dtftSums(y, f, 1);
             EXPECT_EQ(first[0], sums[0]);
             EXPECT_EQ(first[1], std::complex<double>());
