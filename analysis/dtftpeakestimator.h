@@ -11,7 +11,10 @@
 // where its mirror's sidelobe biases it by ~1/(pi^2 N f) line).
 //
 // Precision: Newton stops after a step below 1e-6 line, which leaves the
-// maximum about that step squared away, well inside 1e-9 line; on a lone noise-free real tone at
+// maximum about that step squared away, well inside 1e-9 line, or after a
+// step whose error |F'''/(2F'')| step^2 (F = |Y|^2, F''' the secant of the
+// last two passes' F'') is below 1e-10 line, which saves a pass only to
+// verify; on a lone noise-free real tone at
 // line 100 of 2048 the mirror's sidelobe moves that maximum by up to 2e-3 line under the rectangle,
 // 5e-4 under Hamming, 2e-5 under kaiser:8.6 (measured, the test's table). A flat top's kernel is
 // flat to 1e-5 over its top, so there the tiny mirror moves the maximum by up to 0.4 line: this

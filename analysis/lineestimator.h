@@ -49,6 +49,11 @@ public:
     // kept for the last tone and line asked: the ratio row and the estimators
     // that start from it ask for the same one in turn.
     ToneEstimator::Estimate toneEstimate(const ToneEstimator& tone, double nearLine) const;
+    // lineestimator::peakLine(fft(), nearLine), kept for the last line asked
+    // with its magnitude: every estimator of a tone starts from that peak.
+    std::optional<int> peakLine(double nearLine) const;
+    // fft().MagnitudeAt(k), the kept peak's without asking the engine again.
+    double magnitude(int k) const;
 
 private:
     const TFastFourier& m_fft;
@@ -57,6 +62,10 @@ private:
     mutable const ToneEstimator* m_lastTone = nullptr;
     mutable double m_lastLine = 0;
     mutable ToneEstimator::Estimate m_lastEstimate{};
+    mutable bool m_peakKept = false;
+    mutable double m_peakNear = 0;
+    mutable std::optional<int> m_peak;
+    mutable double m_peakMagnitude = 0;
 };
 
 struct LineEstimate
@@ -108,14 +117,48 @@ EstimatorWindow window(std::vector<long double> weights, TFastFourierWgtWin ordi
 // and what its derivatives in f are made of.
 std::array<std::complex<double>, 3> dtftSums(std::span<const double> y, double f, int order);
 
+// The same three sums about the centre c = (N - 1) / 2: sum y(n) x^k
+// e^(-2 pi i f x / N), x = n - c, k = 0 .. 2. They differ from dtftSums' by
+// the factor e^(-2 pi i f c / N) and a binomial mix, and |Y|^2 and its
+// derivatives in f read alike from either. Each pair (n, N-1-n) shares one
+// phase (x and -x), so a pass costs about two thirds of dtftSums'.
+std::array<std::complex<double>, 3> centredSums(std::span<const double> y, double f);
+
 // The kernel W(d) of weights (the convention above) and its derivative in d,
 // summed directly over the weights.
 std::pair<std::complex<double>, std::complex<double>> kernel(std::span<const double> weights,
                                                              double d);
 
+// A window's weights folded about their centre c = (N - 1) / 2 for
+// kernelRun: per pair (n, N-1-n), n < N/2, the sum and the difference of
+// their weights, the same times n - c (for the slope), and
+// e^(-2 pi i (n - c) / N), the turn of the pair's phase from one line to the
+// next; the middle weight of an odd N. Worked out once per window.
+struct FoldedKernel
+{
+    std::vector<double> even;
+    std::vector<double> odd;
+    std::vector<double> evenMoment;
+    std::vector<double> oddMoment;
+    std::vector<double> turnRe;
+    std::vector<double> turnIm;
+    double middle = 0;
+    std::size_t size = 0;
+};
+FoldedKernel foldKernel(std::span<const double> weights);
+
+// The kernel at a run of lines a whole line apart, out[r] = W(d0 + r), and
+// where slopes is not empty (it has out's size) its derivative dW/dd there,
+// in one pass over the N/2 pairs per line and no trigonometry per sample:
+// O(N) per line like kernel(), at about a fifth of its cost. Exact to a few
+// tens of roundings relative to sum |w| (sum |w| N for the slope), whatever
+// the window (the fold needs no symmetry).
+void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out,
+               std::span<std::complex<double>> slopes = {});
+
 // The peak line for nearLine (peakLine), or why there is none: no peak, or
 // a lobe of halfWidth lines either side of it that reaches DC or Nyquist.
-std::optional<int> lobePeak(const TFastFourier& fft, double nearLine, int halfWidth,
+std::optional<int> lobePeak(const SpectrumLines& spectrum, double nearLine, int halfWidth,
                             Unmeasurable& why);
 
 // The estimator of kind for window (whose tone must be set).
@@ -127,6 +170,7 @@ std::optional<int> peakLine(const TFastFourier& fft, double nearLine);
 
 // The amplitude of a tone offset lines from its peak line, as ToneEstimator
 // corrects it: the peak's magnitude over the coherent gain and the response.
-LineEstimate corrected(const TFastFourier& fft, const ToneEstimator& tone, int peak, double offset);
+LineEstimate corrected(const SpectrumLines& spectrum, const ToneEstimator& tone, int peak,
+                       double offset);
 
 } // namespace lineestimator

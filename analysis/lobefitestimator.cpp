@@ -11,6 +11,7 @@ constexpr int kEntriesPerLine = 128;
 constexpr int kMaxSteps = 50;
 constexpr double kStepTolerance = 1e-11;
 constexpr double kMaxStep = 0.25;
+constexpr double kMinFreeMotion = 1e-6;
 // A window whose spectrum has no more lines than these either side of DC is
 // a short cosine sum (the flat tops have at most five).
 constexpr int kMaxWindowLines = 8;
@@ -63,26 +64,23 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
 {
     m_halfWidth = window.lobeHalfWidth;
     m_reach = m_halfWidth + 1;
-    std::vector<Complex> lines;
-    for (int m = -kMaxWindowLines; m <= kMaxWindowLines; ++m)
-        lines.push_back(lineestimator::kernel(m_weights, m).first);
+    // Every kernel value below comes in runs a whole line apart: a pass per
+    // line over the folded weights, no trigonometry per sample.
+    m_folded = lineestimator::foldKernel(m_weights);
+    std::vector<Complex> lines(2 * kMaxWindowLines + 1);
+    lineestimator::kernelRun(m_folded, -kMaxWindowLines, lines);
     m_lines = lines;
     makeFarTerms();
     // Kept only if the lines give the kernel where it is smallest, far out.
     for (const double probe : {m_weights.size() / 4 + 0.37, m_weights.size() / 3 + 0.81}) {
-        const Complex direct = lineestimator::kernel(m_weights, probe).first;
+        Complex direct;
+        lineestimator::kernelRun(m_folded, probe, {&direct, 1});
         if (std::abs(farKernel(probe) - direct) > 1e-13 * std::abs(lines[kMaxWindowLines]))
             m_lines.clear();
     }
     if (m_lines.empty())
         m_farTerms.clear();
-    const int entries = int(2 * m_reach * kEntriesPerLine) + 1;
-    m_table.resize(std::size_t(entries));
-    for (int j = 0; j < entries; ++j) {
-        const auto [value, slope] =
-            lineestimator::kernel(m_weights, -m_reach + double(j) / kEntriesPerLine);
-        m_table[std::size_t(j)] = {value, slope};
-    }
+    makeTable();
     if (weighting == Weighting::plain) {
         makeLobeNodes();
         return;
@@ -91,11 +89,13 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
     std::vector<double> squares(m_weights.size());
     for (std::size_t i = 0; i < squares.size(); ++i)
         squares[i] = m_weights[i] * m_weights[i];
+    // The covariance of lines i and j is V(i - j): one run of the 2m - 1 lags.
+    std::vector<Complex> lags(std::size_t(2 * m - 1));
+    lineestimator::kernelRun(lineestimator::foldKernel(squares), 1 - m, lags);
     std::vector<Complex> covariance(std::size_t(m * m));
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j)
-            covariance[std::size_t(i * m + j)] =
-                lineestimator::kernel(squares, double(i - j)).first;
+            covariance[std::size_t(i * m + j)] = lags[std::size_t(i - j + m - 1)];
     // A window almost all zero (a Kaiser or Gaussian at the end of its range)
     // leaves the lines' covariance singular to rounding: such a window is fitted
     // by plain least squares.
@@ -105,6 +105,24 @@ LobeFitEstimator::LobeFitEstimator(const EstimatorWindow& window, Weighting weig
         m_whitening.clear();
     }
     makeLobeNodes();
+}
+
+void LobeFitEstimator::makeTable()
+{
+    // Entries a whole line apart make one run: kEntriesPerLine runs.
+    const auto entries = std::size_t(2 * m_reach * kEntriesPerLine) + 1;
+    m_table.resize(entries);
+    const auto lines = std::size_t(2 * m_reach) + 1;
+    std::vector<Complex> values(lines), slopes(lines);
+    for (int first = 0; first < kEntriesPerLine; ++first) {
+        lineestimator::kernelRun(m_folded, -m_reach + double(first) / kEntriesPerLine, values,
+                                 slopes);
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::size_t j = std::size_t(first) + i * kEntriesPerLine;
+            if (j < entries)
+                m_table[j] = {values[i], slopes[i]};
+        }
+    }
 }
 
 void LobeFitEstimator::makeLobeNodes()
@@ -121,8 +139,7 @@ void LobeFitEstimator::makeLobeNodes()
             values[std::size_t(i)] = point.value;
             slopes[std::size_t(i)] = point.slope;
         }
-        whiten(values);
-        whiten(slopes);
+        whiten(values, slopes);
         std::copy(values.begin(), values.end(), m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m));
         std::copy(slopes.begin(), slopes.end(),
                   m_lobeNodes.begin() + std::ptrdiff_t(j * 2 * m + m));
@@ -153,7 +170,7 @@ Complex LobeFitEstimator::farKernel(double d) const
     const double nearest = std::round(d);
     // At a whole line the sum is 0/0 where d - m is a multiple of N: summed
     // directly there.
-    if (m_lines.empty() || d == nearest)
+    if (d == nearest)
         return lineestimator::dtftSums(m_weights, d, 1)[0];
     const double n = double(m_weights.size());
     const double pi = std::numbers::pi;
@@ -167,23 +184,57 @@ Complex LobeFitEstimator::farKernel(double d) const
     return sum * std::polar(sine / n, -pi * d * (n - 1) / n);
 }
 
-void LobeFitEstimator::whiten(std::vector<Complex>& v) const
+void LobeFitEstimator::mirrorKernel(double d0, std::vector<Complex>& out) const
+{
+    const double nearest = std::round(d0);
+    if (m_lines.empty() || d0 == nearest) {
+        lineestimator::kernelRun(m_folded, d0, out);
+        return;
+    }
+    // farKernel along the run: from one line to the next sin(pi d) changes
+    // sign and the denominator's angle and the phase turn by fixed steps, so
+    // the run costs the trigonometry of one line.
+    const double n = double(m_weights.size());
+    const double pi = std::numbers::pi;
+    double sine = std::sin(pi * (d0 - nearest)) * (std::fmod(nearest, 2) == 0 ? 1 : -1);
+    Complex angle = std::polar(1.0, pi * d0 / n);
+    const Complex angleStep = std::polar(1.0, pi / n);
+    Complex phase = std::polar(1.0, -pi * d0 * (n - 1) / n);
+    const Complex phaseStep = std::polar(1.0, -pi * (n - 1) / n);
+    for (Complex& value : out) {
+        Complex sum = 0;
+        for (const FarTerm& term : m_farTerms)
+            sum += term.line / (angle.imag() * term.cosine - angle.real() * term.sine);
+        value = sum * phase * (sine / n);
+        sine = -sine;
+        angle *= angleStep;
+        phase *= phaseStep;
+    }
+}
+
+void LobeFitEstimator::whiten(std::vector<Complex>& v, std::vector<Complex>& w) const
 {
     if (m_whitening.empty())
         return;
     const int m = int(v.size());
     // Products written out: std::complex's operator* guards against NaN
     // operands by a library call the compiler cannot keep out of the loop.
+    // The two vectors share each row's loads, and their sums are two chains
+    // the processor runs side by side.
     for (int i = m - 1; i >= 0; --i) {
         const Complex* row = &m_whitening[std::size_t(i * m)];
-        double re = 0, im = 0;
+        double vr = 0, vi = 0, wr = 0, wi = 0;
         for (int k = 0; k <= i; ++k) {
             const Complex a = row[k];
             const Complex b = v[std::size_t(k)];
-            re += a.real() * b.real() - a.imag() * b.imag();
-            im += a.real() * b.imag() + a.imag() * b.real();
+            const Complex c = w[std::size_t(k)];
+            vr += a.real() * b.real() - a.imag() * b.imag();
+            vi += a.real() * b.imag() + a.imag() * b.real();
+            wr += a.real() * c.real() - a.imag() * c.imag();
+            wi += a.real() * c.imag() + a.imag() * c.real();
         }
-        v[std::size_t(i)] = {re, im};
+        v[std::size_t(i)] = {vr, vi};
+        w[std::size_t(i)] = {wr, wi};
     }
 }
 
@@ -215,8 +266,7 @@ void LobeFitEstimator::lobeKernel(double d, std::vector<Complex>& values,
 LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double nearLine) const
 {
     Unmeasurable why = Unmeasurable::none;
-    const std::optional<int> peak =
-        lineestimator::lobePeak(spectrum.fft(), nearLine, m_halfWidth, why);
+    const std::optional<int> peak = lineestimator::lobePeak(spectrum, nearLine, m_halfWidth, why);
     if (!peak)
         return {why, 0, 0};
     const int first = *peak - m_halfWidth;
@@ -226,17 +276,17 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
     const double high = *peak + 1.0;
     double f = start.valid ? std::clamp(start.line, low, high) : double(*peak);
 
-    std::vector<Complex> x(static_cast<std::size_t>(m));
-    std::vector<Complex> mirror(x.size());
-    for (int i = 0; i < m; ++i) {
+    // The fit's vectors, kept per thread so that an estimate allocates
+    // nothing.
+    thread_local std::vector<Complex> x, mirror, b1, b2, slope;
+    for (std::vector<Complex>* v : {&x, &mirror, &b1, &b2, &slope})
+        v->resize(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i)
         x[std::size_t(i)] = spectrum.line(first + i);
-        mirror[std::size_t(i)] = farKernel(first + i + f);
-    }
-    whiten(x);
+    mirrorKernel(first + f, mirror);
     // Whitening is linear and the mirror is held at the start frequency, so
     // the mirror is whitened once and each step whitens only the lobe's kernel.
-    whiten(mirror);
-    std::vector<Complex> b1(x.size()), b2(x.size()), slope(x.size());
+    whiten(x, mirror);
     Complex a = 0;
     for (int step = 0; step < kMaxSteps; ++step) {
         lobeKernel(first - f, b1, slope);
@@ -252,17 +302,28 @@ LineEstimate LobeFitEstimator::estimate(const SpectrumLines& spectrum, double ne
         if (!(det > 0))
             return {Unmeasurable::zeroLine, 0, 0};
         a = Complex((g22 * r1 - g12 * r2) / det, (g11 * r2 - g12 * r1) / det);
-        // The model moves with f by -a dW/dd; one Gauss-Newton step along it.
-        double numerator = 0, denominator = 0;
+        // The model moves with f by -a dW/dd. The amplitude follows f, so the
+        // step divides by the part of that motion the amplitude cannot take
+        // up (variable projection, Kaufman's Jacobian): its orthogonal
+        // complement to b1 and b2. Holding the amplitude instead gives the
+        // same fixed point but converges only linearly, at a rate set by the
+        // lobe's shape; this way a fit takes a few steps.
+        double numerator = 0, motion = 0, p1 = 0, p2 = 0;
         for (std::size_t u = 0; u < x.size(); ++u) {
             const Complex d = {-(a.real() * slope[u].real() - a.imag() * slope[u].imag()),
                                -(a.real() * slope[u].imag() + a.imag() * slope[u].real())};
             const Complex residual = x[u] - a.real() * b1[u] - a.imag() * b2[u];
             numerator += d.real() * residual.real() + d.imag() * residual.imag();
-            denominator += std::norm(d);
+            motion += std::norm(d);
+            p1 += d.real() * b1[u].real() + d.imag() * b1[u].imag();
+            p2 += d.real() * b2[u].real() + d.imag() * b2[u].imag();
         }
-        if (!(denominator > 0))
+        const double taken = (g22 * p1 * p1 - 2 * g12 * p1 * p2 + g11 * p2 * p2) / det;
+        if (!(motion > 0))
             return {Unmeasurable::zeroLine, 0, 0};
+        // Rounding can leave almost nothing of the motion; never divide by less
+        // than a sliver of it.
+        const double denominator = std::max(motion - taken, kMinFreeMotion * motion);
         const double move = std::clamp(numerator / denominator, -kMaxStep, kMaxStep);
         f = std::clamp(f + move, low, high);
         if (std::abs(move) < kStepTolerance)

@@ -14,13 +14,15 @@
 // zero) is fitted by plain least squares.
 //
 // Method: for a given f the amplitude is linear (two real unknowns); f is
-// found by Gauss-Newton on the variable-projection residual, started at the
-// ratio estimate and kept within one line of the peak, until its step is
-// below 1e-11 line. W and dW/df near the lobe come from a table of the
+// found by Gauss-Newton on the variable-projection residual (Kaufman's
+// Jacobian: the kernel's motion less what the amplitude takes up), started
+// at the ratio estimate and kept within one line of the peak, until its step
+// is below 1e-11 line: a handful of steps. W and dW/df near the lobe come from a table of the
 // kernel and its derivative (1/128 line apart, cubic Hermite between), made
 // once per window and kept whitened at the fit's lines; the mirror's few
 // values are summed directly, once per estimate at the start frequency (they change by far less
-// than the noise over the fit's few hundredths of a line). Where the window is a short sum of
+// than the noise over the fit's few hundredths of a line), all in one pass over the window folded
+// about its centre (lineestimator::kernelRun). Where the window is a short sum of
 // cosines (its N-point spectrum has a few lines, as the bench's formula windows and the flat tops
 // do) the mirror comes from those lines and the Dirichlet kernel instead, exactly, at a few
 // trigonometric calls a line.
@@ -61,11 +63,15 @@ private:
         // dW/dd.
         std::complex<double> slope;
     };
-    // W(d) far from the lobe: from the window's lines where it has few, else
-    // summed directly.
+    // W(d) far from the lobe from the window's lines, where it has few.
     std::complex<double> farKernel(double d) const;
     void makeFarTerms();
-    void whiten(std::vector<std::complex<double>>& v) const;
+    // The mirror's kernel at the fit's lines, out[i] = W(d0 + i).
+    void mirrorKernel(double d0, std::vector<std::complex<double>>& out) const;
+    // v and w (of 2h+1 lines each) times m_whitening.
+    void whiten(std::vector<std::complex<double>>& v, std::vector<std::complex<double>>& w) const;
+    // m_table from the folded weights.
+    void makeTable();
     void makeLobeNodes();
     // The whitened kernel and its slope at the fit's lines, the first d
     // lines from f.
@@ -90,6 +96,9 @@ private:
         double sine;
     };
     std::vector<FarTerm> m_farTerms;
+    // The weights folded for lineestimator::kernelRun: the table, and the
+    // mirror where m_lines is empty.
+    lineestimator::FoldedKernel m_folded;
     // The inverse of the Cholesky factor of the lines' covariance, lower
     // triangular, row-major, (2h+1)^2; empty for plain least squares.
     std::vector<std::complex<double>> m_whitening;

@@ -125,8 +125,7 @@ double ThreeLineEstimator::offset(const std::array<std::complex<double>, 3>& x, 
 LineEstimate ThreeLineEstimator::estimate(const SpectrumLines& spectrum, double nearLine) const
 {
     Unmeasurable why = Unmeasurable::none;
-    const std::optional<int> peak =
-        lineestimator::lobePeak(spectrum.fft(), nearLine, m_halfWidth, why);
+    const std::optional<int> peak = lineestimator::lobePeak(spectrum, nearLine, m_halfWidth, why);
     if (!peak)
         return {why, 0, 0};
     const int n = spectrum.size();
@@ -139,5 +138,5 @@ LineEstimate ThreeLineEstimator::estimate(const SpectrumLines& spectrum, double 
     }
     if (!(std::abs(d) <= 1))
         return {Unmeasurable::outsidePeak, 0, 0};
-    return lineestimator::corrected(spectrum.fft(), *m_tone, *peak, d);
+    return lineestimator::corrected(spectrum, *m_tone, *peak, d);
 }

@@ -238,42 +238,108 @@ TEST(EstimatorInNoise, DtftPeakIsTheMaximumToANanoLine)
     }
 }
 
-// The sums the sample-reading estimators are made of agree with extended-
-// precision sums far inside what their answers need, at lines on and off the
-// grid, near DC and near Nyquist, and on a length that is no multiple of the
-// lanes they are summed on.
+// The sums the sample-reading estimators are made of, from sample 0 and
+// about the centre, agree with extended-precision sums far inside what their
+// answers need, at lines on and off the grid, near DC and near Nyquist, and
+// on lengths that are no multiple of the lanes or blocks they are summed on
+// (one odd, so that the centre is a sample).
 TEST(EstimatorSums, DtftSumsAgreeWithExtendedPrecision)
 {
     std::mt19937_64 random(11);
     std::normal_distribution<double> gauss(0.0, 1.0);
-    for (const std::size_t n : {std::size_t(kLoneToneSize), std::size_t(61)}) {
+    for (const std::size_t n : {std::size_t(kLoneToneSize), std::size_t(61), std::size_t(250)}) {
         std::vector<double> y(n);
         for (double& value : y)
             value = gauss(random);
         for (const double f : {0.0, 0.37, 100.3, 512.0, double(n) / 2 - 0.61}) {
-            std::complex<long double> exact[3] = {};
-            long double scale[3] = {};
+            // From sample 0 (dtftSums) and about the centre (centredSums).
+            std::complex<long double> exact[3] = {}, centred[3] = {};
+            long double scale[3] = {}, centredScale[3] = {};
             for (std::size_t i = 0; i < n; ++i) {
                 const long double power = (long double)(i);
+                const long double x = power - ((long double)(n)-1) / 2;
                 const std::complex<long double> term =
                     (long double)(y[i]) *
                     std::polar(1.0L, -2 * std::numbers::pi_v<long double> * f * i / n);
+                const std::complex<long double> centredTerm =
+                    (long double)(y[i]) *
+                    std::polar(1.0L, -2 * std::numbers::pi_v<long double> * f * x / n);
                 for (int k = 0; k < 3; ++k) {
                     const long double weight = k == 0 ? 1 : k == 1 ? power : power * power;
+                    const long double centredWeight = k == 0 ? 1 : k == 1 ? x : x * x;
                     exact[k] += weight * term;
                     scale[k] += weight * std::abs(y[i]);
+                    centred[k] += centredWeight * centredTerm;
+                    centredScale[k] += std::abs(centredWeight * y[i]);
                 }
             }
             const auto sums = lineestimator::dtftSums(y, f, 3);
-            for (int k = 0; k < 3; ++k)
+            const auto centredSums = lineestimator::centredSums(y, f);
+            for (int k = 0; k < 3; ++k) {
                 EXPECT_LT(std::abs(std::complex<long double>(sums[std::size_t(k)]) - exact[k]),
                           1e-14L * scale[k])
                     << "n " << n << " f " << f << " k " << k;
+                EXPECT_LT(
+                    std::abs(std::complex<long double>(centredSums[std::size_t(k)]) - centred[k]),
+                    1e-14L * centredScale[k])
+                    << "centred, n " << n << " f " << f << " k " << k;
+            }
             const auto first = lineestimator::dtftSums(y, f, 1);
             EXPECT_EQ(first[0], sums[0]);
             EXPECT_EQ(first[1], std::complex<double>());
         }
     }
+}
+
+// A run of kernel values a whole line apart, and their slopes, folded about
+// the window's centre, agree with the kernel and its derivative summed
+// directly in extended precision, on an asymmetric and a symmetric window,
+// an even and an odd length, at runs on and off the grid and up to Nyquist.
+TEST(EstimatorSums, KernelRunAgreesWithExtendedPrecision)
+{
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    for (const std::size_t n : {std::size_t(kLoneToneSize), std::size_t(61)}) {
+        std::vector<double> asymmetric(n), symmetric(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            asymmetric[i] = uniform(random);
+            symmetric[i] = 1 - std::abs(2 * double(i) / double(n - 1) - 1);
+        }
+        for (const std::vector<double>* w : {&asymmetric, &symmetric}) {
+            const lineestimator::FoldedKernel folded = lineestimator::foldKernel(*w);
+            long double sumOfWeights = 0;
+            for (const double v : *w)
+                sumOfWeights += std::abs(v);
+            for (const double d0 : {0.0, 0.37, 100.3, double(n) / 2 - 9.61}) {
+                std::vector<std::complex<double>> run(9), slopes(9), alone(9);
+                lineestimator::kernelRun(folded, d0, run, slopes);
+                lineestimator::kernelRun(folded, d0, alone);
+                for (std::size_t r = 0; r < run.size(); ++r) {
+                    const long double c = -2 * std::numbers::pi_v<long double> / n;
+                    std::complex<long double> exact = 0, slope = 0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const std::complex<long double> term =
+                            (long double)((*w)[i]) * std::polar(1.0L, c * (d0 + double(r)) * i);
+                        exact += term;
+                        slope += std::complex<long double>(0, c * i) * term;
+                    }
+                    const std::string where = "n " + std::to_string(n) + " d " +
+                                              std::to_string(d0 + double(r)) +
+                                              (w == &symmetric ? " symmetric" : " asymmetric");
+                    EXPECT_LT(std::abs(std::complex<long double>(run[r]) - exact),
+                              2e-14L * sumOfWeights)
+                        << where;
+                    EXPECT_LT(std::abs(std::complex<long double>(slopes[r]) - slope),
+                              1e-13L * sumOfWeights)
+                        << where;
+                    EXPECT_EQ(alone[r], run[r]) << where;
+                }
+            }
+        }
+    }
+    const lineestimator::FoldedKernel folded = lineestimator::foldKernel(std::vector<double>(8, 1));
+    std::vector<std::complex<double>> run(3), slopes(2);
+    EXPECT_THROW(lineestimator::kernelRun(folded, 0.5, run, slopes), std::invalid_argument);
 }
 
 // Handing the estimators the weighted samples instead of having them
@@ -320,6 +386,24 @@ TEST(EstimatorInNoise, KeptToneEstimateIsTheOneAskedFor)
             EXPECT_EQ(kept.line, fresh.line) << line;
             EXPECT_EQ(kept.amplitude, fresh.amplitude) << line;
         }
+    }
+}
+
+// The kept peak line and its magnitude are the engine's for the line asked:
+// another line is looked up afresh, and a magnitude off the kept peak comes
+// from the engine.
+TEST(EstimatorInNoise, KeptPeakIsTheOneAskedFor)
+{
+    Bench bench("Hamming");
+    std::mt19937_64 random(9);
+    bench.load(kMonteCarloLine, 1.0, 0.2, std::sqrt(0.5), &random);
+    const SpectrumLines spectrum(bench.fft);
+    for (const double line : {100.3, 100.3, 40.0, 100.3, 99.6, -3.0, std::nan(""), 99.6}) {
+        const std::optional<int> kept = spectrum.peakLine(line);
+        EXPECT_EQ(kept, lineestimator::peakLine(bench.fft, line)) << line;
+        const int centre = kept.value_or(100);
+        for (const int k : {centre - 1, centre, centre + 1})
+            EXPECT_EQ(spectrum.magnitude(k), bench.fft.MagnitudeAt(k)) << line << " line " << k;
     }
 }
 
