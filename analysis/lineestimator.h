@@ -149,8 +149,9 @@ FoldedKernel foldKernel(std::span<const double> weights);
 
 // The kernel at a run of lines a whole line apart, out[r] = W(d0 + r), and
 // where slopes is not empty (it has out's size) its derivative dW/dd there,
-// in one pass over the N/2 pairs per line and no trigonometry per sample:
-// O(N) per line like kernel(), at about a fifth of its cost. Exact to a few
+// in passes over the N/2 pairs (up to four lines a pass) and no
+// trigonometry per sample: O(N) per line like kernel(), at about a fifth of
+// its cost. Exact to a few
 // tens of roundings relative to sum |w| (sum |w| N for the slope), whatever
 // the window (the fold needs no symmetry).
 void kernelRun(const FoldedKernel& folded, double d0, std::span<std::complex<double>> out,

@@ -25,7 +25,7 @@
 // about its centre (lineestimator::kernelRun). Where the window is a short sum of
 // cosines (its N-point spectrum has a few lines, as the bench's formula windows and the flat tops
 // do) the mirror comes from those lines and the Dirichlet kernel instead, exactly, at a few
-// trigonometric calls a line.
+// trigonometric calls for all the fit's lines.
 //
 // Reference: the fit of the window's spectrum to the lobe's lines as in
 // least-squares spectral line fitting (e.g. T. Grandke 1983's discussion of
