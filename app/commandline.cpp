@@ -93,9 +93,12 @@ int run(int argc, char** argv)
     int toolkitArgc = 1;
     char* programOnly[] = {argv[0], nullptr};
     // A study and a merge need no platform: their many runs on a cluster
-    // skip loading one, which is most of the program's start.
-    const bool coreOnly =
-        args.value(1) == QLatin1String("accuracy") || args.value(1) == QLatin1String("merge");
+    // skip loading one, which is most of the program's start. Nor do the
+    // help and the version, which a script may ask for as often.
+    static const QStringList kCoreOnly{QStringLiteral("accuracy"),  QStringLiteral("merge"),
+                                       QStringLiteral("--help"),    QStringLiteral("-h"),
+                                       QStringLiteral("--version"), QStringLiteral("-v")};
+    const bool coreOnly = kCoreOnly.contains(args.value(1));
     const std::unique_ptr<QCoreApplication> app =
         coreOnly ? std::make_unique<QCoreApplication>(toolkitArgc, programOnly)
                  : std::make_unique<QApplication>(toolkitArgc, programOnly);

@@ -4,7 +4,8 @@
 //
 // BM_CliShardOverhead/<N>: a study of 10,000 draws under the bench's eight
 // windows (n = 50, m = 30), run whole and as N shards one after another, and
-// N program starts (fftbench --version); counters in seconds, and
+// N program starts (fftbench --version, which starts as a shard does,
+// without a display platform); counters in seconds, and
 // overhead_ratio = shards / (whole + N starts), the goal being at most 1.05.
 // BM_CliMerge64: fftbench merge of the 64 shard files of that study, the
 // whole process.
