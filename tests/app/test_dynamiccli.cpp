@@ -3,6 +3,7 @@
 // errors, data that allow no figure as a run failure with its reason, and
 // never a NaN or an infinity printed.
 #include "tests/app/clirun.h"
+#include "tests/support/soundfilewriter.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -59,17 +60,10 @@ TEST(DynamicCommand, ReadsAnIdealQuantisersBitsByBothMethods)
 QString sixteenBitSine(const QTemporaryDir& dir)
 {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("adc.wav"));
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    EXPECT_NE(file, nullptr);
     std::vector<double> values;
     for (int k = 0; k < 32768; ++k)
         values.push_back(0.9886 * std::sin(2 * std::numbers::pi * 997.3 * k / 48000 + 0.4));
-    sf_writef_double(file, values.data(), sf_count_t(values.size()));
-    sf_close(file);
+    EXPECT_TRUE(testsupport::writeSoundFile(path, values, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     return path;
 }
 

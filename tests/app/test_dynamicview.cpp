@@ -4,6 +4,7 @@
 // the converter window and with another; and for the same tone list, noise
 // and quantiser, with the tones measure --tones finds.
 #include "tests/app/clirun.h"
+#include "tests/support/soundfilewriter.h"
 
 #include "analysis/dynamicfigures.h"
 #include "compare/signalview.h"
@@ -24,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,12 +56,6 @@ QByteArray dynamicOutput(const QStringList& args)
 QString converterFile(const QTemporaryDir& dir)
 {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("converter.wav"));
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    EXPECT_NE(file, nullptr);
     std::vector<double> values;
     const double w = 2 * std::numbers::pi * 1000.3 / 48000;
     for (int k = 0; k < 65536; ++k) {
@@ -69,8 +63,7 @@ QString converterFile(const QTemporaryDir& dir)
             0.95 * std::cos(w * k + 0.3) + 3e-3 * std::cos(2 * w * k) + 1e-3 * std::cos(3 * w * k);
         values.push_back(std::round(x * 2048) / 2048);
     }
-    sf_writef_double(file, values.data(), sf_count_t(values.size()));
-    sf_close(file);
+    EXPECT_TRUE(testsupport::writeSoundFile(path, values));
     return path;
 }
 

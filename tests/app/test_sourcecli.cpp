@@ -4,6 +4,7 @@
 // reported missing, not invented), clipping is told, and every bad value is a
 // usage error naming its option.
 #include "tests/app/clirun.h"
+#include "tests/support/soundfilewriter.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -201,12 +202,6 @@ TEST(SourceOptions, BadValuesAreUsageErrorsNamingTheirOption)
 QString soundFile(const QTemporaryDir& dir, const char* name, int format, int frames = 96000)
 {
     const QString path = QDir(dir.path()).filePath(QString::fromLatin1(name));
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 2;
-    info.format = format;
-    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    EXPECT_NE(file, nullptr);
     std::vector<double> values;
     const double pi = std::numbers::pi;
     for (int k = 0; k < frames; ++k) {
@@ -214,8 +209,7 @@ QString soundFile(const QTemporaryDir& dir, const char* name, int format, int fr
                          0.001 * std::cos(2 * pi * 3000 * k / 48000));
         values.push_back(32767.0 / 32768 * std::sin(2 * pi * 440 * k / 48000));
     }
-    sf_writef_double(file, values.data(), frames);
-    sf_close(file);
+    EXPECT_TRUE(testsupport::writeSoundFile(path, values, 2, format));
     return path;
 }
 

@@ -14,6 +14,7 @@
 #include "compare/signalview.h"
 #include "frmfft/benchlink.h"
 #include "tests/frmfft/formfixture.h"
+#include "tests/support/soundfilewriter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <numbers>
@@ -220,18 +220,12 @@ TEST_F(ComparisonSource, TheMainWindowChosenAgainShowsItsColumnsAsBefore)
 QString twoToneFile(const QTemporaryDir& dir)
 {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("tones.wav"));
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
     std::vector<double> values;
     const double pi = std::numbers::pi;
     for (int k = 0; k < 96000; ++k)
         values.push_back(0.5 * std::cos(2 * pi * 1000.3 * k / 48000) +
                          0.01 * std::cos(2 * pi * 3000 * k / 48000));
-    sf_writef_double(file, values.data(), sf_count_t(values.size()));
-    sf_close(file);
+    testsupport::writeSoundFile(path, values);
     return path;
 }
 

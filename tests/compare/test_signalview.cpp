@@ -15,6 +15,7 @@
 #include "rchart/rchart.h"
 #include "tests/compare/comparefixture.h"
 #include "tests/support/modalwatcher.h"
+#include "tests/support/soundfilewriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,6 @@
 #include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,18 +57,12 @@ public:
 QString toneFile(const QTemporaryDir& dir, const char* name = "tones.wav", int frames = 96000)
 {
     const QString path = QDir(dir.path()).filePath(QString::fromLatin1(name));
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
     std::vector<double> values;
     const double pi = std::numbers::pi;
     for (int k = 0; k < frames; ++k)
         values.push_back(0.5 * std::cos(2 * pi * 1000.3 * k / 48000) +
                          0.001 * std::cos(2 * pi * 3000 * k / 48000));
-    sf_writef_double(file, values.data(), frames);
-    sf_close(file);
+    testsupport::writeSoundFile(path, values);
     return path;
 }
 
@@ -77,16 +71,10 @@ QString floatFile(const QTemporaryDir& dir, const char* name,
                   const std::function<double(int)>& value, int frames = 48000)
 {
     const QString path = QDir(dir.path()).filePath(QString::fromLatin1(name));
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
     std::vector<double> values;
     for (int k = 0; k < frames; ++k)
         values.push_back(value(k));
-    sf_writef_double(file, values.data(), frames);
-    sf_close(file);
+    testsupport::writeSoundFile(path, values);
     return path;
 }
 
