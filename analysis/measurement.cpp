@@ -118,7 +118,8 @@ void Measurement::estimateAll(std::span<const ComponentRow> placed, const Spectr
     }
 }
 
-void Measurement::refreshWindow(const TFastFourier& fft, int selected)
+void Measurement::refreshWindow(const TFastFourier& fft, int selected,
+                                std::span<const long double> formedWeights)
 {
     const bool named = selected >= 0 && selected < int(fourier::kWindowNames.size());
     m_windowName = named ? fourier::kWindowNames[std::size_t(selected)] : fourier::kNoWindowName;
@@ -135,7 +136,9 @@ void Measurement::refreshWindow(const TFastFourier& fft, int selected)
         m_userWindow.assign(userWindow.begin(), userWindow.end());
     else
         m_userWindow.clear();
-    std::vector<long double> weights = fft.WindowWeights(fft.WeightingWindow());
+    std::vector<long double> weights =
+        formedWeights.size() != std::size_t(m_size) ? fft.WindowWeights(fft.WeightingWindow())
+                              : std::vector<long double>(formedWeights.begin(), formedWeights.end());
     m_lineEstimators.assign(m_kinds.size(), nullptr);
     try {
         if (m_scope == Scope::estimates) {

@@ -83,6 +83,14 @@ public:
     // rows are toneRows(). Rows of update() are left as they were.
     void measureTones(const TFastFourier& fft, std::span<const signalsource::TrueTone> tones,
                       int selected, std::span<const double> weightedSamples = {});
+    // Makes ready for fft's window as update() would, from weights already
+    // formed for it (fft.WindowWeights of its window, bit for bit, as a
+    // PreparedWindow holds them; of another size or empty: fft forms them).
+    // A study measures each window once per program, so forming them twice
+    // is a cost every shard of it pays.
+    void refreshWindow(const TFastFourier& fft, int selected,
+                       std::span<const long double> formedWeights = {});
+
     // Estimator e's rows of the last measureTones(), one per tone in the
     // order listed; empty before the first.
     const std::vector<ComponentRow>& toneRows(std::size_t e = 0) const { return m_toneRows.at(e); }
@@ -106,7 +114,6 @@ public:
     bool correctedForWindow(std::size_t e) const;
 
 private:
-    void refreshWindow(const TFastFourier& fft, int selected);
     void makeEstimators(std::vector<long double> weights, TFastFourierWgtWin ordinal);
     // Every estimator's row of each placed row (see placeRows), into rowsOf(e).
     template <typename Rows>

@@ -47,6 +47,7 @@ const Measurement& StudyDrawer::measure(std::size_t w)
     const PreparedWindow& window = m_plan.prepared[w];
     windowedtransform::transformPrepared(m_fft, window, m_samples, m_weighted);
     const int item = windowedtransform::listItem(window.window);
+    m_measurements[w].refreshWindow(m_fft, item, window.weights);
     if (m_plan.source)
         m_measurements[w].measureTones(m_fft, m_plan.tones, item, m_weighted);
     else

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -244,6 +245,49 @@ TEST(MeasuredTones, TheTestSignalAsAListGivesUpdatesBits)
                     EXPECT_EQ(bits(estimateError(a).percent), bits(estimateError(b).percent));
                     const ComponentRow& kept = measurement.rows(e)[c];
                     EXPECT_EQ(bits(kept.estimatedLine), bits(a.estimatedLine));
+                }
+            }
+        }
+    }
+}
+
+// Weights already formed, as a study hands them over, give the rows and
+// figures the engine's own weights give; weights of another size are not
+// taken.
+TEST(MeasuredTones, HandedWeightsReadAsTheEnginesOwn)
+{
+    const std::vector<EstimatorKind> all(kEstimatorKinds.begin(), kEstimatorKinds.end());
+    for (const char* window : {"Hamming", "Blackman-Harris", "Gauss", "Triangle"}) {
+        SCOPED_TRACE(window);
+        Engine engine(window);
+        engine.load("100.3:1,140.7:0.001");
+        const int item = windowedtransform::listItem(engine.applied);
+        ASSERT_EQ(engine.prepared.weights.size(), std::size_t(kMeasuredSize));
+        const std::vector<long double> shorter(engine.prepared.weights.begin(),
+                                               engine.prepared.weights.end() - 1);
+        Measurement formed;
+        formed.setEstimators(all);
+        formed.measureTones(engine.fft, engine.truth, item, engine.weighted);
+        for (const std::span<const long double> handed :
+             {std::span<const long double>(engine.prepared.weights),
+              std::span<const long double>(shorter)}) {
+            Measurement measurement;
+            measurement.setEstimators(all);
+            measurement.refreshWindow(engine.fft, item, handed);
+            measurement.measureTones(engine.fft, engine.truth, item, engine.weighted);
+            ASSERT_TRUE(measurement.figures().has_value());
+            EXPECT_EQ(bits(measurement.figures()->coherentGain),
+                      bits(formed.figures()->coherentGain));
+            EXPECT_EQ(bits(measurement.figures()->noiseBandwidth),
+                      bits(formed.figures()->noiseBandwidth));
+            for (std::size_t e = 0; e < all.size(); ++e) {
+                for (std::size_t t = 0; t < engine.truth.size(); ++t) {
+                    const ComponentRow& a = formed.toneRows(e)[t];
+                    const ComponentRow& b = measurement.toneRows(e)[t];
+                    EXPECT_EQ(a.state, S::Estimated);
+                    EXPECT_EQ(a.state, b.state);
+                    EXPECT_EQ(bits(a.estimatedLine), bits(b.estimatedLine));
+                    EXPECT_EQ(bits(a.estimatedAmplitude), bits(b.estimatedAmplitude));
                 }
             }
         }
