@@ -137,8 +137,9 @@ void Measurement::refreshWindow(const TFastFourier& fft, int selected,
     else
         m_userWindow.clear();
     std::vector<long double> weights =
-        formedWeights.size() != std::size_t(m_size) ? fft.WindowWeights(fft.WeightingWindow())
-                              : std::vector<long double>(formedWeights.begin(), formedWeights.end());
+        formedWeights.size() != std::size_t(m_size)
+            ? fft.WindowWeights(fft.WeightingWindow())
+            : std::vector<long double>(formedWeights.begin(), formedWeights.end());
     m_lineEstimators.assign(m_kinds.size(), nullptr);
     try {
         if (m_scope == Scope::estimates) {

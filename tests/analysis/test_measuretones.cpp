@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
