@@ -26,6 +26,14 @@ struct SegmentChoice
 
 namespace recordingspectrum {
 
+// How a recording's spectrum is transformed, in the window and on the
+// command line alike: an average fast, a lone segment as the cycle
+// transforms it (SegmentTransform).
+inline SegmentTransform transformFor(const SegmentChoice& choice)
+{
+    return choice.average ? SegmentTransform::fast : SegmentTransform::exact;
+}
+
 // Called after each segment with the segments done and their total; answers
 // false to stop.
 using Progress = std::function<bool(std::size_t done, std::size_t total)>;

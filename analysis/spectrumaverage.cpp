@@ -2,22 +2,95 @@
 
 #include "analysis/fpfaults.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <stop_token>
 #include <thread>
 
-SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N)
+namespace {
+
+// FFTW's planner is not safe to call from two threads at once; its
+// new-array execute is.
+std::mutex& plannerMutex()
 {
-    m_fft.SetSpectrumSize(N);
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+struct SpectrumAverage::Worker
+{
+    struct Free
+    {
+        void operator()(void* p) const { fftw_free(p); }
+    };
+    template <typename T> using Buffer = std::unique_ptr<T[], Free>;
+
+    // Buffers from fftw_malloc all share the alignment the plan is made
+    // for, which new-array execution requires.
+    template <typename T> static Buffer<T> buffer(std::size_t count)
+    {
+        auto* p = static_cast<T*>(fftw_malloc(sizeof(T) * count));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return Buffer<T>(p);
+    }
+
+    TFastFourier fft;
+    Buffer<double> in;
+    Buffer<fftw_complex> out;
+};
+
+class SpectrumAverage::FastPlan
+{
+public:
+    // FFTW_ESTIMATE: the same plan on every run of the program, so an
+    // average reads the same whichever thread took which segment, and
+    // making it costs no trial transforms.
+    FastPlan(int N, Worker& worker)
+    {
+        const std::lock_guard lock(plannerMutex());
+        m_plan = fftw_plan_dft_r2c_1d(N, worker.in.get(), worker.out.get(),
+                                      FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+        if (m_plan == nullptr)
+            throw std::bad_alloc();
+    }
+    ~FastPlan()
+    {
+        const std::lock_guard lock(plannerMutex());
+        fftw_destroy_plan(m_plan);
+    }
+    FastPlan(const FastPlan&) = delete;
+    FastPlan& operator=(const FastPlan&) = delete;
+
+    void execute(Worker& worker) const
+    {
+        fftw_execute_dft_r2c(m_plan, worker.in.get(), worker.out.get());
+    }
+
+private:
+    fftw_plan m_plan = nullptr;
+};
+
+SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N,
+                                 SegmentTransform transform)
+    : m_transform(transform), m_worker(std::make_unique<Worker>())
+{
+    TFastFourier& fft = m_worker->fft;
+    fft.SetSpectrumSize(N);
+    m_size = fft.SpectrumSize();
     const AppliedWindow applied = windowedtransform::appliedWindow(window, std::size_t(N));
     m_prepared = windowedtransform::preparedWindow(applied, std::size_t(N));
-    windowedtransform::applyWindow(m_fft, applied);
-    m_weights = m_fft.WindowWeights(applied.ordinal);
+    windowedtransform::applyWindow(fft, applied);
+    m_weights = fft.WindowWeights(applied.ordinal);
     long double sum = 0;
     long double squares = 0;
     for (long double w : m_weights) {
@@ -30,10 +103,23 @@ SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N)
     m_noiseBandwidth = double(N * squares / (sum * sum));
     m_power.assign(std::size_t(N / 2 + 1), 0.0L);
     m_lines.assign(m_power.size(), 0.0);
+    if (m_transform == SegmentTransform::fast) {
+        m_worker->in = Worker::buffer<double>(std::size_t(N));
+        m_worker->out = Worker::buffer<fftw_complex>(std::size_t(N / 2 + 1));
+        m_plan = std::make_unique<FastPlan>(N, *m_worker);
+    }
 }
 
-void SpectrumAverage::transformLines(TFastFourier& fft, std::span<const double> segment,
+void SpectrumAverage::transformLines(Worker& worker, std::span<const double> segment,
                                      std::span<double> lines) const
+{
+    if (m_transform == SegmentTransform::fast && transformFast(worker, segment, lines))
+        return;
+    transformExactly(worker.fft, segment, lines);
+}
+
+void SpectrumAverage::transformExactly(TFastFourier& fft, std::span<const double> segment,
+                                       std::span<double> lines) const
 {
     windowedtransform::transformPrepared(fft, m_prepared, segment);
     // MagnitudeAt's formula, with its fault check made once for all lines
@@ -57,6 +143,49 @@ void SpectrumAverage::transformLines(TFastFourier& fft, std::span<const double> 
     });
 }
 
+bool SpectrumAverage::transformFast(Worker& worker, std::span<const double> segment,
+                                    std::span<double> lines) const
+{
+    const std::size_t N = std::size_t(m_size);
+    if (segment.size() != N)
+        throw std::invalid_argument("a segment needs one sample per point");
+    double* in = worker.in.get();
+    // The products the engine forms; any infinity or NaN among them leaves
+    // the segment to the engine, whose fault it then is.
+    bool finite = true;
+    for (std::size_t i = 0; i < N; ++i) {
+        in[i] = windowedtransform::weightedSample(m_weights[i], segment[i]);
+        finite = finite && std::isfinite(in[i]);
+    }
+    if (!finite)
+        return false;
+    m_plan->execute(worker);
+    const fftw_complex* out = worker.out.get();
+    // For real samples X(N - k) is X(k)'s conjugate, so the engine's
+    // |X(k) + conj X(N - k)| / N is 2 |X(k)| / N, and |X(0)| / N at line 0.
+    const double inverse = 1.0 / double(N);
+    const double twice = 2.0 / double(N);
+    // Powers below this lose bits to underflow, above it overflow.
+    constexpr double kLow = 0x1p-900;
+    constexpr double kHigh = 0x1p+1000;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const double re = out[k][0];
+        const double im = out[k][1];
+        const double power = re * re + im * im;
+        const double scale = k == 0 ? inverse : twice;
+        if (power >= kLow && power <= kHigh) {
+            lines[k] = std::sqrt(power) * scale;
+            continue;
+        }
+        const long double wide =
+            static_cast<long double>(re) * re + static_cast<long double>(im) * im;
+        lines[k] = double(std::sqrt(wide) * scale);
+        if (!std::isfinite(lines[k]))
+            return false;
+    }
+    return true;
+}
+
 void SpectrumAverage::addLines(std::span<const double> lines)
 {
     for (std::size_t k = 0; k < m_power.size(); ++k)
@@ -66,7 +195,7 @@ void SpectrumAverage::addLines(std::span<const double> lines)
 
 void SpectrumAverage::add(std::span<const double> segment)
 {
-    transformLines(m_fft, segment, m_lines);
+    transformLines(*m_worker, segment, m_lines);
     addLines(m_lines);
 }
 
@@ -80,8 +209,12 @@ class SpectrumAverage::Second
 public:
     explicit Second(const SpectrumAverage& owner) : m_owner(owner)
     {
-        m_fft.SetSpectrumSize(owner.m_fft.SpectrumSize());
-        windowedtransform::applyWindow(m_fft, owner.m_prepared.window);
+        m_worker.fft.SetSpectrumSize(owner.m_size);
+        windowedtransform::applyWindow(m_worker.fft, owner.m_prepared.window);
+        if (owner.m_transform == SegmentTransform::fast) {
+            m_worker.in = Worker::buffer<double>(std::size_t(owner.m_size));
+            m_worker.out = Worker::buffer<fftw_complex>(std::size_t(owner.m_size / 2 + 1));
+        }
         for (Slot& slot : m_slots)
             slot.lines.assign(owner.m_power.size(), 0.0);
         m_thread = std::jthread([this](std::stop_token stop) { serve(stop); });
@@ -127,7 +260,7 @@ public:
     // the caller also sums the lines and hands the segments out, so the
     // thread, given the work, ends the run sooner.
     // Rethrows the segment's fault.
-    std::span<const double> lines(std::size_t index, TFastFourier& fft)
+    std::span<const double> lines(std::size_t index, Worker& worker)
     {
         std::unique_lock lock(m_mutex);
         const Slot& slot = m_slots[index % kSegmentsInFlight];
@@ -136,7 +269,7 @@ public:
         };
         while (!slot.done) {
             if (mayTake())
-                transformNext(lock, fft);
+                transformNext(lock, worker);
             else
                 m_done.wait(lock, [&] { return slot.done || mayTake(); });
         }
@@ -171,7 +304,7 @@ private:
             if (stop.stop_requested())
                 return;
             m_working = true;
-            transformNext(lock, m_fft);
+            transformNext(lock, m_worker);
             m_working = false;
             m_done.notify_all();
         }
@@ -179,14 +312,14 @@ private:
 
     // Called and left with the lock held, while a handed segment is not
     // started yet.
-    void transformNext(std::unique_lock<std::mutex>& lock, TFastFourier& fft)
+    void transformNext(std::unique_lock<std::mutex>& lock, Worker& worker)
     {
         Slot& slot = m_slots[m_started++ % kSegmentsInFlight];
         lock.unlock();
         std::exception_ptr error;
         try {
             // Fault flags are each thread's own, so the check is made here.
-            m_owner.transformLines(fft, slot.segment, slot.lines);
+            m_owner.transformLines(worker, slot.segment, slot.lines);
         } catch (...) {
             error = std::current_exception();
         }
@@ -196,7 +329,7 @@ private:
     }
 
     const SpectrumAverage& m_owner;
-    TFastFourier m_fft;
+    Worker m_worker;
     std::array<Slot, kSegmentsInFlight> m_slots;
     // Segments of the run handed over, and started by either thread.
     std::size_t m_handed = 0;
@@ -239,8 +372,8 @@ void SpectrumAverage::addPair(std::span<const double> first, std::span<const dou
 {
     const Run run(*this);
     run.second().hand(second);
-    transformLines(m_fft, first, m_lines);
-    const std::span<const double> other = run.second().lines(0, m_fft);
+    transformLines(*m_worker, first, m_lines);
+    const std::span<const double> other = run.second().lines(0, *m_worker);
     addLines(m_lines);
     if (between && !between())
         return;
@@ -260,7 +393,7 @@ bool SpectrumAverage::addSegments(std::size_t count, const SegmentAt& segmentAt,
     for (std::size_t next = 0; next < count; ++next) {
         for (; handed < count && handed < next + kSegmentsInFlight; ++handed)
             run.second().hand(segmentAt(handed));
-        addLines(run.second().lines(next, m_fft));
+        addLines(run.second().lines(next, *m_worker));
         if (told && !told())
             return false;
     }

@@ -8,6 +8,17 @@
 // that gain out. For white noise of variance s^2 the mean of magnitude(k)^2
 // is 4 s^2 ENBW coherentGain^2 / N (ENBW in lines).
 //
+// How segments are transformed is chosen when the average is made:
+// - SegmentTransform::exact, the default: by the bench's engine, as the cycle
+//   transforms (above).
+// - SegmentTransform::fast: the very weighted samples the engine would
+//   transform, transformed in double by FFTW (a real-input plan), each line
+//   within about 1e-14 of the largest of its exact counterparts (tested).
+//   A long Welch average of a recording is for the eye and the tone list,
+//   and there the exact arithmetic cost ten times the transform; a segment
+//   holding an infinity or a NaN, or one whose lines leave double's range,
+//   is handed to the engine instead, so it faults as the exact one does.
+//
 // Owns one engine of N points and the window's weights; add() allocates
 // nothing. A second engine, made on the first addPair() or addSegments(),
 // transforms segments of a long average on a second thread.
@@ -23,16 +34,20 @@
 #include <span>
 #include <vector>
 
+enum class SegmentTransform { exact, fast };
+
 class SpectrumAverage
 {
 public:
     // Throws std::invalid_argument for a window that cannot be formed at N
     // points, EVornFourierError for an N the engine refuses.
-    SpectrumAverage(const fourier::WindowSpec& window, int N);
+    SpectrumAverage(const fourier::WindowSpec& window, int N,
+                    SegmentTransform transform = SegmentTransform::exact);
     ~SpectrumAverage();
     SpectrumAverage(SpectrumAverage&&) = delete;
 
-    int size() const { return m_fft.SpectrumSize(); }
+    int size() const { return m_size; }
+    SegmentTransform segmentTransform() const { return m_transform; }
     // Weights the N samples of one segment, transforms them and adds each
     // line's power. Faults raise as the transform raises them.
     void add(std::span<const double> segment);
@@ -74,16 +89,28 @@ public:
     double noiseBandwidth() const { return m_noiseBandwidth; }
 
 private:
-    // Line k's magnitude, k = 0 .. N/2, of segment transformed on fft.
-    void transformLines(TFastFourier& fft, std::span<const double> segment,
+    // One thread's engine and FFTW buffers.
+    struct Worker;
+    // Line k's magnitude, k = 0 .. N/2, of segment transformed by worker.
+    void transformLines(Worker& worker, std::span<const double> segment,
                         std::span<double> lines) const;
+    void transformExactly(TFastFourier& fft, std::span<const double> segment,
+                          std::span<double> lines) const;
+    // False when the segment is left to the engine.
+    bool transformFast(Worker& worker, std::span<const double> segment,
+                       std::span<double> lines) const;
     void addLines(std::span<const double> lines);
 
     // The second engine and the thread it runs on, and one use of them.
     class Second;
     class Run;
+    // FFTW's plan for N, shared by both threads.
+    class FastPlan;
 
-    TFastFourier m_fft;
+    int m_size = 0;
+    SegmentTransform m_transform;
+    std::unique_ptr<FastPlan> m_plan;
+    std::unique_ptr<Worker> m_worker;
     std::unique_ptr<Second> m_second;
     std::vector<double> m_lines;
     PreparedWindow m_prepared;

@@ -79,7 +79,8 @@ RecordingSpectrum recordingSpectrum(const QString& path, const RecordingChoice& 
 {
     RecordingSpectrum result;
     result.recording = openRecording(path.toStdString(), choice.options);
-    result.average = std::make_unique<SpectrumAverage>(window, N);
+    result.average = std::make_unique<SpectrumAverage>(
+        window, N, recordingspectrum::transformFor(choice.segment));
     auto finder = std::async(
         std::launch::async, [&average = *result.average] { return toneslist::finderFor(average); });
     const InterruptNoted noted;

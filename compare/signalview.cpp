@@ -512,7 +512,7 @@ bool SignalView::refresh(Recording& recording)
         const fourier::WindowSpec window =
             fourier::parseWindowSpec(m_window->currentText().toStdString());
         s.defaultWindow = window == defaultDynamicWindow();
-        SpectrumAverage& average = averageFor(window, N);
+        SpectrumAverage& average = averageFor(window, N, recordingspectrum::transformFor(choice));
         const std::size_t total =
             choice.average ? spectrumaverage::segmentCount(
                                  recording.frames() - std::min(choice.start, recording.frames()), N,
@@ -649,14 +649,19 @@ const DynamicAnalyzer& SignalView::analyzerFor(std::span<const long double> weig
                 .analyzer;
 }
 
-SpectrumAverage& SignalView::averageFor(const fourier::WindowSpec& window, int N)
+SpectrumAverage& SignalView::averageFor(const fourier::WindowSpec& window, int N,
+                                        SegmentTransform transform)
 {
     SpectrumAverage& average =
         *kept(
              m_keptAverages,
-             [&](const KeptAverage& k) { return k.size == N && k.window == window; },
+             [&](const KeptAverage& k) {
+                 return k.size == N && k.window == window &&
+                        k.average->segmentTransform() == transform;
+             },
              [&] {
-                 return KeptAverage{window, N, std::make_unique<SpectrumAverage>(window, N)};
+                 return KeptAverage{window, N,
+                                    std::make_unique<SpectrumAverage>(window, N, transform)};
              })
              .average;
     // What a cancelled or failed refresh added before.

@@ -121,7 +121,8 @@ private:
     const DynamicAnalyzer& analyzerFor(std::span<const long double> weights);
     // An empty average of window at N, kept as the tables are: forming the
     // weights of a long window costs as much as a short average.
-    SpectrumAverage& averageFor(const fourier::WindowSpec& window, int N);
+    SpectrumAverage& averageFor(const fourier::WindowSpec& window, int N,
+                                SegmentTransform transform = SegmentTransform::exact);
     void showWaveform(std::uint64_t start, const std::vector<double>& samples, double fullScale);
     QWidget* figuresPanel();
     void showFigures(const QString& windowText, const std::string& clipping);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -101,6 +102,99 @@ TEST(SpectrumAverage, AFaultInEitherSegmentOfAPairAddsNeither)
     EXPECT_EQ(average.count(), 3u);
 }
 
+// FFTW's lines of the very samples the engine weights: the scale of line 0,
+// of the lines between and of the last (N / 2) as the engine's, and each
+// line within rounding of the exact one. A tone, a DC offset, a tone at
+// N / 2 and noise, under windows with and without weights.
+TEST(SpectrumAverage, FastLinesAreTheExactOnesToWithinRounding)
+{
+    for (const int N : {64, 1024, 65536}) {
+        for (const char* window : {"None", "Rectangle", "Hamming", "hft95", "kaiser:8.6"}) {
+            SCOPED_TRACE(std::string(window) + " at " + std::to_string(N));
+            const fourier::WindowSpec weighting = fourier::parseWindowSpec(window);
+            SpectrumAverage exact(weighting, N);
+            SpectrumAverage fast(weighting, N, SegmentTransform::fast);
+            EXPECT_EQ(fast.segmentTransform(), SegmentTransform::fast);
+            for (std::uint64_t draw = 0; draw < 3; ++draw) {
+                std::vector<double> samples =
+                    samplesOf("10.3:2:10,20.5:0.001", "gaussian:0.01", N, draw);
+                for (std::size_t i = 0; i < samples.size(); ++i)
+                    samples[i] += 0.25 + (i % 2 == 0 ? 0.5 : -0.5);
+                exact.add(samples);
+                fast.add(samples);
+            }
+            const std::vector<double> want = exact.magnitudes();
+            const std::vector<double> got = fast.magnitudes();
+            ASSERT_EQ(got.size(), want.size());
+            const double largest = *std::ranges::max_element(want);
+            double worst = 0;
+            for (std::size_t k = 0; k < want.size(); ++k)
+                worst = std::max(worst, std::abs(got[k] - want[k]) / largest);
+            EXPECT_LT(worst, 1e-14);
+            // The offset and the tone at N / 2 are where the scale differs.
+            EXPECT_NEAR(got[0], want[0], 1e-14 * largest);
+            EXPECT_NEAR(got.back(), want.back(), 1e-14 * largest);
+            EXPECT_GT(got.back(), 0.1 * exact.coherentGain());
+        }
+    }
+}
+
+// A segment the fast transform cannot take faults as the exact one does,
+// with the same message, and adds nothing; huge but finite samples are
+// measured where the engine measures them.
+TEST(SpectrumAverage, FastFaultsAsTheExactTransformFaults)
+{
+    constexpr int N = 256;
+    const std::vector<double> good = samplesOf("37.3:2", "none", N);
+    struct Spoiled
+    {
+        const char* name;
+        std::vector<double> samples;
+    };
+    std::vector<Spoiled> spoiled;
+    spoiled.push_back({"infinity", good});
+    spoiled.back().samples[17] = INFINITY;
+    spoiled.push_back({"NaN", good});
+    spoiled.back().samples[3] = NAN;
+    spoiled.push_back({"overflowing sum", std::vector<double>(N, 1.5e308)});
+    for (const char* window : {"Rectangle", "Hamming"}) {
+        for (const Spoiled& bad : spoiled) {
+            SCOPED_TRACE(std::string(window) + ", " + bad.name);
+            const fourier::WindowSpec weighting = fourier::parseWindowSpec(window);
+            std::string exactFault;
+            SpectrumAverage exact(weighting, N);
+            exact.add(good);
+            try {
+                exact.add(bad.samples);
+            } catch (const std::exception& e) {
+                exactFault = e.what();
+            }
+            SpectrumAverage fast(weighting, N, SegmentTransform::fast);
+            fast.add(good);
+            const std::vector<double> before = fast.magnitudes();
+            std::string fastFault;
+            try {
+                fast.add(bad.samples);
+            } catch (const std::exception& e) {
+                fastFault = e.what();
+            }
+            EXPECT_EQ(fastFault, exactFault);
+            if (!exactFault.empty()) {
+                EXPECT_EQ(fast.count(), 1u);
+                EXPECT_EQ(fast.magnitudes(), before);
+            }
+        }
+    }
+    // Beyond a power's range in double, within the engine's.
+    const std::vector<double> huge(N, 1e200);
+    SpectrumAverage exact(fourier::parseWindowSpec("Hamming"), N);
+    SpectrumAverage fast(fourier::parseWindowSpec("Hamming"), N, SegmentTransform::fast);
+    exact.add(huge);
+    fast.add(huge);
+    EXPECT_NEAR(fast.magnitudes()[0], exact.magnitudes()[0], 1e-14 * exact.magnitudes()[0]);
+    EXPECT_NEAR(fast.magnitudes()[0], 1e200 * exact.coherentGain(), 1e186);
+}
+
 struct SegmentRunCase
 {
     const char* name;
@@ -121,6 +215,10 @@ class SegmentRun : public testing::TestWithParam<SegmentRunCase>
 {
 };
 
+void checkSegmentRun(const SegmentRunCase& c, const fourier::WindowSpec& hft95,
+                     const std::vector<double>& lead,
+                     const std::vector<std::vector<double>>& segments, SegmentTransform transform);
+
 // Each segment is written into a ring of kSegmentsInFlight buffers when it
 // is asked for, over the one kSegmentsInFlight back: a transform that read
 // a buffer too late, or a segment asked out of turn, would change the bits.
@@ -137,12 +235,22 @@ TEST_P(SegmentRun, AddsWhatAddingInTurnAdds)
         if (i == c.faulty)
             segments.back()[17] = INFINITY;
     }
-    SpectrumAverage inTurn(hft95, N);
+    for (const SegmentTransform transform : {SegmentTransform::exact, SegmentTransform::fast})
+        checkSegmentRun(c, hft95, lead, segments, transform);
+}
+
+void checkSegmentRun(const SegmentRunCase& c, const fourier::WindowSpec& hft95,
+                     const std::vector<double>& lead,
+                     const std::vector<std::vector<double>>& segments, SegmentTransform transform)
+{
+    SCOPED_TRACE(transform == SegmentTransform::fast ? "fast" : "exact");
+    constexpr int N = 512;
+    SpectrumAverage inTurn(hft95, N, transform);
     inTurn.add(lead);
     for (std::size_t i = 0; i < c.added; ++i)
         inTurn.add(segments[i]);
 
-    SpectrumAverage run(hft95, N);
+    SpectrumAverage run(hft95, N, transform);
     run.add(lead);
     std::vector<std::vector<double>> ring(SpectrumAverage::kSegmentsInFlight);
     std::size_t asked = 0;

@@ -174,7 +174,8 @@ DynamicFigures commandFigures(const QString& path, const QString& window, int N,
                               const SegmentChoice& choice)
 {
     auto recording = openRecording(path.toStdString(), {48000, false});
-    SpectrumAverage average(fourier::parseWindowSpec(window.toStdString()), N);
+    SpectrumAverage average(fourier::parseWindowSpec(window.toStdString()), N,
+                            recordingspectrum::transformFor(choice));
     EXPECT_TRUE(recordingspectrum::add(*recording, choice, average));
     const std::vector<double> magnitudes = average.magnitudes();
     std::vector<double> power;
