@@ -102,8 +102,11 @@ SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N,
     m_coherentGain = double(sum / N);
     m_noiseBandwidth = double(N * squares / (sum * sum));
     m_power.assign(std::size_t(N / 2 + 1), 0.0L);
+    if (m_transform == SegmentTransform::fast)
+        m_fastPower.assign(m_power.size(), 0.0);
     m_lines.assign(m_power.size(), 0.0);
     if (m_transform == SegmentTransform::fast) {
+        m_fastWeights.assign(m_weights.begin(), m_weights.end());
         m_worker->in = Worker::buffer<double>(std::size_t(N));
         m_worker->out = Worker::buffer<fftw_complex>(std::size_t(N / 2 + 1));
         m_plan = std::make_unique<FastPlan>(N, *m_worker);
@@ -150,44 +153,66 @@ bool SpectrumAverage::transformFast(Worker& worker, std::span<const double> segm
     if (segment.size() != N)
         throw std::invalid_argument("a segment needs one sample per point");
     double* in = worker.in.get();
-    // The products the engine forms; any infinity or NaN among them leaves
-    // the segment to the engine, whose fault it then is.
-    bool finite = true;
-    for (std::size_t i = 0; i < N; ++i) {
-        in[i] = windowedtransform::weightedSample(m_weights[i], segment[i]);
-        finite = finite && std::isfinite(in[i]);
-    }
-    if (!finite)
-        return false;
+    const double* weights = m_fastWeights.data();
+    const double* samples = segment.data();
+    for (std::size_t i = 0; i < N; ++i)
+        in[i] = weights[i] * samples[i];
     m_plan->execute(worker);
     const fftw_complex* out = worker.out.get();
     // For real samples X(N - k) is X(k)'s conjugate, so the engine's
     // |X(k) + conj X(N - k)| / N is 2 |X(k)| / N, and |X(0)| / N at line 0.
-    const double inverse = 1.0 / double(N);
-    const double twice = 2.0 / double(N);
-    // Powers below this lose bits to underflow, above it overflow.
+    // Line by line in double, the range checked once for all: an infinity
+    // or a NaN among the samples reaches X(0), their sum, at least.
+    const double scale = 2.0 / double(N);
     constexpr double kLow = 0x1p-900;
     constexpr double kHigh = 0x1p+1000;
+    bool inRange = true;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const double re = out[k][0];
-        const double im = out[k][1];
-        const double power = re * re + im * im;
-        const double scale = k == 0 ? inverse : twice;
-        if (power >= kLow && power <= kHigh) {
-            lines[k] = std::sqrt(power) * scale;
-            continue;
-        }
-        const long double wide =
-            static_cast<long double>(re) * re + static_cast<long double>(im) * im;
-        lines[k] = double(std::sqrt(wide) * scale);
-        if (!std::isfinite(lines[k]))
-            return false;
+        const double power = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+        inRange &= (power >= kLow) & (power <= kHigh);
+        lines[k] = power;
     }
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        lines[k] = std::sqrt(lines[k]) * scale;
+    if (!inRange) {
+        // Powers that underflow lose bits and overflowing ones are lost:
+        // those lines again in extended precision.
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const double re = out[k][0];
+            const double im = out[k][1];
+            const double power = re * re + im * im;
+            if (power >= kLow && power <= kHigh)
+                continue;
+            const long double wide =
+                static_cast<long double>(re) * re + static_cast<long double>(im) * im;
+            lines[k] = double(std::sqrt(wide) * scale);
+            if (!std::isfinite(lines[k]))
+                return false;
+        }
+    }
+    // Halving is exact: line 0 as if scaled by 1 / N.
+    lines[0] *= 0.5;
     return true;
 }
 
 void SpectrumAverage::addLines(std::span<const double> lines)
 {
+    if (m_transform == SegmentTransform::fast) {
+        // Summed in double where every square is comfortably in its range
+        // (extended sums cost as much as the fast transform itself), and in
+        // extended precision otherwise.
+        constexpr double kLow = 0x1p-500;
+        constexpr double kHigh = 0x1p+500;
+        bool inRange = true;
+        for (const double line : lines)
+            inRange &= (line == 0) | ((line >= kLow) & (line <= kHigh));
+        if (inRange) {
+            for (std::size_t k = 0; k < m_fastPower.size(); ++k)
+                m_fastPower[k] += lines[k] * lines[k];
+            ++m_count;
+            return;
+        }
+    }
     for (std::size_t k = 0; k < m_power.size(); ++k)
         m_power[k] += static_cast<long double>(lines[k]) * lines[k];
     ++m_count;
@@ -403,6 +428,7 @@ bool SpectrumAverage::addSegments(std::size_t count, const SegmentAt& segmentAt,
 void SpectrumAverage::clear()
 {
     std::ranges::fill(m_power, 0.0L);
+    std::ranges::fill(m_fastPower, 0.0);
     m_count = 0;
 }
 
@@ -412,7 +438,7 @@ std::vector<double> SpectrumAverage::magnitudes() const
     if (m_count == 0)
         return result;
     for (std::size_t k = 0; k < m_power.size(); ++k)
-        result[k] = double(std::sqrt(m_power[k] / static_cast<long double>(m_count)));
+        result[k] = double(std::sqrt(power(k) / static_cast<long double>(m_count)));
     return result;
 }
 

@@ -11,9 +11,9 @@
 // How segments are transformed is chosen when the average is made:
 // - SegmentTransform::exact, the default: by the bench's engine, as the cycle
 //   transforms (above).
-// - SegmentTransform::fast: the very weighted samples the engine would
-//   transform, transformed in double by FFTW (a real-input plan), each line
-//   within about 1e-14 of the largest of its exact counterparts (tested).
+// - SegmentTransform::fast: the samples weighted by the same weights rounded
+//   to double and transformed in double by FFTW (a real-input plan), each
+//   line within 1e-14 of the largest of its exact counterparts (tested).
 //   A long Welch average of a recording is for the eye and the tone list,
 //   and there the exact arithmetic cost ten times the transform; a segment
 //   holding an infinity or a NaN, or one whose lines leave double's range,
@@ -115,9 +115,19 @@ private:
     std::vector<double> m_lines;
     PreparedWindow m_prepared;
     std::vector<long double> m_weights;
+    // The weights rounded to double, for the fast transform.
+    std::vector<double> m_fastWeights;
     double m_coherentGain = 0;
     double m_noiseBandwidth = 0;
+    // Line k's summed power: m_power's, plus m_fastPower's for the fast
+    // transform.
+    long double power(std::size_t k) const
+    {
+        return m_fastPower.empty() ? m_power[k] : m_power[k] + m_fastPower[k];
+    }
+
     std::vector<long double> m_power;
+    std::vector<double> m_fastPower;
     std::size_t m_count = 0;
 };
 

@@ -4,7 +4,9 @@
 // BM_RecordingAverage: one minute of 48 kHz mono 24-bit WAV (two tones and
 // noise, written once to a temporary file outside the timing), N = 65536,
 // Cos2, 50 % overlap: open, read, Welch average (86 segments) and the tones
-// found. Real time; the goal is 0.5 s on two cores.
+// found. Real time; the goal is 0.5 s on two cores. /1 transforms the
+// segments as measure does (FFTW, as an average takes them); /0 with the
+// bench's exact engine, as every average did before, for the ratio.
 // BM_RecordingAverageSciPy: the same work by NumPy and SciPy in one run of
 // Debian's python3 (python3-scipy, python3-soundfile): decode with
 // soundfile, scipy.signal.welch with a Hann window of 65536 and 50 %
@@ -54,13 +56,16 @@ void BM_RecordingAverage(benchmark::State& state)
     const std::string path = writeRecording(1, 1, SF_FORMAT_PCM_24);
     const fourier::WindowSpec cos2 = fourier::parseWindowSpec("Cos2");
     std::size_t tones = 0;
+    const SegmentChoice choice{0, 0, true, 50};
+    const SegmentTransform transform =
+        state.range(0) == 1 ? recordingspectrum::transformFor(choice) : SegmentTransform::exact;
     for (auto _ : state) {
         const auto recording = openRecording(path, {});
-        SpectrumAverage average(cos2, 65536);
+        SpectrumAverage average(cos2, 65536, transform);
         // As measure does it: the finder's tables made meanwhile.
         auto finder =
             std::async(std::launch::async, [&average] { return toneslist::finderFor(average); });
-        recordingspectrum::add(*recording, {0, 0, true, 50}, average);
+        recordingspectrum::add(*recording, choice, average);
         tones = toneslist::found(*finder.get(), average, recording->sampleRate(),
                                  recording->fullScale())
                     .size();
@@ -69,7 +74,7 @@ void BM_RecordingAverage(benchmark::State& state)
     state.counters["tones"] = double(tones);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_RecordingAverage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordingAverage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* const kSciPyWelch = R"(
 import sys, time
@@ -117,12 +122,12 @@ void BM_RecordingMemory(benchmark::State& state)
         const double before = residentBytes();
         double largest = before;
         const auto recording = openRecording(path, {});
-        SpectrumAverage average(cos2, 65536);
-        recordingspectrum::add(*recording, {1, 0, true, 50}, average,
-                               [&](std::size_t, std::size_t) {
-                                   largest = std::max(largest, residentBytes());
-                                   return true;
-                               });
+        const SegmentChoice choice{1, 0, true, 50};
+        SpectrumAverage average(cos2, 65536, recordingspectrum::transformFor(choice));
+        recordingspectrum::add(*recording, choice, average, [&](std::size_t, std::size_t) {
+            largest = std::max(largest, residentBytes());
+            return true;
+        });
         growth = std::max(growth, largest - before);
     }
     state.counters["rss_growth_mb"] = growth / (1 << 20);

@@ -185,14 +185,29 @@ TEST(SpectrumAverage, FastFaultsAsTheExactTransformFaults)
             }
         }
     }
-    // Beyond a power's range in double, within the engine's.
-    const std::vector<double> huge(N, 1e200);
-    SpectrumAverage exact(fourier::parseWindowSpec("Hamming"), N);
-    SpectrumAverage fast(fourier::parseWindowSpec("Hamming"), N, SegmentTransform::fast);
-    exact.add(huge);
-    fast.add(huge);
-    EXPECT_NEAR(fast.magnitudes()[0], exact.magnitudes()[0], 1e-14 * exact.magnitudes()[0]);
-    EXPECT_NEAR(fast.magnitudes()[0], 1e200 * exact.coherentGain(), 1e186);
+    // Beyond a power's range in double, within the engine's; and tones too
+    // weak for their squares to keep their bits in double, alone and summed
+    // with a huge segment.
+    for (const double level : {1e200, 1e-200}) {
+        SCOPED_TRACE(level);
+        std::vector<double> scaled = good;
+        for (double& sample : scaled)
+            sample *= level;
+        const std::vector<double> flat(N, level);
+        SpectrumAverage exact(fourier::parseWindowSpec("Hamming"), N);
+        SpectrumAverage fast(fourier::parseWindowSpec("Hamming"), N, SegmentTransform::fast);
+        for (const std::vector<double>* segment :
+             std::initializer_list<const std::vector<double>*>{&flat, &scaled, &good}) {
+            exact.add(*segment);
+            fast.add(*segment);
+            const std::vector<double> want = exact.magnitudes();
+            const std::vector<double> got = fast.magnitudes();
+            const double largest = *std::ranges::max_element(want);
+            ASSERT_GT(largest, 0);
+            for (std::size_t k = 0; k < want.size(); ++k)
+                ASSERT_NEAR(got[k], want[k], 1e-14 * largest) << "line " << k;
+        }
+    }
 }
 
 struct SegmentRunCase
