@@ -1,8 +1,7 @@
 #include "analysis/spectrumaverage.h"
 
+#include "analysis/fftwsupport.h"
 #include "analysis/fpfaults.h"
-
-#include <fftw3.h>
 
 #include <algorithm>
 #include <array>
@@ -14,39 +13,11 @@
 #include <stop_token>
 #include <thread>
 
-namespace {
-
-// FFTW's planner is not safe to call from two threads at once; its
-// new-array execute is.
-std::mutex& plannerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-} // namespace
-
 struct SpectrumAverage::Worker
 {
-    struct Free
-    {
-        void operator()(void* p) const { fftw_free(p); }
-    };
-    template <typename T> using Buffer = std::unique_ptr<T[], Free>;
-
-    // Buffers from fftw_malloc all share the alignment the plan is made
-    // for, which new-array execution requires.
-    template <typename T> static Buffer<T> buffer(std::size_t count)
-    {
-        auto* p = static_cast<T*>(fftw_malloc(sizeof(T) * count));
-        if (p == nullptr)
-            throw std::bad_alloc();
-        return Buffer<T>(p);
-    }
-
     TFastFourier fft;
-    Buffer<double> in;
-    Buffer<fftw_complex> out;
+    fftwsupport::Buffer<double> in;
+    fftwsupport::Buffer<fftw_complex> out;
 };
 
 class SpectrumAverage::FastPlan
@@ -57,7 +28,7 @@ public:
     // making it costs no trial transforms.
     FastPlan(int N, Worker& worker)
     {
-        const std::lock_guard lock(plannerMutex());
+        const std::lock_guard lock(fftwsupport::plannerMutex());
         m_plan = fftw_plan_dft_r2c_1d(N, worker.in.get(), worker.out.get(),
                                       FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
         if (m_plan == nullptr)
@@ -65,7 +36,7 @@ public:
     }
     ~FastPlan()
     {
-        const std::lock_guard lock(plannerMutex());
+        const std::lock_guard lock(fftwsupport::plannerMutex());
         fftw_destroy_plan(m_plan);
     }
     FastPlan(const FastPlan&) = delete;
@@ -107,8 +78,8 @@ SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N,
     m_lines.assign(m_power.size(), 0.0);
     if (m_transform == SegmentTransform::fast) {
         m_fastWeights.assign(m_weights.begin(), m_weights.end());
-        m_worker->in = Worker::buffer<double>(std::size_t(N));
-        m_worker->out = Worker::buffer<fftw_complex>(std::size_t(N / 2 + 1));
+        m_worker->in = fftwsupport::buffer<double>(std::size_t(N));
+        m_worker->out = fftwsupport::buffer<fftw_complex>(std::size_t(N / 2 + 1));
         m_plan = std::make_unique<FastPlan>(N, *m_worker);
     }
 }
@@ -237,8 +208,8 @@ public:
         m_worker.fft.SetSpectrumSize(owner.m_size);
         windowedtransform::applyWindow(m_worker.fft, owner.m_prepared.window);
         if (owner.m_transform == SegmentTransform::fast) {
-            m_worker.in = Worker::buffer<double>(std::size_t(owner.m_size));
-            m_worker.out = Worker::buffer<fftw_complex>(std::size_t(owner.m_size / 2 + 1));
+            m_worker.in = fftwsupport::buffer<double>(std::size_t(owner.m_size));
+            m_worker.out = fftwsupport::buffer<fftw_complex>(std::size_t(owner.m_size / 2 + 1));
         }
         for (Slot& slot : m_slots)
             slot.lines.assign(owner.m_power.size(), 0.0);

@@ -3,8 +3,8 @@
 #include "fourier/windowfigures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <future>
 #include <numbers>
 
 namespace {
@@ -41,33 +41,19 @@ double farResponse(std::span<const long double> weights, int reach)
     return atZero > 0 ? largest / atZero * kFarMargin : 0;
 }
 
-// Windows of at least this many weights have their responses worked out
-// on two threads: each costs one extended-precision step per weight, and a
-// long average's tones are found while the user waits for them.
-constexpr std::size_t kSharedResponseWeights = 8192;
-
-// fourier::windowResponses, the same bits, half the offsets on a second
-// thread when the window is long.
-void responsesAt(std::span<const long double> weights, std::span<const double> offsets,
-                 std::span<double> responses)
-{
-    const std::size_t half = offsets.size() / 2;
-    if (weights.size() < kSharedResponseWeights || half == 0) {
-        fourier::windowResponses(weights, offsets, responses);
-        return;
-    }
-    auto second = std::async(std::launch::async, [&] {
-        fourier::windowResponses(weights, offsets.subspan(half), responses.subspan(half));
-    });
-    fourier::windowResponses(weights, offsets.first(half), responses.first(half));
-    second.get();
-}
+// Windows of at least this many weights have the responses about a tone
+// worked out as one transform (TurnedResponse): each extended sum costs a
+// step per weight, and a long average's tones are found while the user
+// waits for them.
+constexpr std::size_t kTurnedResponseWeights = 8192;
 
 } // namespace
 
 ToneFinder::ToneFinder(std::span<const long double> weights, double coherentGain)
-    : m_weights(weights.begin(), weights.end()), m_farResponse(farResponse(weights, kReach)),
-      m_estimator(weights, coherentGain)
+    : m_weights(weights.begin(), weights.end()),
+      m_turned(weights.size() >= kTurnedResponseWeights ? std::make_unique<TurnedResponse>(weights)
+                                                        : nullptr),
+      m_farResponse(farResponse(weights, kReach)), m_estimator(weights, coherentGain)
 {
     m_engine.SetSpectrumSize(int(weights.size()));
 }
@@ -103,17 +89,30 @@ void ToneFinder::addLeakage(const FoundTone& tone, std::span<double> leakage) co
     const double peak = tone.amplitude * m_estimator.coherentGain();
     const int last = int(leakage.size()) - 1;
     const double N = double(m_weights.size());
+    const long long L = std::llround(tone.line);
     std::vector<double> offsets;
     std::vector<int> lines;
-    for (const double at : {tone.line, -tone.line, N - tone.line}) {
-        const int nearest = int(std::lround(at));
+    // Line k's offset as a whole number of lines from L - tone.line:
+    // W(k - l) = W((k - L) + g) with g = L - l; at the images, |W(k + l)| =
+    // |W(-(k + L) + g)|, and W repeats every N lines.
+    std::vector<long long> shifts;
+    const std::array<double, 3> sites{tone.line, -tone.line, N - tone.line};
+    for (std::size_t s = 0; s < sites.size(); ++s) {
+        const int nearest = int(std::lround(sites[s]));
         for (int k = std::max(0, nearest - kReach); k <= std::min(last, nearest + kReach); ++k) {
-            offsets.push_back(k - at);
+            offsets.push_back(k - sites[s]);
             lines.push_back(k);
+            shifts.push_back(s == 0 ? k - L : -(k + L));
         }
     }
     std::vector<double> responses(offsets.size());
-    responsesAt(m_weights, offsets, responses);
+    if (m_turned) {
+        m_turned->turn(double(L) - tone.line);
+        for (std::size_t i = 0; i < shifts.size(); ++i)
+            responses[i] = m_turned->at(shifts[i]);
+    } else {
+        fourier::windowResponses(m_weights, offsets, responses);
+    }
     // Beyond kReach, both the tone and its image leak at most the far lobe;
     // within it, the exact response replaces that bound.
     std::vector<double> added(leakage.size(), 2 * peak * m_farResponse);

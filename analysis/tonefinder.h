@@ -8,8 +8,10 @@
 #pragma once
 
 #include "analysis/toneestimator.h"
+#include "analysis/turnedresponse.h"
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -41,8 +43,8 @@ public:
     //     tones already found, so no side lobe of theirs counts as a tone.
     // Its estimate is made on what is left, must be valid and more than
     // half a line from a tone already found. Leakage is the window's exact
-    // response within kReach lines of a tone and its largest far side lobe
-    // beyond.
+    // response within kReach lines of a tone (for windows of 8192 weights
+    // or more, TurnedResponse's) and its largest far side lobe beyond.
     //
     // Noise floor: in one spectrum of white noise a line's power is
     // exponential, its mean the median / ln 2; the threshold is that mean
@@ -60,6 +62,8 @@ private:
     void loadSpectrum(std::span<const double> magnitudes) const;
 
     std::vector<long double> m_weights;
+    // Long windows' responses about a tone, all from one transform.
+    std::unique_ptr<TurnedResponse> m_turned;
     // The largest response more than kReach lines off, with 1 dB to spare
     // for the grid it is sampled on.
     double m_farResponse = 0;

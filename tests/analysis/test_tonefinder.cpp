@@ -5,9 +5,11 @@
 #include "analysis/signalsource.h"
 #include "analysis/spectrumaverage.h"
 #include "analysis/tonefinder.h"
+#include "analysis/turnedresponse.h"
 
 #include "analysis/windowedtransform.h"
 #include "fourier/fastfourier.h"
+#include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
 #include "tests/support/namedcase.h"
 
@@ -208,6 +210,44 @@ TEST(SpectrumAverage, FastFaultsAsTheExactTransformFaults)
                 ASSERT_NEAR(got[k], want[k], 1e-14 * largest) << "line " << k;
         }
     }
+}
+
+// One transform gives the extended sum's response at every whole shift of
+// an offset, within rounding of W(0); shifts N apart read alike.
+TEST(TurnedResponse, IsTheExtendedResponseAtEveryWholeShift)
+{
+    for (const int N : {8192, 65536}) {
+        for (const char* window : {"Rectangle", "Cos2", "hft95", "kaiser:8.6"}) {
+            const SpectrumAverage average(fourier::parseWindowSpec(window), N);
+            const std::span<const long double> weights = average.weights();
+            TurnedResponse turned(weights);
+            std::vector<long long> shifts{-32, -31, -2, -1, 0, 1, 2, 7, 31, 32, N / 2 - 1};
+            if (N == 8192)
+                for (long long j = -30; j <= 30; ++j)
+                    shifts.push_back(j);
+            for (const double offset : {0.0, 0.25, -0.5, 0.5, 0.37, -0.123}) {
+                turned.turn(offset);
+                for (const long long j : shifts) {
+                    SCOPED_TRACE(std::string(window) + " at " + std::to_string(N) + ", shift " +
+                                 std::to_string(j) + ", offset " + std::to_string(offset));
+                    const double want = fourier::windowResponse(weights, double(j) + offset);
+                    ASSERT_NEAR(turned.at(j), want, 1e-14);
+                    ASSERT_EQ(turned.at(j + N), turned.at(j));
+                    ASSERT_EQ(turned.at(j - 3LL * N), turned.at(j));
+                }
+            }
+        }
+    }
+}
+
+TEST(TurnedResponse, RefusesWeightsItCannotTurn)
+{
+    EXPECT_THROW(TurnedResponse(std::vector<long double>(3, 1.0L)), std::invalid_argument);
+    EXPECT_THROW(TurnedResponse(std::vector<long double>(1, 1.0L)), std::invalid_argument);
+    std::vector<long double> zeroSum(16, 1.0L);
+    for (std::size_t i = 0; i < zeroSum.size(); i += 2)
+        zeroSum[i] = -1.0L;
+    EXPECT_THROW((TurnedResponse(zeroSum)), std::invalid_argument);
 }
 
 struct SegmentRunCase

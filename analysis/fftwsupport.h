@@ -1,0 +1,34 @@
+// What every use of FFTW here shares: its planner's lock and buffers that
+// free themselves.
+#pragma once
+
+#include <fftw3.h>
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace fftwsupport {
+
+// FFTW's planner may not run on two threads at once (making and destroying
+// plans); executing a plan on new arrays may.
+std::mutex& plannerMutex();
+
+struct Free
+{
+    void operator()(void* p) const { fftw_free(p); }
+};
+template <typename T> using Buffer = std::unique_ptr<T[], Free>;
+
+// Buffers from fftw_malloc all share the alignment a plan is made for,
+// which executing it on new arrays requires.
+template <typename T> Buffer<T> buffer(std::size_t count)
+{
+    auto* p = static_cast<T*>(fftw_malloc(sizeof(T) * count));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return Buffer<T>(p);
+}
+
+} // namespace fftwsupport
