@@ -3,6 +3,8 @@
 #include "analysis/fftwsupport.h"
 #include "analysis/fpfaults.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +14,49 @@
 #include <new>
 #include <stop_token>
 #include <thread>
+
+namespace {
+
+// Whether every value is zero or within low .. high in magnitude (a NaN is
+// not), two at a time: tested one by one, as the compiler leaves a
+// comparison, it cost as much as all the fast transform's own work on the
+// lines.
+bool allZeroOrWithin(std::span<const double> values, double low, double high)
+{
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d lowest = _mm_set1_pd(low);
+    const __m128d highest = _mm_set1_pd(high);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d outside = zero;
+    std::size_t k = 0;
+    for (; k + 2 <= values.size(); k += 2) {
+        const __m128d v = _mm_andnot_pd(sign, _mm_loadu_pd(values.data() + k));
+        const __m128d out = _mm_or_pd(_mm_cmpnge_pd(v, lowest), _mm_cmpnle_pd(v, highest));
+        outside = _mm_or_pd(outside, _mm_and_pd(out, _mm_cmpneq_pd(v, zero)));
+    }
+    bool within = _mm_movemask_pd(outside) == 0;
+    for (; k < values.size(); ++k) {
+        const double v = std::abs(values[k]);
+        within = within && (v == 0 || (v >= low && v <= high));
+    }
+    return within;
+}
+
+// values[k] = sqrt(values[k]) * scale for values never negative, two at a
+// time (the library call a lone square root makes for errno's sake keeps the
+// compiler from doing so).
+void rootsScaled(std::span<double> values, double scale)
+{
+    const __m128d factor = _mm_set1_pd(scale);
+    std::size_t k = 0;
+    for (; k + 2 <= values.size(); k += 2)
+        _mm_storeu_pd(values.data() + k,
+                      _mm_mul_pd(_mm_sqrt_pd(_mm_loadu_pd(values.data() + k)), factor));
+    for (; k < values.size(); ++k)
+        values[k] = std::sqrt(values[k]) * scale;
+}
+
+} // namespace
 
 struct SpectrumAverage::Worker
 {
@@ -134,25 +179,26 @@ bool SpectrumAverage::transformFast(Worker& worker, std::span<const double> segm
     // |X(k) + conj X(N - k)| / N is 2 |X(k)| / N, and |X(0)| / N at line 0.
     // Line by line in double, the range checked once for all: an infinity
     // or a NaN among the samples reaches X(0), their sum, at least.
+    // Parts of these magnitudes, or zero, have squares and sums of squares
+    // that keep every bit in double.
+    constexpr double kLow = 0x1p-450;
+    constexpr double kHigh = 0x1p+499;
+    const auto within = [&](double part) {
+        return part == 0 || (std::abs(part) >= kLow && std::abs(part) <= kHigh);
+    };
     const double scale = 2.0 / double(N);
-    constexpr double kLow = 0x1p-900;
-    constexpr double kHigh = 0x1p+1000;
-    bool inRange = true;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const double power = out[k][0] * out[k][0] + out[k][1] * out[k][1];
-        inRange &= (power >= kLow) & (power <= kHigh);
-        lines[k] = power;
-    }
+    const bool inRange =
+        allZeroOrWithin(std::span<const double>(&out[0][0], 2 * lines.size()), kLow, kHigh);
     for (std::size_t k = 0; k < lines.size(); ++k)
-        lines[k] = std::sqrt(lines[k]) * scale;
+        lines[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+    rootsScaled(lines, scale);
     if (!inRange) {
         // Powers that underflow lose bits and overflowing ones are lost:
         // those lines again in extended precision.
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const double re = out[k][0];
             const double im = out[k][1];
-            const double power = re * re + im * im;
-            if (power >= kLow && power <= kHigh)
+            if (within(re) && within(im))
                 continue;
             const long double wide =
                 static_cast<long double>(re) * re + static_cast<long double>(im) * im;
@@ -172,12 +218,7 @@ void SpectrumAverage::addLines(std::span<const double> lines)
         // Summed in double where every square is comfortably in its range
         // (extended sums cost as much as the fast transform itself), and in
         // extended precision otherwise.
-        constexpr double kLow = 0x1p-500;
-        constexpr double kHigh = 0x1p+500;
-        bool inRange = true;
-        for (const double line : lines)
-            inRange &= (line == 0) | ((line >= kLow) & (line <= kHigh));
-        if (inRange) {
+        if (allZeroOrWithin(lines, 0x1p-500, 0x1p+500)) {
             for (std::size_t k = 0; k < m_fastPower.size(); ++k)
                 m_fastPower[k] += lines[k] * lines[k];
             ++m_count;
