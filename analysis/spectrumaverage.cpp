@@ -68,9 +68,10 @@ struct SpectrumAverage::Worker
 class SpectrumAverage::FastPlan
 {
 public:
-    // FFTW_ESTIMATE: the same plan on every run of the program, so an
-    // average reads the same whichever thread took which segment, and
-    // making it costs no trial transforms.
+    // FFTW_ESTIMATE: the same plan on every run on one machine, so an
+    // average reads the same whichever thread took which segment and in the
+    // window and on the command line alike, and making it costs no trial
+    // transforms.
     FastPlan(int N, Worker& worker)
     {
         const std::lock_guard lock(fftwsupport::plannerMutex());

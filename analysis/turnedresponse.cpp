@@ -28,7 +28,8 @@ public:
         : in(fftwsupport::buffer<fftw_complex>(size)), out(fftwsupport::buffer<fftw_complex>(size))
     {
         const std::lock_guard lock(fftwsupport::plannerMutex());
-        // FFTW_ESTIMATE: the same plan, and so the same bits, on every run.
+        // FFTW_ESTIMATE: the same plan, and so the same bits, on every run
+        // on one machine.
         m_plan = fftw_plan_dft_1d(int(size), in.get(), out.get(), FFTW_FORWARD,
                                   FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
         if (m_plan == nullptr)
