@@ -31,4 +31,30 @@ template <typename T> Buffer<T> buffer(std::size_t count)
     return Buffer<T>(p);
 }
 
+// A plan made and destroyed under the planner's lock. make() answers the
+// new plan; a plan FFTW cannot make throws std::bad_alloc.
+class Plan
+{
+public:
+    template <typename Make> explicit Plan(Make make)
+    {
+        const std::lock_guard lock(plannerMutex());
+        m_plan = make();
+        if (m_plan == nullptr)
+            throw std::bad_alloc();
+    }
+    ~Plan()
+    {
+        const std::lock_guard lock(plannerMutex());
+        fftw_destroy_plan(m_plan);
+    }
+    Plan(const Plan&) = delete;
+    Plan& operator=(const Plan&) = delete;
+
+    fftw_plan get() const { return m_plan; }
+
+private:
+    fftw_plan m_plan = nullptr;
+};
+
 } // namespace fftwsupport

@@ -65,36 +65,27 @@ struct SpectrumAverage::Worker
     fftwsupport::Buffer<fftw_complex> out;
 };
 
+// FFTW_ESTIMATE: the same plan on every run on one machine, so an average
+// reads the same whichever thread took which segment and in the window and
+// on the command line alike, and making it costs no trial transforms.
 class SpectrumAverage::FastPlan
 {
 public:
-    // FFTW_ESTIMATE: the same plan on every run on one machine, so an
-    // average reads the same whichever thread took which segment and in the
-    // window and on the command line alike, and making it costs no trial
-    // transforms.
     FastPlan(int N, Worker& worker)
+        : m_plan([&] {
+              return fftw_plan_dft_r2c_1d(N, worker.in.get(), worker.out.get(),
+                                          FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+          })
     {
-        const std::lock_guard lock(fftwsupport::plannerMutex());
-        m_plan = fftw_plan_dft_r2c_1d(N, worker.in.get(), worker.out.get(),
-                                      FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-        if (m_plan == nullptr)
-            throw std::bad_alloc();
     }
-    ~FastPlan()
-    {
-        const std::lock_guard lock(fftwsupport::plannerMutex());
-        fftw_destroy_plan(m_plan);
-    }
-    FastPlan(const FastPlan&) = delete;
-    FastPlan& operator=(const FastPlan&) = delete;
 
     void execute(Worker& worker) const
     {
-        fftw_execute_dft_r2c(m_plan, worker.in.get(), worker.out.get());
+        fftw_execute_dft_r2c(m_plan.get(), worker.in.get(), worker.out.get());
     }
 
 private:
-    fftw_plan m_plan = nullptr;
+    fftwsupport::Plan m_plan;
 };
 
 SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N,

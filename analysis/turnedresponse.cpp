@@ -24,32 +24,24 @@ std::complex<double> rotation(long double angle)
 class TurnedResponse::Plan
 {
 public:
+    // FFTW_ESTIMATE: the same plan, and so the same bits, on every run on
+    // one machine.
     explicit Plan(std::size_t size)
-        : in(fftwsupport::buffer<fftw_complex>(size)), out(fftwsupport::buffer<fftw_complex>(size))
+        : in(fftwsupport::buffer<fftw_complex>(size)), out(fftwsupport::buffer<fftw_complex>(size)),
+          m_plan([&] {
+              return fftw_plan_dft_1d(int(size), in.get(), out.get(), FFTW_FORWARD,
+                                      FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+          })
     {
-        const std::lock_guard lock(fftwsupport::plannerMutex());
-        // FFTW_ESTIMATE: the same plan, and so the same bits, on every run
-        // on one machine.
-        m_plan = fftw_plan_dft_1d(int(size), in.get(), out.get(), FFTW_FORWARD,
-                                  FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-        if (m_plan == nullptr)
-            throw std::bad_alloc();
     }
-    ~Plan()
-    {
-        const std::lock_guard lock(fftwsupport::plannerMutex());
-        fftw_destroy_plan(m_plan);
-    }
-    Plan(const Plan&) = delete;
-    Plan& operator=(const Plan&) = delete;
 
-    void execute() { fftw_execute(m_plan); }
+    void execute() { fftw_execute(m_plan.get()); }
 
     fftwsupport::Buffer<fftw_complex> in;
     fftwsupport::Buffer<fftw_complex> out;
 
 private:
-    fftw_plan m_plan = nullptr;
+    fftwsupport::Plan m_plan;
 };
 
 TurnedResponse::TurnedResponse(std::span<const long double> weights) : m_size(weights.size())
