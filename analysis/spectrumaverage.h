@@ -1,7 +1,8 @@
 // An averaged spectrum (Welch's method): segments of N samples, each
-// weighted by one window and transformed exactly as the bench's cycle does
-// (windowedtransform), their line powers summed and the mean's square root
-// kept. One segment gives that transform's magnitudes bit for bit.
+// weighted by one window and transformed (by default exactly as the bench's
+// cycle does, windowedtransform; see SegmentTransform below), their line
+// powers summed and the mean's square root kept. One segment transformed
+// exactly gives that transform's magnitudes bit for bit.
 //
 // Scale: the engine's MagnitudeAt, on which a sinusoid of amplitude A exactly
 // on a line reads A times the window's coherent gain; amplitude() divides
