@@ -14,6 +14,21 @@ namespace {
 
 const std::string kHeapMessage = "Component \"FFT1\": not enough memory on heap";
 
+// Sets fft's size with allocation number failing made to fail; the error's
+// message, empty when the setter succeeded.
+std::string setSizeFailingAt(TFastFourier& fft, int size, long failing)
+{
+    countingallocator::failAfter(failing);
+    std::string message;
+    try {
+        fft.SetSpectrumSize(size);
+    } catch (const EVornFourierError& error) {
+        message = error.what();
+    }
+    countingallocator::failAfter(-1);
+    return message;
+}
+
 TEST(FastFourierAllocation, FailureOfAnyNewArrayLeavesSizeAndBothArraysAsTheyWere)
 {
     TFastFourier fft;
@@ -26,14 +41,7 @@ TEST(FastFourierAllocation, FailureOfAnyNewArrayLeavesSizeAndBothArraysAsTheyWer
     // The setter needs three allocations, one per array and the windows'
     // working space; fail each in turn.
     for (long failing : {0, 1, 2}) {
-        countingallocator::failAfter(failing);
-        std::string message;
-        try {
-            fft.SetSpectrumSize(64);
-        } catch (const EVornFourierError& error) {
-            message = error.what();
-        }
-        countingallocator::failAfter(-1);
+        const std::string message = setSizeFailingAt(fft, 64, failing);
         EXPECT_EQ(message, kHeapMessage) << "allocation " << failing;
         EXPECT_EQ(fft.SpectrumSize(), 4);
         EXPECT_EQ(std::vector<double>(fft.PointData().begin(), fft.PointData().end()), points);
@@ -56,14 +64,7 @@ TEST(FastFourierAllocation, FailureWhileFormingLateFactorsLeavesTheComponentAsIt
     const std::vector<double> points(fft.PointData().begin(), fft.PointData().end());
     int failures = 0;
     for (long failing = 0;; ++failing) {
-        countingallocator::failAfter(failing);
-        std::string message;
-        try {
-            fft.SetSpectrumSize(16384);
-        } catch (const EVornFourierError& error) {
-            message = error.what();
-        }
-        countingallocator::failAfter(-1);
+        const std::string message = setSizeFailingAt(fft, 16384, failing);
         if (message.empty())
             break;
         ++failures;
