@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <stop_token>
 #include <thread>
 
@@ -60,6 +59,13 @@ void rootsScaled(std::span<double> values, double scale)
 
 struct SpectrumAverage::Worker
 {
+    // The buffers the fast transform of N points works in.
+    void makeFastBuffers(std::size_t N)
+    {
+        in = fftwsupport::buffer<double>(N);
+        out = fftwsupport::buffer<fftw_complex>(N / 2 + 1);
+    }
+
     TFastFourier fft;
     fftwsupport::Buffer<double> in;
     fftwsupport::Buffer<fftw_complex> out;
@@ -110,13 +116,11 @@ SpectrumAverage::SpectrumAverage(const fourier::WindowSpec& window, int N,
     m_coherentGain = double(sum / N);
     m_noiseBandwidth = double(N * squares / (sum * sum));
     m_power.assign(std::size_t(N / 2 + 1), 0.0L);
-    if (m_transform == SegmentTransform::fast)
-        m_fastPower.assign(m_power.size(), 0.0);
     m_lines.assign(m_power.size(), 0.0);
     if (m_transform == SegmentTransform::fast) {
+        m_fastPower.assign(m_power.size(), 0.0);
         m_fastWeights.assign(m_weights.begin(), m_weights.end());
-        m_worker->in = fftwsupport::buffer<double>(std::size_t(N));
-        m_worker->out = fftwsupport::buffer<fftw_complex>(std::size_t(N / 2 + 1));
+        m_worker->makeFastBuffers(std::size_t(N));
         m_plan = std::make_unique<FastPlan>(N, *m_worker);
     }
 }
@@ -169,10 +173,10 @@ bool SpectrumAverage::transformFast(Worker& worker, std::span<const double> segm
     const fftw_complex* out = worker.out.get();
     // For real samples X(N - k) is X(k)'s conjugate, so the engine's
     // |X(k) + conj X(N - k)| / N is 2 |X(k)| / N, and |X(0)| / N at line 0.
-    // Line by line in double, the range checked once for all: an infinity
-    // or a NaN among the samples reaches X(0), their sum, at least.
-    // Parts of these magnitudes, or zero, have squares and sums of squares
-    // that keep every bit in double.
+    // Line by line in double, the range checked once for all: parts of
+    // these magnitudes, or zero, have squares and sums of squares that keep
+    // every bit in double. An infinity or a NaN among the samples reaches
+    // X(0), their sum, at least.
     constexpr double kLow = 0x1p-450;
     constexpr double kHigh = 0x1p+499;
     const auto within = [&](double part) {
@@ -240,10 +244,8 @@ public:
     {
         m_worker.fft.SetSpectrumSize(owner.m_size);
         windowedtransform::applyWindow(m_worker.fft, owner.m_prepared.window);
-        if (owner.m_transform == SegmentTransform::fast) {
-            m_worker.in = fftwsupport::buffer<double>(std::size_t(owner.m_size));
-            m_worker.out = fftwsupport::buffer<fftw_complex>(std::size_t(owner.m_size / 2 + 1));
-        }
+        if (owner.m_transform == SegmentTransform::fast)
+            m_worker.makeFastBuffers(std::size_t(owner.m_size));
         for (Slot& slot : m_slots)
             slot.lines.assign(owner.m_power.size(), 0.0);
         m_thread = std::jthread([this](std::stop_token stop) { serve(stop); });
