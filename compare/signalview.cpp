@@ -321,14 +321,18 @@ QWidget* SignalView::controlRow()
     m_sourceFields->addWidget(syntheticFields());
     connect(m_source, &QComboBox::currentIndexChanged, this, [this] { sourceChosen(); });
 
+    // Two lines: the source's own fields under what every source shares, so
+    // the window fits a screen 1024 pixels wide (one line needed 1330).
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    labelled(*layout, QStringLiteral("&Source"), m_source);
-    layout->addWidget(m_sourceFields);
-    labelled(*layout, QStringLiteral("&N"), m_size);
-    labelled(*layout, QStringLiteral("&Window"), m_window);
-    layout->addStretch(1);
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto* shared = new QHBoxLayout;
+    labelled(*shared, QStringLiteral("&Source"), m_source);
+    labelled(*shared, QStringLiteral("&N"), m_size);
+    labelled(*shared, QStringLiteral("&Window"), m_window);
+    shared->addStretch(1);
+    lines->addLayout(shared);
+    lines->addWidget(m_sourceFields);
     return row;
 }
 

@@ -124,6 +124,21 @@ TEST(SignalView, ShowsTheTonesOfAFileAndItsAverages)
     EXPECT_NEAR(view.tones()[0].frequencyHz, 1000.3, 0.05);
 }
 
+// The window fits a screen 1024 pixels wide with a recording or a synthetic
+// signal shown: its controls wrap rather than set a wider minimum.
+TEST(SignalView, FitsAScreenOf1024PixelsWithEitherSource)
+{
+    const QTemporaryDir dir;
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    view.show();
+    ASSERT_TRUE(view.openFile(toneFile(dir)));
+    QTest::mouseClick(child<QCheckBox>(view, "AverageBox"), Qt::LeftButton);
+    EXPECT_LE(view.minimumSizeHint().width(), 1024);
+    ASSERT_TRUE(view.newSynthetic());
+    EXPECT_LE(view.minimumSizeHint().width(), 1024);
+}
+
 TEST(SignalView, ABadFileOrSettingIsToldAndChangesNothing)
 {
     const QTemporaryDir dir;
