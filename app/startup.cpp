@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "compare/comparisonopener.h"
-#include "compare/recordingopener.h"
+#include "comparison/comparisonopener.h"
+#include "signalview/recordingopener.h"
 
 std::unique_ptr<TForm1> startMainWindow()
 {

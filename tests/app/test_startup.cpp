@@ -3,8 +3,8 @@
 // in an X display without a window manager, where a window is activated only
 // when the program asks. Either way the window must come up drawn, after
 // exactly one cycle.
-#include "analysis/randomstate.h"
 #include "app/startup.h"
+#include "benchcore/randomstate.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
