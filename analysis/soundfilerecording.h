@@ -22,6 +22,7 @@ public:
     std::uint64_t frames() const override { return m_frames; }
     double sampleRate() const override { return m_sampleRate; }
     double fullScale() const override { return m_fullScale; }
+    double formatFloor() const override { return m_formatFloor; }
     // Throws RecordingError also when the file ends before the frames its
     // header promises.
     void read(int channel, std::uint64_t first, std::span<double> out) override;
@@ -41,5 +42,6 @@ private:
     double m_sampleRate = 0;
     double m_fullScale = 1;
     int m_bits = 0;
+    double m_formatFloor = 0;
     std::vector<double> m_block;
 };
