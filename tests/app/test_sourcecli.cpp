@@ -140,6 +140,33 @@ TEST(SourceOptions, AWeakToneHiddenByTheRectanglesLeakageIsMissingNotInvented)
     EXPECT_TRUE(rectangle[1].toObject()["line"].isNull());
 }
 
+// Two listed tones 0.8 line apart, 40 dB apart: the finder sees one peak,
+// the strong tone's (the weak one is within its lobe). That peak is the
+// strong tone, found within the weak one's pull on it (1 % of amplitude,
+// 0.09 dB), and the weak one is missing, in whichever order they are listed.
+TEST(SourceOptions, OnePeakForTwoListedTonesIsTheStrongOnes)
+{
+    struct Case
+    {
+        const char* tones;
+        int strong; // row of the strong tone
+    };
+    for (const Case c : {Case{"100:1,100.8:0.01", 0}, Case{"100.8:0.01,100:1", 1}}) {
+        const Outcome run =
+            fftbench({"measure", "--tones", c.tones, "--size", "4096", "--format", "json"});
+        const QJsonArray rows = json(run)["rows"].toArray();
+        ASSERT_EQ(rows.size(), 2) << c.tones;
+        const QJsonObject strong = rows[c.strong].toObject();
+        const QJsonObject weak = rows[1 - c.strong].toObject();
+        EXPECT_EQ(strong["true_line"].toDouble(), 100);
+        EXPECT_EQ(strong["status"].toString().toStdString(), "found") << c.tones;
+        EXPECT_NEAR(strong["line"].toDouble(), 100, 0.02) << c.tones;
+        EXPECT_NEAR(strong["error_db"].toDouble(), 0, 0.1) << c.tones;
+        EXPECT_EQ(weak["status"].toString().toStdString(), "missing") << c.tones;
+        EXPECT_TRUE(weak["error_db"].isNull()) << c.tones;
+    }
+}
+
 TEST(SourceOptions, TheQuantiserSaysWhenItClips)
 {
     const Outcome clipping =
