@@ -19,6 +19,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -107,6 +108,40 @@ TEST(DynamicCommand, ReadsTheBitsOfTheConvertersErrorWhateverTheTonesLevel)
         const double enob = std::log2(2 * c.fullScale / (std::sqrt(12.0) * rms));
         EXPECT_NEAR(f["enob_bits"].toDouble(), enob, 0.1) << c.tones;
     }
+}
+
+// A tone with its second harmonic set at -70 dBc in white noise of which a
+// Kaiser 24 lobe (15 lines of 2 sigma^2 / N) holds -72.3 dBc, averaged over
+// 255 segments so that a lobe's noise is within a few percent of its mean.
+// Each harmonic is read net of its whole lobe's noise: the second at
+// -70 dBc, the others, not in the signal, below the noise or far under it
+// (a lobe's noise less one line's would read -72.6 dBc), and THD is the
+// second's alone.
+TEST(DynamicCommand, ReadsHarmonicsNetOfTheNoiseTheirLobesHold)
+{
+    const QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("noisy.wav"));
+    constexpr int N = 4096;
+    const double pi = std::numbers::pi;
+    std::mt19937_64 random(34);
+    std::normal_distribution<double> noise(0.0, 1e-3);
+    std::vector<double> values;
+    for (int k = 0; k < 128 * N; ++k)
+        values.push_back(0.5 * std::cos(2 * pi * 100.3 * k / N) +
+                         0.5 * std::pow(10.0, -70 / 20.0) * std::cos(2 * pi * 200.6 * k / N + 1.1) +
+                         noise(random));
+    ASSERT_TRUE(testsupport::writeSoundFile(path, values));
+    const QJsonObject f = figures(dynamicCommand(
+        {"--input", path, "--size", QString::number(N), "--average", "--format", "json"}));
+    const QJsonArray harmonics = f["harmonics"].toArray();
+    ASSERT_EQ(harmonics.size(), 5);
+    EXPECT_NEAR(harmonics[0].toObject()["level_dbc"].toDouble(), -70, 0.2);
+    for (int i = 1; i < 5; ++i) {
+        const QJsonValue level = harmonics[i].toObject()["level_dbc"];
+        EXPECT_TRUE(level.isNull() || level.toDouble() < -78)
+            << "order " << i + 2 << " at " << level.toDouble() << " dBc";
+    }
+    EXPECT_NEAR(f["thd_db"].toDouble(), -70, 0.2);
 }
 
 // 16-bit codes of a sine at 48 kHz, 0.1 dB below full scale: the codes
