@@ -14,7 +14,10 @@ struct sf_private_tag;
 class SoundFileRecording : public Recording
 {
 public:
-    // Throws RecordingError for a file libsndfile cannot open or that holds
+    // Throws RecordingError for a file libsndfile cannot open (saying
+    // whether the path does not exist or is a folder, the file ends inside
+    // the header of a format libsndfile reads (WAV, AIFF, FLAC, CAF), that
+    // header is damaged, or the file is in no format it reads) or that holds
     // no frames, and for raw codes of a file that is not integer PCM.
     SoundFileRecording(const std::string& path, const RecordingOptions& options);
 
