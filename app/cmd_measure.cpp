@@ -150,9 +150,9 @@ int measureRecordings(const RecordingChoice& choice, const RunSettings& settings
             const RecordingSpectrum spectrum = recordingSpectrum(file, choice, settings.window, N);
             if (!spectrum.average)
                 return kInterrupted;
-            const auto found =
-                toneslist::found(*spectrum.finder, *spectrum.average,
-                                 spectrum.recording->sampleRate(), spectrum.recording->fullScale());
+            const auto found = toneslist::found(
+                *spectrum.finder, *spectrum.average, spectrum.recording->sampleRate(),
+                spectrum.recording->fullScale(), spectrum.recording->formatFloor());
             for (std::size_t t = 0; t < found.size(); ++t)
                 rows.push_back({{"file", file.toStdString()},
                                 {"tone", double(t + 1)},

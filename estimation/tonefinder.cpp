@@ -122,7 +122,7 @@ void ToneFinder::addLeakage(const FoundTone& tone, std::span<double> leakage) co
         leakage[k] += added[k];
 }
 
-std::vector<FoundTone> ToneFinder::find(std::span<const double> magnitudes) const
+std::vector<FoundTone> ToneFinder::find(std::span<const double> magnitudes, double floor) const
 {
     const double threshold = noiseThreshold(magnitudes);
     const std::size_t lines = magnitudes.size();
@@ -147,7 +147,7 @@ std::vector<FoundTone> ToneFinder::find(std::span<const double> magnitudes) cons
         const ToneEstimator::Estimate e = m_estimator.estimate(m_engine, double(best));
         const bool repeated = std::ranges::any_of(
             found, [&](const FoundTone& t) { return std::abs(t.line - e.line) <= 0.5; });
-        if (!e.valid || repeated)
+        if (!e.valid || repeated || !(e.amplitude > floor))
             continue;
         found.push_back({e.line, e.amplitude});
         addLeakage(found.back(), leakage);

@@ -51,7 +51,11 @@ public:
     // times ln(100 L) for L lines, which a line of pure noise crosses with a
     // chance of 1 in 100 L: about one spurious tone in a hundred spectra (an
     // average crosses it less often still).
-    std::vector<FoundTone> find(std::span<const double> magnitudes) const;
+    //
+    // Format floor: a tone of amplitude at or below floor is not one; the
+    // samples' format makes such tones by its own rounding
+    // (Recording::formatFloor).
+    std::vector<FoundTone> find(std::span<const double> magnitudes, double floor = 0) const;
 
     // Lines from a tone within which its leakage is the exact response.
     static constexpr int kReach = 32;

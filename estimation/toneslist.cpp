@@ -11,16 +11,17 @@ std::unique_ptr<ToneFinder> finderFor(const SpectrumAverage& average)
     return std::make_unique<ToneFinder>(average.weights(), average.coherentGain());
 }
 
-std::vector<ReportedTone> found(const SpectrumAverage& average, double sampleRate, double fullScale)
+std::vector<ReportedTone> found(const SpectrumAverage& average, double sampleRate, double fullScale,
+                                double formatFloor)
 {
-    return found(*finderFor(average), average, sampleRate, fullScale);
+    return found(*finderFor(average), average, sampleRate, fullScale, formatFloor);
 }
 
 std::vector<ReportedTone> found(const ToneFinder& finder, const SpectrumAverage& average,
-                                double sampleRate, double fullScale)
+                                double sampleRate, double fullScale, double formatFloor)
 {
     std::vector<ReportedTone> tones;
-    for (const FoundTone& tone : finder.find(average.magnitudes()))
+    for (const FoundTone& tone : finder.find(average.magnitudes(), formatFloor))
         tones.push_back({tone.line, tone.line * sampleRate / average.size(), tone.amplitude,
                          signalsource::levelDbfs(tone.amplitude, fullScale)});
     return tones;

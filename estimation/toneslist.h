@@ -27,13 +27,14 @@ struct ReportedTone
 };
 
 // The tones ToneFinder finds in average's spectrum, largest first, for
-// samples taken sampleRate times a second with fullScale as 0 dBFS.
-std::vector<ReportedTone> found(const SpectrumAverage& average, double sampleRate,
-                                double fullScale);
+// samples taken sampleRate times a second with fullScale as 0 dBFS, none of
+// them at or below formatFloor (Recording::formatFloor of a file's samples).
+std::vector<ReportedTone> found(const SpectrumAverage& average, double sampleRate, double fullScale,
+                                double formatFloor = 0);
 // The same with a finder made already for average's window (its response
 // tables cost as much as a long average: a caller may make it meanwhile).
 std::vector<ReportedTone> found(const ToneFinder& finder, const SpectrumAverage& average,
-                                double sampleRate, double fullScale);
+                                double sampleRate, double fullScale, double formatFloor = 0);
 // A finder for average's window, as found() makes one.
 std::unique_ptr<ToneFinder> finderFor(const SpectrumAverage& average);
 

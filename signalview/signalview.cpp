@@ -541,7 +541,8 @@ bool SignalView::refresh(Recording& recording)
             });
         if (!complete)
             return false;
-        s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale);
+        s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale,
+                                   recording.formatFloor());
         s.magnitudes = average.magnitudes();
         s.averages = average.count();
         s.coherentGain = average.coherentGain();

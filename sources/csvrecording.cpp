@@ -11,6 +11,7 @@ using numbertext::trimmed;
 CsvRecording::CsvRecording(const std::string& path, const RecordingOptions& options)
     : Recording(path), m_stream(path, std::ios::binary)
 {
+    recording::checkFile(path);
     if (!m_stream)
         fail("cannot be opened");
     recording::checkRate(path, options.sampleRate);

@@ -39,6 +39,7 @@ std::size_t skipSpaces(const std::string& text, std::size_t at)
 NpyRecording::NpyRecording(const std::string& path, const RecordingOptions& options)
     : Recording(path), m_stream(path, std::ios::binary)
 {
+    recording::checkFile(path);
     if (!m_stream)
         fail("cannot be opened");
     readHeader();
@@ -60,6 +61,15 @@ NpyRecording::NpyRecording(const std::string& path, const RecordingOptions& opti
     if (values > have / m_itemSize)
         fail("its header promises " + std::to_string(values) + " values, but it holds " +
              std::to_string(have / m_itemSize) + " (cut short?)");
+}
+
+double NpyRecording::formatFloor() const
+{
+    if (m_type == Type::float32)
+        return recording::floatingPointFloor(24, m_fullScale);
+    if (m_type == Type::float64)
+        return recording::floatingPointFloor(53, m_fullScale);
+    return 0;
 }
 
 void NpyRecording::readHeader()

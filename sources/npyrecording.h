@@ -22,6 +22,7 @@ public:
     std::uint64_t frames() const override { return m_frames; }
     double sampleRate() const override { return m_sampleRate; }
     double fullScale() const override { return m_fullScale; }
+    double formatFloor() const override;
     void read(int channel, std::uint64_t first, std::span<double> out) override;
 
 private:

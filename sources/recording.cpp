@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -32,6 +34,23 @@ void checkRate(const std::string& path, double rate)
     if (!std::isfinite(rate) || !(rate > 0))
         throw RecordingError(quoted(path) +
                              ": give its sample rate (above 0 Hz); the file does not store one");
+}
+
+double floatingPointFloor(int significandBits, double fullScale)
+{
+    return std::ldexp(1.0, std::ilogb(std::nextafter(fullScale, 0.0)) - (significandBits - 1));
+}
+
+void checkFile(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw RecordingError(quoted(path) + ": does not exist");
+    if (error)
+        throw RecordingError(quoted(path) + ": cannot be reached: " + error.message());
+    if (std::filesystem::is_directory(status))
+        throw RecordingError(quoted(path) + ": is a folder, not a file");
 }
 
 } // namespace recording

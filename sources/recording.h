@@ -49,6 +49,12 @@ public:
     // Hertz, above 0.
     virtual double sampleRate() const = 0;
     virtual double fullScale() const = 0;
+    // The largest amplitude, on the read scale, of a tone that the samples'
+    // format can make by its own rounding: twice the largest rounding error
+    // of a sample within full scale (no sinusoid in a sequence is larger
+    // than twice its largest value). 0 for integer codes and text, whose
+    // values are the data as they are.
+    virtual double formatFloor() const { return 0; }
 
     // Frames first .. first + out.size() - 1 of channel (0 .. channels()-1)
     // into out. Throws RecordingError for a channel or frames outside the
@@ -80,5 +86,12 @@ namespace recording {
 std::string quoted(const std::string& path);
 // Throws RecordingError unless rate is a finite number above 0.
 void checkRate(const std::string& path, double rate);
+// formatFloor() of floating-point samples of significandBits bits (24 for
+// float32, 53 for float64) within fullScale: one unit in the last place of
+// the largest value below it.
+double floatingPointFloor(int significandBits, double fullScale);
+// Throws RecordingError, in words a user can act on, for a path that does
+// not exist, names a folder, or cannot be reached (its message says why).
+void checkFile(const std::string& path);
 
 } // namespace recording

@@ -14,7 +14,10 @@ struct sf_private_tag;
 class SoundFileRecording : public Recording
 {
 public:
-    // Throws RecordingError for a file libsndfile cannot open or that holds
+    // Throws RecordingError for a file libsndfile cannot open (saying
+    // whether the path does not exist or is a folder, the file ends inside
+    // the header of a format libsndfile reads (WAV, AIFF, FLAC, CAF), that
+    // header is damaged, or the file is in no format it reads) or that holds
     // no frames, and for raw codes of a file that is not integer PCM.
     SoundFileRecording(const std::string& path, const RecordingOptions& options);
 
@@ -22,6 +25,7 @@ public:
     std::uint64_t frames() const override { return m_frames; }
     double sampleRate() const override { return m_sampleRate; }
     double fullScale() const override { return m_fullScale; }
+    double formatFloor() const override { return m_formatFloor; }
     // Throws RecordingError also when the file ends before the frames its
     // header promises.
     void read(int channel, std::uint64_t first, std::span<double> out) override;
@@ -41,5 +45,6 @@ private:
     double m_sampleRate = 0;
     double m_fullScale = 1;
     int m_bits = 0;
+    double m_formatFloor = 0;
     std::vector<double> m_block;
 };

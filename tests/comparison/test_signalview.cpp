@@ -322,6 +322,33 @@ TEST(SignalView, SilenceShowsNotMeasurableWithItsReason)
     EXPECT_EQ(child<QTableWidget>(view, "HarmonicsTable")->rowCount(), 0);
 }
 
+// A float32 file of a 1 kHz tone at 48 kHz: its rounding repeats every 48
+// samples and so sits in the tone's harmonics, at -166 dBFS and below under
+// the converter window, beneath the 2^-24 (-144.5 dBFS) that float32's
+// rounding within full scale can make. The view lists the tone alone, and
+// a folder opened in its place is named as one.
+TEST(SignalView, AFloatFileListsItsToneNotItsFormatsRounding)
+{
+    const QTemporaryDir dir;
+    const QString path = floatFile(
+        dir, "coherent.wav", [](int k) { return 0.5 * std::sin(2 * std::numbers::pi * k / 48); });
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    ASSERT_TRUE(view.openFile(path));
+    child<QComboBox>(view, "SizeBox")->setCurrentText(QStringLiteral("16384"));
+    child<QComboBox>(view, "WindowBox")->setCurrentText(converterWindow());
+    ASSERT_EQ(child<QComboBox>(view, "WindowBox")->currentText(), converterWindow());
+    ASSERT_EQ(view.tones().size(), 1u);
+    EXPECT_NEAR(view.tones()[0].frequencyHz, 1000, 1e-6);
+    EXPECT_EQ(child<QTableWidget>(view, "TonesTable")->rowCount(), 1);
+
+    EXPECT_FALSE(view.openFile(dir.path()));
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(
+        dialogs.errors.constLast().contains(dir.path() + QStringLiteral("\u201d: is a folder")))
+        << dialogs.errors.constLast().toStdString();
+}
+
 TEST(SignalView, AClippedCaptureIsSaidToBe)
 {
     const QTemporaryDir dir;

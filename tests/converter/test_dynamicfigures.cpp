@@ -281,6 +281,119 @@ INSTANTIATE_TEST_SUITE_P(
         HarmonicCase{"DefaultWindowBetweenLines", 701.3, {-60, -90, 0, -120, 0}, 140, false}),
     testsupport::CaseName());
 
+// --- Noise of exactly known power ------------------------------------------
+
+// x's spectrum under window with white noise of variance sigma2 added as its
+// expectation rather than a draw: real white noise puts sigma2 sum(w^2) on
+// every |X(k)|^2, so PowerAt, (|X(k)|^2 + |X(N-k)|^2) / N, gains
+// 2 sigma2 sum(w^2) / N on every line 0 .. N/2. Its noise is then sigma2
+// exactly, spread over N/2 lines (DC's and Nyquist's bins are single: half
+// a line each), and nothing scatters the figures read from it.
+Spectrum withFlatNoise(const std::vector<double>& x, const fourier::WindowSpec& window,
+                       double sigma2)
+{
+    Spectrum s = spectrumOf(x, window);
+    long double squares = 0;
+    for (const long double w : s.weights)
+        squares += w * w;
+    const auto perLine = double(2 * sigma2 * squares / static_cast<long double>(x.size()));
+    for (double& p : s.power)
+        p += perLine;
+    return s;
+}
+
+struct FlatNoiseCase
+{
+    const char* name;
+    std::size_t n;
+    fourier::WindowSpec window;
+    // A tone's whole power within its lobe: on a line under the rectangle
+    // or Hann (whose lines then stop at one and two lines off), or under
+    // Kaiser 24 (-190 dB side lobes) anywhere.
+    double cycles;
+    double amplitude;
+    double fullScale;
+    double snrDb;
+};
+
+class FlatNoise : public ::testing::TestWithParam<FlatNoiseCase>
+{
+};
+
+// A tone of power A^2/2 over noise of power sigma2: SNR and SINAD (no
+// harmonics) 10 lg(A^2 / (2 sigma2)) and the noise floor 2 sigma2 / fs
+// against full scale's FS^2 / 2, to a micro-decibel, and the bits by their
+// definition (IEEE 1241): ENOB = log2(2 FS / (sqrt(12) sigma)), the noise of
+// an ideal converter of that many bits spanning -FS .. FS. The figures'
+// 1.76 and 6.02 dB round 10 lg 1.5 and 20 lg 2: 0.0011 bit at 9 bits.
+TEST_P(FlatNoise, GivesTheFiguresOfItsKnownPower)
+{
+    const FlatNoiseCase& c = GetParam();
+    const double power = c.amplitude * c.amplitude / 2;
+    const double sigma2 = power * std::pow(10.0, -c.snrDb / 10);
+    const Spectrum s = withFlatNoise(tones(c.n, {{c.cycles, c.amplitude, 0.3}}), c.window, sigma2);
+    DynamicSettings settings;
+    settings.sampleRate = 1000;
+    settings.fullScale = c.fullScale;
+    const DynamicFigures f = DynamicAnalyzer(s.weights).analyse(s.power, settings);
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    EXPECT_NEAR(f.snrDb.value, c.snrDb, 1e-6);
+    EXPECT_NEAR(f.sinadDb.value, c.snrDb, 1e-6);
+    EXPECT_NEAR(f.fundamentalDbfs.value, 20 * std::log10(c.amplitude / c.fullScale), 1e-6);
+    const double fullScalePower = c.fullScale * c.fullScale / 2;
+    EXPECT_NEAR(f.noiseFloorDbfsPerHz.value,
+                10 * std::log10(sigma2 / (settings.sampleRate / 2) / fullScalePower), 1e-6);
+    const double enob = std::log2(2 * c.fullScale / std::sqrt(12 * sigma2));
+    EXPECT_NEAR(f.enobBits.value, enob, 2e-3);
+    for (const HarmonicRow& row : f.harmonics)
+        EXPECT_TRUE(!row.levelDbc.measured() || row.levelDbc.value < -200)
+            << "order " << row.order << " at " << row.levelDbc.value << " dBc";
+}
+
+const fourier::WindowSpec kHann{fourier::WindowFamily::Bench, TFastFourierWgtWin::fwCos2, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlatNoise,
+    ::testing::Values(FlatNoiseCase{"Rectangle64", 64, kRectangle, 10, 0.5, 1, 60},
+                      FlatNoiseCase{"Hann64", 64, kHann, 11, 0.25, 1, 50},
+                      FlatNoiseCase{"Hann64BelowFullScaleOfTwo", 64, kHann, 7, 0.5, 2, 70},
+                      FlatNoiseCase{"Kaiser24At4096", 4096, defaultDynamicWindow(), 100.3, 0.5, 1,
+                                    50.9},
+                      FlatNoiseCase{"Kaiser24At4096FullScaleOfTwo", 4096, defaultDynamicWindow(),
+                                    333.7, 0.01, 2, 30}),
+    testsupport::CaseName());
+
+// Harmonics set at -70 and -80 dBc under noise of which a Kaiser 24 lobe
+// (about 15 lines) holds 6 times the -80 dBc one's power: each is read net
+// of its whole lobe's noise, exactly; the orders not in the signal read as
+// below the noise, and THD is the set ones' sum, 10 lg(1e-7 + 1e-8).
+TEST(KnownNoise, LeavesHarmonicsAtTheirLevelsNetOfTheirLobesNoise)
+{
+    constexpr std::size_t n = 4096;
+    const double amplitude = 0.5;
+    const std::vector<double> x = tones(n, {{100.3, amplitude, 0.3},
+                                            {200.6, amplitude * std::pow(10.0, -70 / 20.0), 1.1},
+                                            {300.9, amplitude * std::pow(10.0, -80 / 20.0), 2.3}});
+    const Spectrum s = withFlatNoise(x, defaultDynamicWindow(), 1e-6);
+    const DynamicFigures f = DynamicAnalyzer(s.weights).analyse(s.power, {});
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    ASSERT_EQ(f.harmonics.size(), 5u);
+    const std::array<double, 2> set{-70, -80};
+    for (std::size_t i = 0; i < f.harmonics.size(); ++i) {
+        const Figure& level = f.harmonics[i].levelDbc;
+        if (i < set.size()) {
+            ASSERT_TRUE(level.measured()) << "order " << i + 2 << ": " << level.reason;
+            EXPECT_NEAR(level.value, set[i], 1e-4) << "order " << i + 2;
+        } else {
+            EXPECT_TRUE(!level.measured() || level.value < -200)
+                << "order " << i + 2 << " at " << level.value << " dBc";
+        }
+    }
+    ASSERT_TRUE(f.thdDb.measured()) << f.thdDb.reason;
+    EXPECT_NEAR(f.thdDb.value, 10 * std::log10(1e-7 + 1e-8), 1e-4);
+    EXPECT_NEAR(f.snrDb.value, 10 * std::log10(amplitude * amplitude / 2 / 1e-6), 1e-6);
+}
+
 // --- Folding and spurs -----------------------------------------------------
 
 TEST(FoldedHarmonics, LandWhereFoldingPutsThemAndKeepTheirLevels)

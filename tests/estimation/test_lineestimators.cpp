@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -26,14 +27,15 @@ using testsupport::PrintTo;
 
 constexpr int kLoneToneSize = 2048;
 
-// An engine set to window (text form) with the estimators' shared data.
+// An engine of size points set to window (text form) with the estimators'
+// shared data.
 struct Bench
 {
-    explicit Bench(std::string_view window)
+    explicit Bench(std::string_view window, int size = kLoneToneSize)
     {
-        fft.SetSpectrumSize(kLoneToneSize);
+        fft.SetSpectrumSize(size);
         const AppliedWindow applied =
-            windowedtransform::appliedWindow(fourier::parseWindowSpec(window), kLoneToneSize);
+            windowedtransform::appliedWindow(fourier::parseWindowSpec(window), std::size_t(size));
         windowedtransform::applyWindow(fft, applied);
         std::vector<long double> weights = fft.WindowWeights(applied.ordinal);
         auto tone = std::make_shared<ToneEstimator>(weights);
@@ -44,11 +46,11 @@ struct Bench
     void load(double line, double amplitude, double phase, double sigma = 0,
               std::mt19937_64* random = nullptr)
     {
-        std::vector<double> samples(kLoneToneSize);
+        const int N = fft.SpectrumSize();
+        std::vector<double> samples(std::size_t(N), 0.0);
         std::normal_distribution<double> gauss(0.0, 1.0);
-        for (int n = 0; n < kLoneToneSize; ++n) {
-            const long double angle =
-                2 * std::numbers::pi_v<long double> * line * n / kLoneToneSize + phase;
+        for (int n = 0; n < N; ++n) {
+            const long double angle = 2 * std::numbers::pi_v<long double> * line * n / N + phase;
             samples[std::size_t(n)] = double(amplitude * std::cos(angle));
             if (random)
                 samples[std::size_t(n)] += sigma * gauss(*random);
@@ -151,6 +153,92 @@ INSTANTIATE_TEST_SUITE_P(
                     NoiseFree{"lobe_fit_hft95", K::lobeFit, "hft95", 1e-5, 2e-6},
                     NoiseFree{"lobe_fit_kaiser", K::lobeFit, "kaiser:8.6", 2e-9, 4e-9}),
     testsupport::CaseName());
+
+// Where an estimator is exact, a lone noise-free real tone at a small N is
+// placed to 1e-9 line, whatever its offset: a slip in a formula that only
+// shows at small N (a sine for a tangent) cannot hide there. Why each row
+// is exact:
+//   dtft-peak  |Y(f)| of a lone tone peaks at the tone under any window of
+//              positive weights; the mirror reaches the peak through the
+//              far side lobes only (Kaiser 24: below -190 dB; the Gaussian
+//              of alpha 7: its cut weights, e^-24.5).
+//   lobe-fit   its model is the tone and its mirror through the window's own
+//              kernel.
+//   parabolic  ln|W| of a Gaussian kernel is a parabola; the Gaussian window
+//              of alpha 8 is cut where its weights are e^-32, and its kernel
+//              of about 2.5 lines is Gaussian to that at N = 128.
+// Candan's formula is exact for a complex tone under the rectangle, which
+// the engine's real samples cannot hold: ThreeLineFormulas checks it.
+struct ExactAtSmallSize
+{
+    const char* name;
+    EstimatorKind kind;
+    const char* window;
+    int size;
+};
+
+class EstimatorExactAtSmallSize : public testing::TestWithParam<ExactAtSmallSize>
+{
+};
+
+TEST_P(EstimatorExactAtSmallSize, PlacesALoneToneToANanoLine)
+{
+    const ExactAtSmallSize row = GetParam();
+    Bench bench(row.window, row.size);
+    const auto estimator = lineestimator::make(row.kind, bench.shared);
+    for (const double offset : {0.0, 0.1, 0.25, 0.4, 0.5, -0.1, -0.25, -0.4}) {
+        const double line = row.size / 4 + offset;
+        bench.load(line, 1.0, 0.7);
+        const LineEstimate estimate = estimator->estimate(SpectrumLines(bench.fft), line);
+        ASSERT_TRUE(estimate.valid())
+            << "offset " << offset << ": " << estimatorkind::reason(estimate.reason);
+        EXPECT_NEAR(estimate.line, line, 1e-9) << "offset " << offset;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EstimatorExactAtSmallSize,
+    testing::Values(ExactAtSmallSize{"dtft_peak_kaiser24_64", K::dtftPeak, "kaiser:24", 64},
+                    ExactAtSmallSize{"dtft_peak_gaussian7_128", K::dtftPeak, "gaussian:7", 128},
+                    ExactAtSmallSize{"lobe_fit_kaiser24_64", K::lobeFit, "kaiser:24", 64},
+                    ExactAtSmallSize{"lobe_fit_Cos2_64", K::lobeFit, "Cos2", 64},
+                    ExactAtSmallSize{"lobe_fit_gaussian6_64", K::lobeFit, "gaussian:6", 64},
+                    ExactAtSmallSize{"parabolic_gaussian8_128", K::parabolic, "gaussian:8", 128}),
+    testsupport::CaseName());
+
+// Lines k - 1, k, k + 1 of a complex tone e^(2 pi i f n / N) under the
+// rectangle, summed in extended precision in the estimators' sign
+// convention.
+std::array<std::complex<double>, 3> complexToneLines(double f, int k, int N)
+{
+    std::array<std::complex<double>, 3> lines;
+    for (int m = 0; m < 3; ++m) {
+        std::complex<long double> sum = 0;
+        for (int n = 0; n < N; ++n) {
+            const long double turn = 2 * std::numbers::pi_v<long double> *
+                                     (static_cast<long double>(f) - (k - 1 + m)) * n / N;
+            sum += std::complex<long double>(std::cos(turn), std::sin(turn));
+        }
+        lines[std::size_t(m)] = std::complex<double>(sum);
+    }
+    return lines;
+}
+
+// Candan's d = (N/pi) atan(tan(pi/N) Re r) is exact for a complex tone under
+// the rectangle at every N: the Dirichlet kernel's three lines give
+// Re r = tan(pi d/N) / tan(pi/N) exactly, d the tone's offset from line k
+// (Candan 2013). The sine in place of the tangent is off by 6e-4 line at
+// N = 64.
+TEST(ThreeLineFormulas, CandanPlacesAComplexToneUnderTheRectangleExactlyAtAnySize)
+{
+    for (const int N : {16, 64, 1024}) {
+        for (const double offset : {0.1, 0.25, 0.4, 0.5, -0.1, -0.25, -0.4}) {
+            const int k = N / 4;
+            EXPECT_NEAR(threeline::candan(complexToneLines(k + offset, k, N), N), offset, 1e-9)
+                << "N " << N << " offset " << offset;
+        }
+    }
+}
 
 } // namespace
 

@@ -664,6 +664,98 @@ TEST(Recordings, SoundFilesCutShortAreRefused)
     }
 }
 
+// What a user can do about a file that cannot be read: give a path that
+// exists, a file instead of a folder, a whole file instead of a cut one.
+// The words are the reader's own, never libsndfile's or the system's.
+TEST(Recordings, UnreadablePathsSayWhatIsWrongInWordsAUserCanActOn)
+{
+    const Fixtures dir;
+    struct Case
+    {
+        std::string name;
+        // Bytes to write at name; empty: nothing written (missing), or a
+        // folder made where folder is set.
+        std::string bytes;
+        bool folder;
+        const char* says;
+    };
+    const auto cut = [&](const char* name, int format, std::size_t keep) {
+        return validSound(dir, name, format).substr(0, keep);
+    };
+    const std::vector<Case> cases{
+        {"gone.wav", "", false, "does not exist"},
+        {"gone.csv", "", false, "does not exist"},
+        {"gone.npy", "", false, "does not exist"},
+        {"folder.wav", "", true, "is a folder"},
+        {"folder.csv", "", true, "is a folder"},
+        {"folder.npy", "", true, "is a folder"},
+        {"header.wav", cut("w.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 30), false,
+         "is cut short: it ends inside its WAV header"},
+        {"magic.wav", "RIF", false, "is cut short: it ends inside its WAV header"},
+        {"header.aiff", cut("w.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 20), false,
+         "is cut short: it ends inside its AIFF header"},
+        {"header.flac", cut("w.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 20), false,
+         "is cut short: it ends inside its FLAC header"},
+        {"header.caf", cut("w.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 40), false,
+         "is cut short: it ends inside its CAF header"},
+        {"damaged.wav", std::string("RIFF\x0c\0\0\0WAVEjunk\0\0\0\0", 20), false,
+         "its WAV header is damaged"},
+        {"text.wav", "plain text, not a sound file", false, "in no format libsndfile reads"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.path(c.name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+        else if (!c.bytes.empty())
+            writeBytes(path, c.bytes);
+        try {
+            openRecording(path, {1000, false});
+            ADD_FAILURE() << c.name << " opened without complaint";
+        } catch (const RecordingError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(recording::quoted(path) + ": "), std::string::npos) << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+            for (const char* foreign :
+                 {"System error", "Format not recognised", "unimplemented format", "No such"})
+                EXPECT_EQ(message.find(foreign), std::string::npos) << c.name << ": " << message;
+        }
+    }
+}
+
+// The largest tone a format's rounding can make within full scale 1: twice
+// the largest rounding error, half a unit in the last place of [0.5, 1),
+// so 2^-24 for float32's 24 significant bits and 2^-53 for float64's 53;
+// none for integer codes and text, whose values are the data.
+TEST(Recordings, FloatingPointFilesStateTheTonesTheirRoundingCanMake)
+{
+    const Fixtures dir;
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // empty: a sound file of format
+        int format;
+        double floor;
+    };
+    const std::vector<Case> cases{
+        {"f.wav", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0x1p-24},
+        {"d.wav", "", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 0x1p-53},
+        {"i.wav", "", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0},
+        {"i.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 0},
+        {"f.npy", npyBytes({0.5, -0.25}, 1, "<f4", false, true), 0, 0x1p-24},
+        {"d.npy", npyBytes({0.5, -0.25}, 1, ">f8", false, true), 0, 0x1p-53},
+        {"i.npy", npyBytes({5, -7}, 1, "<i2", false, true), 0, 0},
+        {"t.csv", "0.5\n-0.25\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.bytes.empty())
+            validSound(dir, c.name, c.format);
+        else
+            writeBytes(dir.path(c.name), c.bytes);
+        const HeldRecording recording(openRecording(dir.path(c.name), {1000, false}));
+        EXPECT_EQ(recording.formatFloor(), c.floor) << c.name;
+    }
+}
+
 TEST(RecordingFuzz, MutatedFilesAreReadOrRefusedNeverCrash)
 {
     const Fixtures dir;
