@@ -2,8 +2,8 @@
 // methods, set harmonics in JSON and in one CSV row, bad options as usage
 // errors, data that allow no figure as a run failure with its reason, and
 // never a NaN or an infinity printed.
-#include "analysis/signalsource.h"
-#include "analysis/sourcespectrum.h"
+#include "converter/sourcespectrum.h"
+#include "sources/signalsource.h"
 #include "tests/app/clirun.h"
 #include "tests/support/soundfilewriter.h"
 
