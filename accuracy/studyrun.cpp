@@ -1,6 +1,6 @@
 #include "accuracy/studyrun.h"
 
-#include "frmfft/exceptionreport.h"
+#include "widgetkit/exceptionreport.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "app/benchapplication.h"
 
-#include "frmfft/exceptionreport.h"
+#include "widgetkit/exceptionreport.h"
 
 #include <QIcon>
 

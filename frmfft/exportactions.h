@@ -8,7 +8,7 @@
 #pragma once
 
 #include "benchcore/benchsettings.h"
-#include "frmfft/exportdialogs.h"
+#include "widgetkit/exportdialogs.h"
 
 #include <QObject>
 #include <QString>

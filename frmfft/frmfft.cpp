@@ -7,11 +7,11 @@
 #include "frmfft/chartreadouts.h"
 #include "frmfft/chartsummary.h"
 #include "frmfft/comboaccessible.h"
-#include "frmfft/exceptionreport.h"
 #include "frmfft/exportactions.h"
 #include "frmfft/formlink.h"
 #include "frmfft/measurementpanel.h"
 #include "frmfft/slideraccessible.h"
+#include "widgetkit/exceptionreport.h"
 
 #include "fourier/windownames.h"
 #include "rchart/chartmenu.h"

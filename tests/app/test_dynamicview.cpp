@@ -8,8 +8,8 @@
 
 #include "converter/dynamicfigures.h"
 #include "fourier/windowspec.h"
-#include "frmfft/exportdialogs.h"
 #include "signalview/signalview.h"
+#include "widgetkit/exportdialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

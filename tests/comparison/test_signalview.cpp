@@ -8,7 +8,6 @@
 
 #include "converter/dynamicfigures.h"
 #include "fourier/windowspec.h"
-#include "frmfft/exportdialogs.h"
 #include "rchart/chartmenu.h"
 #include "rchart/rchart.h"
 #include "sources/recordingspectrum.h"
@@ -16,6 +15,7 @@
 #include "tests/comparison/comparefixture.h"
 #include "tests/support/modalwatcher.h"
 #include "tests/support/soundfilewriter.h"
+#include "widgetkit/exportdialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

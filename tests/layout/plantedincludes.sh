@@ -53,6 +53,7 @@ converter/dynamicfigures.cpp|studies/accuracystudy.h|the converter figures are b
 studies/records.cpp|estimation/lobefitestimator.h|an estimator's own header is private to the estimation
 converter/sinefit.cpp|benchcore/floatingpointerror.h|the fault flags' helper is private to the core
 widgetkit/rangefield.cpp|signalview/signalview.h|the widget kit is below the screens
+widgetkit/tabletext.cpp|frmfft/frmfft.h|the widget kit is below the main window
 signalview/signalview.cpp|comparison/comparisonview.h|the Signal window is below the comparison that opens it
 accuracy/accuracypage.cpp|signalview/signalview.h|the screens beside each other know nothing of each other
 CASES

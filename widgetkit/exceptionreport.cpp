@@ -1,4 +1,4 @@
-#include "frmfft/exceptionreport.h"
+#include "widgetkit/exceptionreport.h"
 
 #include <QApplication>
 #include <QMessageBox>
