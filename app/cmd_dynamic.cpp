@@ -34,6 +34,8 @@ struct Capture
     std::vector<double> samples;
     double sampleRate = 1;
     double fullScale = 1;
+    // An integer recording's codes, where it clips.
+    std::optional<CodeRange> codes;
 };
 
 Capture sourceCapture(const signalsource::SignalSource& source, const RunSettings& settings)
@@ -65,6 +67,7 @@ Capture recordingCapture(const RecordingChoice& choice, const RunSettings& setti
     spectrum.recording->read(choice.segment.channel, choice.segment.start, c.samples);
     c.sampleRate = spectrum.recording->sampleRate();
     c.fullScale = spectrum.recording->fullScale();
+    c.codes = spectrum.recording->codeRange();
     return c;
 }
 
@@ -120,6 +123,7 @@ Result fitResult(const Capture& c, const DynamicSettings& settings)
     s.sampleRate = c.sampleRate;
     s.fullScale = settings.fullScale;
     s.frequencyHz = settings.fundamentalHz;
+    s.codes = c.codes;
     const SineFit fit = fitSine(c.samples, s);
     if (!fit.clipping.empty())
         writeError(QString::fromStdString(fit.clipping));
@@ -289,7 +293,8 @@ int dynamicCommand(const QStringList& args)
         return kRunFailure;
     }
     if (!recordings.files.isEmpty())
-        if (const std::string clipped = clippingReason(capture.samples, capture.fullScale);
+        if (const std::string clipped =
+                clippingReason(capture.samples, capture.fullScale, capture.codes);
             !clipped.empty())
             writeError(QString::fromStdString(clipped));
     dynamic.sampleRate = capture.sampleRate;

@@ -390,16 +390,24 @@ double DynamicAnalyzer::leakageDb(double f) const
     return leaked > 0 ? std::max(kLeakageFloorDbc, decibels(leaked)) : kLeakageFloorDbc;
 }
 
-std::string clippingReason(std::span<const double> samples, double fullScale)
+std::string clippingReason(std::span<const double> samples, double fullScale,
+                           std::optional<CodeRange> codes)
 {
     if (!std::isfinite(fullScale) || fullScale <= 0)
         throw std::invalid_argument("the full scale must be a positive finite amplitude");
-    const auto atRails = std::size_t(std::count_if(
-        samples.begin(), samples.end(), [&](double x) { return !(std::abs(x) < fullScale); }));
+    const auto atRails = std::size_t(std::count_if(samples.begin(), samples.end(), [&](double x) {
+        if (codes && (x <= codes->lowest || x >= codes->highest))
+            return true;
+        return !(std::abs(x) < fullScale);
+    }));
     // A sine that peaks exactly at full scale rounds a few samples onto it.
     const std::size_t allowed = std::max<std::size_t>(2, samples.size() / 1000);
     if (atRails <= allowed)
         return {};
+    if (codes)
+        return printed("clipped: %zu of %zu samples lie at the format's lowest or highest code "
+                       "(%g, %g) or at full scale (%g)",
+                       atRails, samples.size(), codes->lowest, codes->highest, fullScale);
     return printed("clipped: %zu of %zu samples lie at or beyond full scale (%g)", atRails,
                    samples.size(), fullScale);
 }

@@ -40,6 +40,7 @@
 
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
+#include "sources/recording.h"
 
 #include <optional>
 #include <span>
@@ -146,6 +147,10 @@ private:
 
 // Whether a capture is clipped: samples at or beyond full scale, more than a
 // sine kept below it shows (none) and more than rounding at the rails can
-// make. Returns the reason, empty when not clipped. Throws
-// std::invalid_argument for a full scale that is not positive and finite.
-std::string clippingReason(std::span<const double> samples, double fullScale);
+// make. Integer data stop at their codes, not at full scale: given codes, a
+// sample at the lowest or the highest code counts (a 16-bit capture clipped
+// at 32767 lies just below full scale 1, or at it read as raw codes).
+// Returns the reason, empty when not clipped. Throws std::invalid_argument
+// for a full scale that is not positive and finite.
+std::string clippingReason(std::span<const double> samples, double fullScale,
+                           std::optional<CodeRange> codes = std::nullopt);

@@ -266,7 +266,7 @@ SineFit fitSine(std::span<const double> samples, const SineFitSettings& settings
         return failed("no tone stands 10 dB above what the fit leaves");
 
     SineFit fit;
-    fit.clipping = clippingReason(samples, settings.fullScale);
+    fit.clipping = clippingReason(samples, settings.fullScale, settings.codes);
     fit.iterations = iterations;
     fit.frequencyHz = double(model.w / radiansPerHz);
     fit.amplitude = double(std::sqrt(2 * power));

@@ -25,6 +25,8 @@ struct SineFitSettings
     double fullScale = 1.0;
     // A start for the frequency, in Hz; empty: from the samples' transform.
     std::optional<double> frequencyHz;
+    // The codes of integer samples, where they clip (clippingReason).
+    std::optional<CodeRange> codes;
 };
 
 struct SineFit

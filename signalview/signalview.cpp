@@ -3,12 +3,12 @@
 #include "converter/averagefigures.h"
 #include "converter/sourcespectrum.h"
 #include "fourier/windowspec.h"
-#include "frmfft/exportdialogs.h"
 #include "rchart/rchart.h"
 #include "sources/heldrecording.h"
 #include "sources/recordingspectrum.h"
 #include "sources/signalsource.h"
 #include "sources/spectrumaverage.h"
+#include "widgetkit/exportdialogs.h"
 #include "widgetkit/tonesourcetext.h"
 
 #include <QApplication>
@@ -560,8 +560,9 @@ bool SignalView::refresh(Recording& recording)
             s.clipping = m_clipping;
             s.fit = m_sineFit;
         } else {
-            s.clipping = clippingReason(s.samples, s.fullScale);
-            s.fit = fitSine(s.samples, {s.sampleRate, s.fullScale, std::nullopt});
+            s.clipping = clippingReason(s.samples, s.fullScale, recording.codeRange());
+            s.fit = fitSine(s.samples,
+                            {s.sampleRate, s.fullScale, std::nullopt, recording.codeRange()});
         }
     } catch (const std::exception& e) {
         m_dialogs.showError(this, kTitle, QString::fromStdString(e.what()));
@@ -608,7 +609,7 @@ bool SignalView::refreshSynthetic()
                              .arg(synthesis.clipped)
                              .arg(N)
                              .toStdString();
-        s.fit = fitSine(synthesis.samples, {s.sampleRate, s.fullScale, std::nullopt});
+        s.fit = fitSine(synthesis.samples, {s.sampleRate, s.fullScale, std::nullopt, std::nullopt});
         s.samples = std::move(synthesis.samples);
     } catch (const std::exception& e) {
         m_dialogs.showError(this, kSyntheticTitle, QString::fromStdString(e.what()));

@@ -30,6 +30,7 @@ public:
     double sampleRate() const override { return m_file->sampleRate(); }
     double fullScale() const override { return m_file->fullScale(); }
     double formatFloor() const override { return m_file->formatFloor(); }
+    std::optional<CodeRange> codeRange() const override { return m_file->codeRange(); }
     void read(int channel, std::uint64_t first, std::span<double> out) override;
     // Decodes channel on the first ask when it fits the budget. Empty when
     // it does not fit or the file cannot give all of it (reads then go to

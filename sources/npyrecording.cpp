@@ -50,6 +50,7 @@ NpyRecording::NpyRecording(const std::string& path, const RecordingOptions& opti
         const int bits = m_type == Type::int16 ? 16 : 32;
         m_scale = options.rawCodes ? 1.0 : std::ldexp(1.0, 1 - bits);
         m_fullScale = options.rawCodes ? std::ldexp(1.0, bits - 1) - 1 : 1.0;
+        m_codes = recording::integerCodes(bits, options.rawCodes);
     } else if (options.rawCodes) {
         fail("holds no integer samples to read as raw codes");
     }

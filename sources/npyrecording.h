@@ -23,6 +23,7 @@ public:
     double sampleRate() const override { return m_sampleRate; }
     double fullScale() const override { return m_fullScale; }
     double formatFloor() const override;
+    std::optional<CodeRange> codeRange() const override { return m_codes; }
     void read(int channel, std::uint64_t first, std::span<double> out) override;
 
 private:
@@ -45,5 +46,6 @@ private:
     double m_sampleRate = 0;
     double m_fullScale = 1;
     double m_scale = 1;
+    std::optional<CodeRange> m_codes;
     std::vector<unsigned char> m_block;
 };

@@ -36,6 +36,14 @@ void checkRate(const std::string& path, double rate)
                              ": give its sample rate (above 0 Hz); the file does not store one");
 }
 
+CodeRange integerCodes(int bits, bool rawCodes)
+{
+    const double half = std::ldexp(1.0, bits - 1);
+    if (rawCodes)
+        return {-half, half - 1};
+    return {-1.0, (half - 1) / half};
+}
+
 double floatingPointFloor(int significandBits, double fullScale)
 {
     return std::ldexp(1.0, std::ilogb(std::nextafter(fullScale, 0.0)) - (significandBits - 1));

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,14 @@ struct RecordingOptions
     bool rawCodes = false;
 };
 
+// The lowest and highest codes an integer format holds, on the read scale:
+// where a converter, or a capture that was clipped, stops.
+struct CodeRange
+{
+    double lowest;
+    double highest;
+};
+
 class Recording
 {
 public:
@@ -55,6 +64,10 @@ public:
     // than twice its largest value). 0 for integer codes and text, whose
     // values are the data as they are.
     virtual double formatFloor() const { return 0; }
+    // For integer data, its lowest and highest codes on the read scale
+    // (recording::integerCodes); empty for floating-point data and text,
+    // which stop at no code of their own.
+    virtual std::optional<CodeRange> codeRange() const { return std::nullopt; }
 
     // Frames first .. first + out.size() - 1 of channel (0 .. channels()-1)
     // into out. Throws RecordingError for a channel or frames outside the
@@ -90,6 +103,10 @@ void checkRate(const std::string& path, double rate);
 // float32, 53 for float64) within fullScale: one unit in the last place of
 // the largest value below it.
 double floatingPointFloor(int significandBits, double fullScale);
+// The codes of bits-bit integers (2 .. 32) on the read scale: -2^(bits-1)
+// and 2^(bits-1) - 1 as raw codes, divided by 2^(bits-1) otherwise (-1 and
+// just below 1).
+CodeRange integerCodes(int bits, bool rawCodes);
 // Throws RecordingError, in words a user can act on, for a path that does
 // not exist, names a folder, or cannot be reached (its message says why).
 void checkFile(const std::string& path);

@@ -232,6 +232,8 @@ SoundFileRecording::SoundFileRecording(const std::string& path, const RecordingO
         sf_command(m_file.get(), SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
         m_fullScale = std::ldexp(1.0, m_bits - 1) - 1;
     }
+    if (m_bits > 0)
+        m_codes = recording::integerCodes(m_bits, options.rawCodes);
     m_block.resize(kBlockFrames * std::size_t(m_channels));
 }
 

@@ -26,6 +26,7 @@ public:
     double sampleRate() const override { return m_sampleRate; }
     double fullScale() const override { return m_fullScale; }
     double formatFloor() const override { return m_formatFloor; }
+    std::optional<CodeRange> codeRange() const override { return m_codes; }
     // Throws RecordingError also when the file ends before the frames its
     // header promises.
     void read(int channel, std::uint64_t first, std::span<double> out) override;
@@ -46,5 +47,6 @@ private:
     double m_fullScale = 1;
     int m_bits = 0;
     double m_formatFloor = 0;
+    std::optional<CodeRange> m_codes;
     std::vector<double> m_block;
 };

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -258,6 +259,39 @@ TEST(DynamicCommand, AClippedCaptureIsReported)
         dynamicCommand({"--tones", "100.3:1.5", "--quantize", "8", "--method", "sinefit"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("clipped")) << run.err.toStdString();
+}
+
+// A 16-bit capture clipped at +-32767 (a sine of 1.2 times full scale: a
+// third of its samples on the rails) never reaches full scale 1, nor, read
+// as raw codes, its lowest code: both methods still call it clipped, as
+// read and as raw codes; the same sine 1 dB below full scale is not.
+TEST(DynamicCommand, AnIntegerRecordingClippedAtItsCodesIsReportedByBothMethods)
+{
+    const QTemporaryDir dir;
+    const auto write = [&](const char* name, double amplitude) {
+        const QString path = QDir(dir.path()).filePath(QString::fromLatin1(name));
+        std::vector<double> values;
+        for (int k = 0; k < 16384; ++k)
+            values.push_back(std::clamp(
+                amplitude * std::sin(2 * std::numbers::pi * 997.3 * k / 48000 + 0.4), -1.0, 1.0));
+        EXPECT_TRUE(testsupport::writeSoundFile(path, values, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        return path;
+    };
+    const QString clipped = write("clipped.wav", 1.2);
+    const QString below = write("below.wav", 0.891);
+    for (const char* method : {"fft", "sinefit"})
+        for (const bool raw : {false, true}) {
+            QStringList args{"--input", clipped, "--size", "16384", "--method", method};
+            if (raw)
+                args << "--raw-codes";
+            const Outcome run = dynamicCommand(args);
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("clipped")) << method << raw << run.err.toStdString();
+            args[1] = below;
+            const Outcome clean = dynamicCommand(args);
+            EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+            EXPECT_FALSE(clean.err.contains("clipped")) << method << raw << clean.err.toStdString();
+        }
 }
 
 } // namespace

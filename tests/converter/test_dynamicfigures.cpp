@@ -5,10 +5,12 @@
 #include "benchcore/windowedtransform.h"
 #include "converter/dynamicfigures.h"
 #include "converter/sinefit.h"
+#include "sources/recording.h"
 #include "tests/support/namedcase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -583,6 +585,76 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"TwoDecibelsOver", 1.26, 16, true},
                       ClipCase{"TenthOfADecibelOver", 1.0116, 12, true}),
     testsupport::CaseName());
+
+// An integer capture stops at its codes, which for data divided to full
+// scale 1 lie just below it: a 16-bit sine clipped at +-32767 never reaches
+// full scale, and only the codes tell it clipped.
+struct CodeClipCase
+{
+    const char* name;
+    double amplitude;
+    bool rawCodes;
+    bool clipped;
+};
+
+class CodeClipping : public ::testing::TestWithParam<CodeClipCase>
+{
+};
+
+TEST_P(CodeClipping, CountsSamplesAtTheLowestOrHighestCode)
+{
+    const CodeClipCase& c = GetParam();
+    const double unit = c.rawCodes ? 1.0 : 1.0 / 32768;
+    const double fullScale = c.rawCodes ? 32767 : 1.0;
+    std::vector<double> x = tones(4096, {{101.3, c.amplitude, 0.4}});
+    // Divided, only the top code counts (-32767 lies above the lowest code
+    // and inside full scale); as raw codes full scale is 32767 and both
+    // rails count.
+    std::size_t atCodes = 0;
+    for (double& v : x) {
+        v = std::clamp(std::round(v * 32768), -32767.0, 32767.0);
+        atCodes += v == 32767 || (c.rawCodes && v == -32767) ? 1 : 0;
+        v *= unit;
+    }
+    const CodeRange codes = recording::integerCodes(16, c.rawCodes);
+    const std::string reason = clippingReason(x, fullScale, codes);
+    EXPECT_EQ(!reason.empty(), c.clipped) << reason;
+    if (c.clipped) {
+        EXPECT_NE(reason.find(std::to_string(atCodes) + " of 4096"), std::string::npos) << reason;
+        EXPECT_NE(reason.find("code"), std::string::npos) << reason;
+    }
+    SineFitSettings settings;
+    settings.fullScale = fullScale;
+    settings.codes = codes;
+    EXPECT_EQ(fitSine(x, settings).clipping, reason);
+}
+
+TEST(CodeClipping, WithoutTheCodesADividedCaptureClippedBelowFullScaleIsMissed)
+{
+    std::vector<double> x = tones(4096, {{101.3, 1.2, 0.4}});
+    for (double& v : x)
+        v = std::clamp(std::round(v * 32768), -32767.0, 32767.0) / 32768;
+    EXPECT_EQ(clippingReason(x, 1.0), "");
+    EXPECT_NE(clippingReason(x, 1.0, recording::integerCodes(16, false)), "");
+}
+
+TEST(CodeClipping, IntegerCodesSitWhereTheFormatPutsThem)
+{
+    const CodeRange divided = recording::integerCodes(16, false);
+    EXPECT_EQ(divided.lowest, -1.0);
+    EXPECT_EQ(divided.highest, 32767.0 / 32768);
+    const CodeRange raw = recording::integerCodes(24, true);
+    EXPECT_EQ(raw.lowest, -8388608.0);
+    EXPECT_EQ(raw.highest, 8388607.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CodeClipping,
+                         ::testing::Values(CodeClipCase{"ClippedAt32767", 1.2, false, true},
+                                           CodeClipCase{"ClippedAt32767RawCodes", 1.2, true, true},
+                                           CodeClipCase{"OneDecibelBelow", 0.891, false, false},
+                                           CodeClipCase{"OneDecibelBelowRawCodes", 0.891, true,
+                                                        false}),
+                         testsupport::CaseName());
 
 // --- Data that allow no measurement ----------------------------------------
 

@@ -11,6 +11,7 @@
 #include "sources/soundfilerecording.h"
 #include "tests/support/fuzzsource.h"
 #include "tests/support/namedcase.h"
+#include "tests/support/soundfilewriter.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -23,8 +24,10 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -754,6 +757,54 @@ TEST(Recordings, FloatingPointFilesStateTheTonesTheirRoundingCanMake)
         const HeldRecording recording(openRecording(dir.path(c.name), {1000, false}));
         EXPECT_EQ(recording.formatFloor(), c.floor) << c.name;
     }
+}
+
+// Integer data stop at their codes, where a clipped capture lies: -2^(B-1)
+// and 2^(B-1) - 1, divided by 2^(B-1) unless read as raw codes; floating
+// point and text have none. A capture clipped at the top code reads there.
+TEST(Recordings, IntegerFilesStateTheirLowestAndHighestCodes)
+{
+    const Fixtures dir;
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // empty: a sound file of format
+        int format;
+        bool rawCodes;
+        std::optional<std::pair<double, double>> codes;
+    };
+    const std::vector<Case> cases{
+        {"i.wav", "", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false, {{-1.0, 32767.0 / 32768}}},
+        {"r.wav", "", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true, {{-32768.0, 32767.0}}},
+        {"i.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, false, {{-1.0, 8388607.0 / 8388608}}},
+        {"i8.wav", "", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, true, {{-128.0, 127.0}}},
+        {"f.wav", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT, false, std::nullopt},
+        {"i.npy", npyBytes({5, -7}, 1, "<i2", false, true), 0, true, {{-32768.0, 32767.0}}},
+        {"f.npy", npyBytes({0.5, -0.25}, 1, "<f4", false, true), 0, false, std::nullopt},
+        {"t.csv", "0.5\n-0.25\n", 0, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        if (c.bytes.empty())
+            validSound(dir, c.name, c.format);
+        else
+            writeBytes(dir.path(c.name), c.bytes);
+        const HeldRecording recording(openRecording(dir.path(c.name), {1000, c.rawCodes}));
+        const std::optional<CodeRange> codes = recording.codeRange();
+        ASSERT_EQ(codes.has_value(), c.codes.has_value()) << c.name;
+        if (codes) {
+            EXPECT_EQ(codes->lowest, c.codes->first) << c.name;
+            EXPECT_EQ(codes->highest, c.codes->second) << c.name;
+        }
+    }
+    // A 16-bit capture clipped at 32767 reads its top code exactly
+    // (libsndfile writes 1.0 as the code 32767).
+    const QString clipped = QString::fromStdString(dir.path("clipped.wav"));
+    const std::vector<double> samples{1.0, -1.0, 0.5};
+    ASSERT_TRUE(testsupport::writeSoundFile(clipped, samples, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const auto file = openRecording(clipped.toStdString(), {});
+    std::vector<double> read(3);
+    file->read(0, 0, read);
+    EXPECT_EQ(read[0], file->codeRange()->highest);
 }
 
 TEST(RecordingFuzz, MutatedFilesAreReadOrRefusedNeverCrash)
