@@ -100,8 +100,8 @@ Tone parseTone(std::string_view item, DefaultPhase defaultPhase)
     if (*amplitude < 0)
         throw std::invalid_argument("tone \u201c" + std::string(item) + "\u201d: its amplitude " +
                                     shortText(*amplitude) +
-                                    " is below 0 (an amplitude is 0 or more; a phase of 180 "
-                                    "degrees turns the tone over)");
+                                    " is not 0 or more (a phase of 180 degrees turns the "
+                                    "tone over)");
     tone.position = *where;
     tone.amplitude = *amplitude;
     if (fields.size() >= 3 && equalsIgnoringCase(trimmed(fields[2]), "random")) {

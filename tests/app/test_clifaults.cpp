@@ -77,7 +77,7 @@ const RefusalCase kRefusalCases[] = {
     {"NegativeAmplitude",
      {"dynamic", "--tones", "100.3:-0.5"},
      2,
-     {"--tones", "amplitude -0.5", "below 0"},
+     {"--tones", "amplitude -0.5", "is not 0 or more"},
      {"LINE:AMPLITUDE"}},
     {"ToneAtNoLine", {"measure", "--tones", "0hz:1"}, 2, {"--tones", "0 Hz", "not above 0"}},
     {"EmptyShard", {"accuracy", "--draws", "10", "--shard", ""}, 2, {"--shard", "\u201c\u201d"}},
