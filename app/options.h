@@ -49,8 +49,8 @@ struct SettingsGroups
     bool spectrumChart = false;
 };
 void addSettingsOptions(QCommandLineParser& parser, const SettingsGroups& groups);
-// The settings the groups' options give; what a group left out sets keeps the
-// request's default.
+// The settings the groups' options give; a setting of a group the command
+// does not take keeps the request's default.
 RunSettings readSettings(const QCommandLineParser& parser, const SettingsGroups& groups);
 // The settings as the records' "settings" object: those of the groups, the
 // window as given and the type by its command-line name.
