@@ -267,7 +267,7 @@ int dynamicCommand(const QStringList& args)
     const SettingsGroups groups{defaultDynamicWindow(), false, false};
     addSettingsOptions(parser, groups);
     addSynthesisOptions(parser);
-    addRecordingOptions(parser);
+    addRecordingOptions(parser, false);
     const QCommandLineOption sizeOption =
         transformSizeOption(QStringLiteral("%1 for --tones, %2 for --input")
                                 .arg(kDefaultTransformSize)

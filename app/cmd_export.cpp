@@ -156,7 +156,7 @@ int exportCommand(const QStringList& args)
                                          "Device pixel ratio of the PNG (default 1).", "F", "1");
     parser.addOptions({chartOption, csvOption, pngOption, svgOption, sizeOption, scaleOption});
     addSynthesisOptions(parser);
-    addRecordingOptions(parser);
+    addRecordingOptions(parser, false);
     if (!parse(parser, args,
                QStringLiteral("Writes a chart's data and picture as the window's "
                               "context menu would, for the window's first cycle "

@@ -189,7 +189,7 @@ int measureCommand(const QStringList& args)
     const SettingsGroups groups{fourier::WindowSpec{}, true, false};
     addSettingsOptions(parser, groups);
     addSynthesisOptions(parser);
-    addRecordingOptions(parser);
+    addRecordingOptions(parser, true);
     const QCommandLineOption sizeOption =
         transformSizeOption(QStringLiteral("%1, the window's").arg(kDefaultTransformSize));
     const QCommandLineOption formatOption(QStringLiteral("format"),

@@ -13,11 +13,16 @@ namespace commandline {
 
 namespace {
 
-const QCommandLineOption kInput(QStringLiteral("input"),
-                                "Measure a recording instead: an audio file (WAV, FLAC, AIFF, "
-                                "... through libsndfile), CSV (one column per channel) or .npy. "
-                                "May be given several times.",
-                                "FILE");
+// --input; several says whether the command takes it more than once.
+QCommandLineOption inputOption(bool several)
+{
+    return QCommandLineOption(
+        QStringLiteral("input"),
+        QStringLiteral("Measure a recording instead: an audio file (WAV, FLAC, AIFF, ... through "
+                       "libsndfile), CSV (one column per channel) or .npy.%1")
+            .arg(several ? QStringLiteral(" May be given several times.") : QString()),
+        QStringLiteral("FILE"));
+}
 const QCommandLineOption kChannel(QStringLiteral("channel"),
                                   "The recording's channel, 1 for the first (default 1).", "C",
                                   "1");
@@ -62,15 +67,15 @@ RecordingSpectrum spectrumOf(const QString& path, const RecordingChoice& choice,
 
 } // namespace
 
-void addRecordingOptions(QCommandLineParser& parser)
+void addRecordingOptions(QCommandLineParser& parser, bool several)
 {
-    parser.addOptions({kInput, kChannel, kStart, kAverage, kOverlap, kRawCodes});
+    parser.addOptions({inputOption(several), kChannel, kStart, kAverage, kOverlap, kRawCodes});
 }
 
 RecordingChoice readRecordingChoice(const QCommandLineParser& parser, double rate)
 {
     RecordingChoice choice;
-    choice.files = parser.values(kInput);
+    choice.files = parser.values(QStringLiteral("input"));
     if (choice.files.isEmpty()) {
         for (const QCommandLineOption* option :
              {&kChannel, &kStart, &kAverage, &kOverlap, &kRawCodes}) {
