@@ -199,12 +199,13 @@ int writeResult(const std::string& data, const QString& path)
 
 // The tone list of --tones with its noise model, quantiser, --size and
 // --rate, as a study draws it (a phase left out is random in every draw);
-// empty without --tones. Throws UsageError for a bad value (naming the
+// empty without --tones. fields and text are its settings' record and the
+// options as messages name them. Throws UsageError for a bad value (naming the
 // option), for --size without --tones, and for --noise or --freq, which set
 // the test signal, with it.
 std::optional<StudySource> studySource(const QCommandLineParser& parser,
                                        const QCommandLineOption& sizeOption, const RunSettings& run,
-                                       records::Record& fields)
+                                       records::Record& fields, QString& text)
 {
     const bool tones = parser.isSet(QStringLiteral("tones"));
     if (!tones && parser.isSet(sizeOption))
@@ -224,9 +225,16 @@ std::optional<StudySource> studySource(const QCommandLineParser& parser,
                                             "--noise-model")
                                  .arg(QLatin1String(option))};
     fields = sourceSettings(choice);
+    text = signalText(choice);
     return StudySource{choice.tones.toStdString(), choice.noiseModel.toStdString(),
                        choice.quantize.toStdString(), choice.source->size(),
                        choice.source->sampleRate()};
+}
+
+// The option's text, empty when given so, or none when not given.
+std::optional<QString> given(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
 }
 
 } // namespace
@@ -234,7 +242,10 @@ std::optional<StudySource> studySource(const QCommandLineParser& parser,
 int accuracyCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    addSettingsOptions(parser);
+    // The study weights with --windows and reads no chart: of the settings,
+    // the test signal alone.
+    const SettingsGroups groups{std::nullopt, true, false};
+    addSettingsOptions(parser, groups);
     const QCommandLineOption windowsList = windowsOption();
     const QCommandLineOption drawsOption(QStringLiteral("draws"),
                                          QStringLiteral("Noise draws K, %1..%2 (default %3).")
@@ -274,7 +285,8 @@ int accuracyCommand(const QStringList& args)
                        "%1, or all (default ratio).")
             .arg(QString::fromStdString(estimatorkind::acceptedNames())),
         "LIST", "ratio");
-    const QCommandLineOption sizeOption = transformSizeOption();
+    const QCommandLineOption sizeOption =
+        transformSizeOption(QStringLiteral("%1, with --tones").arg(kDefaultTransformSize));
     parser.addOptions({windowsList, estimatorsOption, drawsOption, seedOption, levelsOption,
                        formatOption, shardOptionText, shardsOption, outputOption, threadsOption,
                        sizeOption});
@@ -284,9 +296,11 @@ int accuracyCommand(const QStringList& args)
                               "each window and prints bias, RMSE and the Cramer-Rao bound; "
                               "of the test signal, or of the tones of --tones.")))
         return kSuccess;
-    const RunSettings run = readSettings(parser);
+    const RunSettings run = readSettings(parser, groups);
     records::Record sourceFields;
-    const std::optional<StudySource> source = studySource(parser, sizeOption, run, sourceFields);
+    QString sourceText;
+    const std::optional<StudySource> source =
+        studySource(parser, sizeOption, run, sourceFields, sourceText);
     const bool json = choice(parser, formatOption, {"csv", "json"}) == "json";
     const WindowList windows = windowList(parser, windowsList);
     StudySettings settings;
@@ -307,14 +321,14 @@ int accuracyCommand(const QStringList& args)
                                         "none; give uniform:N or no sweep")
                              .arg(QString::fromStdString(source->noiseModel))};
     const std::optional<studyshard::Shard> shard =
-        shardOption(parser.value(shardOptionText), parser.value(shardsOption));
+        shardOption(given(parser, shardOptionText), given(parser, shardsOption));
     if (shard && parser.isSet(formatOption))
         throw UsageError{QStringLiteral("--format does not apply to a shard, whose partial "
                                         "result has a form of its own; give it to fftbench merge")};
 
     // A tone list's settings are its own; the test signal's noise and
     // harmonic do not apply to it.
-    records::Record settingsFields = source ? sourceFields : settingsRecord(run);
+    records::Record settingsFields = source ? sourceFields : settingsRecord(run, groups);
     settingsFields.push_back({"windows", windows.names.join(',').toStdString()});
     settingsFields.push_back({"draws", double(settings.draws)});
     settingsFields.push_back({"seed", double(settings.seed)});
@@ -328,7 +342,9 @@ int accuracyCommand(const QStringList& args)
     const InterruptNoted interrupts;
     std::optional<std::vector<StudyResult>> done;
     try {
-        done = results(settings, levels, shard);
+        // The bench's test signal cannot overflow; a tone list's numbers can.
+        computeOnSignal(source ? sourceText : QStringLiteral("the test signal"), true,
+                        [&] { done = results(settings, levels, shard); });
     } catch (const std::invalid_argument& e) {
         throw UsageError{QString::fromStdString(e.what())};
     }

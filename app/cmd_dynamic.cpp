@@ -16,6 +16,7 @@
 #include "studies/records.h"
 
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,11 +39,12 @@ struct Capture
     std::optional<CodeRange> codes;
 };
 
-Capture sourceCapture(const signalsource::SignalSource& source, const RunSettings& settings)
+Capture sourceCapture(const SourceChoice& choice, const RunSettings& settings)
 {
+    const signalsource::SignalSource& source = *choice.source;
     SourceTransform transform;
     transformSource(source, settings, transform);
-    reportClipping(transform.clipped, source.size());
+    reportClipping(transform.clipped, source.size(), choice);
     Capture c;
     c.power = sourcespectrum::powers(transform.fft);
     c.weights = sourcespectrum::weights(transform.fft);
@@ -117,7 +119,8 @@ Result spectrumResult(const Capture& c, const DynamicSettings& settings)
     return r;
 }
 
-Result fitResult(const Capture& c, const DynamicSettings& settings)
+// where names the signal in the message of a clipped capture.
+Result fitResult(const Capture& c, const DynamicSettings& settings, const QString& where)
 {
     SineFitSettings s;
     s.sampleRate = c.sampleRate;
@@ -126,7 +129,7 @@ Result fitResult(const Capture& c, const DynamicSettings& settings)
     s.codes = c.codes;
     const SineFit fit = fitSine(c.samples, s);
     if (!fit.clipping.empty())
-        writeError(QString::fromStdString(fit.clipping));
+        writeError(where + QStringLiteral(": ") + QString::fromStdString(fit.clipping));
     Result r;
     r.failure = fit.failure;
     const Figure none = Figure::notMeasurable("the sine fit gives SINAD and ENOB only");
@@ -185,26 +188,57 @@ std::string csvOutput(const Result& r)
     return recordwriter::csv(rows);
 }
 
-// Figure and value (or why there is none), a blank line, the harmonics.
+// How many figures are not measurable for each reason.
+std::map<std::string, int> reasonCounts(const Result& r)
+{
+    std::map<std::string, int> counts;
+    for (const auto& [name, why] : r.reasons)
+        ++counts[why];
+    return counts;
+}
+
+// Figure and value (or why there is none), a blank line, the harmonics. A
+// reason that several figures share (a method that gives none of them) is
+// said once, in a line naming them, rather than beside each.
 std::string tableOutput(const Result& r)
 {
+    const std::map<std::string, int> counts = reasonCounts(r);
+    std::map<std::string, std::vector<std::string>> shared;
     std::vector<std::vector<std::string>> lines;
     for (const records::Field& field : r.fields) {
         std::string value;
         if (const double* v = std::get_if<double>(&field.value))
             value = QString::number(*v, 'g', 6).toStdString();
-        for (const auto& [name, why] : r.reasons)
-            if (name == field.name)
+        bool sharedReason = false;
+        for (const auto& [name, why] : r.reasons) {
+            if (name != field.name)
+                continue;
+            sharedReason = counts.at(why) > 1;
+            if (sharedReason)
+                shared[why].push_back(field.name);
+            else
                 value = std::string("not measurable: ").append(why);
-        lines.push_back({field.name, value});
+        }
+        if (!sharedReason)
+            lines.push_back({field.name, value});
     }
     std::string text = recordwriter::columns(lines);
+    for (const auto& [why, names] : shared) {
+        text.append("not measurable (").append(why).append("):");
+        for (const std::string& name : names)
+            text.append(" ").append(name);
+        text.push_back('\n');
+    }
     if (!r.harmonics.empty()) {
         text.push_back('\n');
         text.append(recordwriter::table(r.harmonics));
     }
     return text;
 }
+
+// The transform size of a recording's spectrum when --size is not given:
+// segments long enough for a converter's low noise floor.
+constexpr int kRecordingSize = 16384;
 
 int positiveInt(const QString& option, const QString& text, int low, int high)
 {
@@ -233,10 +267,15 @@ double positiveNumber(const QString& option, const QString& text)
 int dynamicCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    addSettingsOptions(parser);
+    // A converter's signal is its own: of the settings, the window alone.
+    const SettingsGroups groups{defaultDynamicWindow(), false, false};
+    addSettingsOptions(parser, groups);
     addSynthesisOptions(parser);
-    addRecordingOptions(parser);
-    const QCommandLineOption sizeOption = transformSizeOption();
+    addRecordingOptions(parser, false);
+    const QCommandLineOption sizeOption =
+        transformSizeOption(QStringLiteral("%1 for --tones, %2 for --input")
+                                .arg(kDefaultTransformSize)
+                                .arg(kRecordingSize));
     const QCommandLineOption formatOption(
         QStringLiteral("format"), "Output: table (default), json, or csv.", "FORMAT", "table");
     const QCommandLineOption harmonicsOption(QStringLiteral("harmonics"),
@@ -256,13 +295,9 @@ int dynamicCommand(const QStringList& args)
     if (!parse(parser, args,
                QStringLiteral("Prints a converter's figures: SNR, SINAD, THD, SFDR, ENOB, the "
                               "noise floor and the harmonics, of --tones or --input, from the "
-                              "spectrum (default window Kaiser, beta 24) or by the sine fit.")))
+                              "spectrum or by the sine fit.")))
         return kSuccess;
-    RunSettings settings = readSettings(parser);
-    if (!parser.isSet(QStringLiteral("window"))) {
-        settings.window = defaultDynamicWindow();
-        settings.windowText = QString::fromStdString(fourier::windowSpecText(settings.window));
-    }
+    const RunSettings settings = readSettings(parser, groups);
     const QString format = choice(parser, formatOption, {"table", "json", "csv"});
     const QString method = choice(parser, methodOption, {"fft", "sinefit"});
     DynamicSettings dynamic;
@@ -279,15 +314,22 @@ int dynamicCommand(const QStringList& args)
     const SourceChoice source = readSource(parser, settings, size, !recordings.files.isEmpty());
     if (recordings.files.size() > 1)
         throw UsageError{QStringLiteral("--input: dynamic reads one recording")};
-    if (!source.source && recordings.files.isEmpty())
+    if (source.tones.isEmpty() && recordings.files.isEmpty())
         throw UsageError{
             QStringLiteral("give --tones (with --quantize, --noise-model) or --input")};
 
+    // The signal as messages about its content name it.
+    const QString where = recordings.files.isEmpty()
+                              ? signalText(source)
+                              : QString::fromStdString(
+                                    recording::quoted(recordings.files.constFirst().toStdString()));
     Capture capture;
     try {
-        capture = recordings.files.isEmpty()
-                      ? sourceCapture(*source.source, settings)
-                      : recordingCapture(recordings, settings, size.value_or(16384));
+        computeOnSignal(where, recordings.files.isEmpty(), [&] {
+            capture = recordings.files.isEmpty()
+                          ? sourceCapture(source, settings)
+                          : recordingCapture(recordings, settings, size.value_or(kRecordingSize));
+        });
     } catch (const RecordingError& e) {
         writeError(QString::fromStdString(e.what()));
         return kRunFailure;
@@ -296,7 +338,7 @@ int dynamicCommand(const QStringList& args)
         if (const std::string clipped =
                 clippingReason(capture.samples, capture.fullScale, capture.codes);
             !clipped.empty())
-            writeError(QString::fromStdString(clipped));
+            writeError(where + QStringLiteral(": ") + QString::fromStdString(clipped));
     dynamic.sampleRate = capture.sampleRate;
     dynamic.fullScale =
         parser.isSet(fullScaleOption)
@@ -308,10 +350,13 @@ int dynamicCommand(const QStringList& args)
                              .arg(*dynamic.fundamentalHz)
                              .arg(dynamic.sampleRate / 2)};
 
-    const Result result = method == QLatin1String("fft") ? spectrumResult(capture, dynamic)
-                                                         : fitResult(capture, dynamic);
+    Result result;
+    computeOnSignal(where, recordings.files.isEmpty(), [&] {
+        result = method == QLatin1String("fft") ? spectrumResult(capture, dynamic)
+                                                : fitResult(capture, dynamic, where);
+    });
     if (!result.failure.empty()) {
-        writeError(QString::fromStdString(result.failure));
+        writeError(where + QStringLiteral(": ") + QString::fromStdString(result.failure));
         return kRunFailure;
     }
     const records::Record settingsFields{records::windowField(settings.windowText.toStdString()),

@@ -134,7 +134,9 @@ std::string sourceCsv(const SourceTransform& t, const RunSettings& settings, boo
 int exportCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    addSettingsOptions(parser);
+    // The window's settings: export writes what the window would show.
+    const SettingsGroups groups{fourier::WindowSpec{}, true, true};
+    addSettingsOptions(parser, groups);
     const QCommandLineOption chartOption(
         QStringLiteral("chart"), "Chart: spectrum (default) or input.", "CHART", "spectrum");
     const QCommandLineOption csvOption(QStringLiteral("csv"),
@@ -154,13 +156,13 @@ int exportCommand(const QStringList& args)
                                          "Device pixel ratio of the PNG (default 1).", "F", "1");
     parser.addOptions({chartOption, csvOption, pngOption, svgOption, sizeOption, scaleOption});
     addSynthesisOptions(parser);
-    addRecordingOptions(parser);
+    addRecordingOptions(parser, false);
     if (!parse(parser, args,
                QStringLiteral("Writes a chart's data and picture as the window's "
                               "context menu would, for the window's first cycle "
                               "with the given settings.")))
         return kSuccess;
-    const RunSettings settings = readSettings(parser);
+    const RunSettings settings = readSettings(parser, groups);
     const bool input = choice(parser, chartOption, {"spectrum", "input"}) == "input";
     if (!parser.isSet(csvOption) && !parser.isSet(pngOption) && !parser.isSet(svgOption))
         throw UsageError{QStringLiteral("nothing to export: give --csv, --png or --svg")};
@@ -170,7 +172,15 @@ int exportCommand(const QStringList& args)
     const RecordingChoice recordings = readRecordingChoice(parser, sampleRate(parser));
     const SourceChoice source =
         readSource(parser, settings, given.transform, !recordings.files.isEmpty());
+    if (parser.isSet(QStringLiteral("tones")))
+        refuseBenchSignal(parser, groups, QStringLiteral("--tones"));
     if (!recordings.files.isEmpty()) {
+        refuseBenchSignal(parser, groups, QStringLiteral("--input"));
+        for (const char* option : {"type", "log-y"})
+            if (parser.isSet(QLatin1String(option)))
+                throw UsageError{QStringLiteral("--%1 is the window's chart; a recording's CSV "
+                                                "holds its amplitude and level in dBFS")
+                                     .arg(QLatin1String(option))};
         if (recordings.files.size() > 1 || input || parser.isSet(pngOption) ||
             parser.isSet(svgOption))
             throw UsageError{QStringLiteral("--input: export writes one recording's spectrum: "
@@ -189,8 +199,9 @@ int exportCommand(const QStringList& args)
                                             "bench signal at 2048 points; give --csv alone for "
                                             "another signal or size")};
         SourceTransform transform;
-        transformSource(*source.source, settings, transform);
-        reportClipping(transform.clipped, source.source->size());
+        computeOnSignal(signalText(source), true,
+                        [&] { transformSource(*source.source, settings, transform); });
+        reportClipping(transform.clipped, source.source->size(), source);
         const std::string text =
             sourceCsv(transform, settings, input, 1.0 / source.source->sampleRate());
         return saveTargets({{parser.value(csvOption), QByteArray::fromStdString(text)}});

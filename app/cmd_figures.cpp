@@ -9,6 +9,8 @@
 #include "fourier/windowspec.h"
 #include "studies/records.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace commandline {
@@ -52,11 +54,18 @@ int figuresCommand(const QStringList& args)
                              .arg(kMinWeights)
                              .arg(kMaxWeights)};
     const WindowList windows = windowList(parser, windowsList);
+    // A window named more than once (or under two spellings) is worked out
+    // once: its weights and figures are the costly part of a long list.
+    std::map<std::string, records::Record> figures;
     std::vector<records::Record> rows;
     for (std::size_t i = 0; i < windows.parsed.size(); ++i) {
-        const auto weights = fourier::windowSpecWeights(windows.parsed[i], std::size_t(N));
-        rows.push_back(records::joined({{records::windowField(windows.names[int(i)].toStdString())},
-                                        records::figureFields(fourier::windowFigures(weights))}));
+        const fourier::WindowSpec& spec = windows.parsed[i];
+        auto [known, added] = figures.try_emplace(fourier::windowSpecText(spec));
+        if (added)
+            known->second = records::figureFields(
+                fourier::windowFigures(fourier::windowSpecWeights(spec, std::size_t(N))));
+        rows.push_back(records::joined(
+            {{records::windowField(windows.names[int(i)].toStdString())}, known->second}));
     }
     if (format == QLatin1String("csv"))
         writeOut(recordwriter::csv(rows));

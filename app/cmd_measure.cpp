@@ -43,8 +43,8 @@ std::string panelText(const Measurement& measurement, const RunSettings& setting
     return aligned(rows) + "\n" + aligned(panelformat::tableRows(measurement, N));
 }
 
-std::string panelOutput(const Measurement& measurement, const RunSettings& settings, int N,
-                        EstimatorKind estimator, bool json)
+std::string panelOutput(const Measurement& measurement, const RunSettings& settings,
+                        const SettingsGroups& groups, int N, EstimatorKind estimator, bool json)
 {
     if (!json)
         return panelText(measurement, settings, N);
@@ -55,7 +55,7 @@ std::string panelOutput(const Measurement& measurement, const RunSettings& setti
                                          records::estimatorField(estimator)},
                                         figureFields,
                                         records::componentFields(row, N)}));
-    return recordwriter::json(settingsRecord(settings), rows);
+    return recordwriter::json(settingsRecord(settings, groups), rows);
 }
 
 // How far a found tone is from the truth: in lines, and in dB of amplitude.
@@ -164,8 +164,8 @@ int measureRecordings(const RecordingChoice& choice, const RunSettings& settings
             writeError(QString::fromStdString(e.what()));
             failed = true;
         } catch (const std::exception& e) {
-            writeError(
-                QString::fromStdString(recording::quoted(file.toStdString()) + ": " + e.what()));
+            writeError(QString::fromStdString(recording::quoted(file.toStdString())) +
+                       QStringLiteral(": ") + faultText(e));
             failed = true;
         }
     }
@@ -185,10 +185,13 @@ int measureRecordings(const RecordingChoice& choice, const RunSettings& settings
 int measureCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    addSettingsOptions(parser);
+    // The panel reads no spectrum type: it measures the transform itself.
+    const SettingsGroups groups{fourier::WindowSpec{}, true, false};
+    addSettingsOptions(parser, groups);
     addSynthesisOptions(parser);
-    addRecordingOptions(parser);
-    const QCommandLineOption sizeOption = transformSizeOption();
+    addRecordingOptions(parser, true);
+    const QCommandLineOption sizeOption =
+        transformSizeOption(QStringLiteral("%1, the window's").arg(kDefaultTransformSize));
     const QCommandLineOption formatOption(QStringLiteral("format"),
                                           "Output: table (default), json, or csv (for --tones "
                                           "and --input).",
@@ -210,7 +213,7 @@ int measureCommand(const QStringList& args)
                               "truth beside the tone found for it; with --input, "
                               "the tones found in each recording.")))
         return kSuccess;
-    const RunSettings settings = readSettings(parser);
+    const RunSettings settings = readSettings(parser, groups);
     const QString format = choice(parser, formatOption, {"table", "json", "csv"});
     const EstimatorKind estimator = estimatorValue(parser.value(estimatorOption));
     const std::optional<int> size =
@@ -220,6 +223,10 @@ int measureCommand(const QStringList& args)
     const RecordingChoice recordings = readRecordingChoice(parser, sampleRate(parser));
     const SourceChoice source = readSource(parser, settings, size, !recordings.files.isEmpty());
     const bool tones = !source.tones.isEmpty();
+    if (tones)
+        refuseBenchSignal(parser, groups, QStringLiteral("--tones"));
+    if (!recordings.files.isEmpty())
+        refuseBenchSignal(parser, groups, QStringLiteral("--input"));
     const bool known = parser.isSet(knownOption);
     if (known && !tones)
         throw UsageError{QStringLiteral("--known-tones estimates the tones of --tones: give "
@@ -236,7 +243,8 @@ int measureCommand(const QStringList& args)
                                         "listed tones with another)")};
     const bool json = format == QLatin1String("json");
     if (!recordings.files.isEmpty())
-        return measureRecordings(recordings, settings, size.value_or(2048), format);
+        return measureRecordings(recordings, settings, size.value_or(kDefaultTransformSize),
+                                 format);
 
     if (!source.source) {
         const BenchRun run(settings);
@@ -245,38 +253,40 @@ int measureCommand(const QStringList& args)
         measurement.setEstimators({estimator});
         measurement.update(fft, settings.harmonic, run.bench().settings().windowItem,
                            run.bench().lastWeightedSamples());
-        writeOut(panelOutput(measurement, settings, fft.SpectrumSize(), estimator, json));
+        writeOut(panelOutput(measurement, settings, groups, fft.SpectrumSize(), estimator, json));
         return kSuccess;
     }
     SourceTransform transform;
-    transformSource(*source.source, settings, transform);
     const int N = source.source->size();
     if (!tones) {
+        transformSource(*source.source, settings, transform);
         Measurement measurement;
         measurement.setEstimators({estimator});
         measurement.update(transform.fft, settings.harmonic,
                            windowedtransform::listItem(
                                windowedtransform::appliedWindow(settings.window, std::size_t(N))),
                            transform.weighted);
-        writeOut(panelOutput(measurement, settings, N, estimator, json));
+        writeOut(panelOutput(measurement, settings, groups, N, estimator, json));
         return kSuccess;
     }
-    reportClipping(transform.clipped, N);
+    std::vector<records::Record> rows;
+    computeOnSignal(signalText(source), true, [&] {
+        transformSource(*source.source, settings, transform);
+        if (known) {
+            rows = knownToneRecords(*source.source, transform, settings, estimator);
+            return;
+        }
+        SpectrumAverage average(settings.window, N);
+        average.add(transform.samples);
+        rows = toneRecords(*source.source, toneslist::found(average, source.source->sampleRate(),
+                                                            source.source->fullScale()));
+    });
+    reportClipping(transform.clipped, N, source);
     const records::Record settingsFields = records::joined(
         {{records::windowField(settings.windowText.toStdString())},
          known ? records::Record{records::estimatorField(estimator)} : records::Record{},
          sourceRecord(source, transform.clipped)});
-    if (known) {
-        writeOut(recordsOutput(settingsFields,
-                               knownToneRecords(*source.source, transform, settings, estimator),
-                               format));
-        return kSuccess;
-    }
-    SpectrumAverage average(settings.window, N);
-    average.add(transform.samples);
-    const auto found =
-        toneslist::found(average, source.source->sampleRate(), source.source->fullScale());
-    writeOut(recordsOutput(settingsFields, toneRecords(*source.source, found), format));
+    writeOut(recordsOutput(settingsFields, rows, format));
     return kSuccess;
 }
 

@@ -1,8 +1,10 @@
 #include "app/options.h"
 
 #include "app/output.h"
+#include "benchcore/floatingpointerror.h"
 #include "benchcore/spectypes.h"
 #include "benchcore/testsignal.h"
+#include "fourier/fastfourier.h"
 
 #include <array>
 #include <stdexcept>
@@ -53,11 +55,16 @@ QString logAxisTypes()
     return spokenList(names, QStringLiteral("and"));
 }
 
-const QCommandLineOption kWindow(QStringLiteral("window"),
-                                 "Weighting window (default None): a name of the "
-                                 "window list, kaiser:BETA, chebyshev:DB, tukey:ALPHA, "
-                                 "gaussian:ALPHA, hft70, hft90d or hft95.",
-                                 "NAME", "None");
+QCommandLineOption windowOption(const fourier::WindowSpec& byDefault)
+{
+    const QString name = QString::fromStdString(fourier::windowSpecText(byDefault));
+    return QCommandLineOption(QStringLiteral("window"),
+                              QStringLiteral("Weighting window (default %1): a name of the "
+                                             "window list, kaiser:BETA, chebyshev:DB, "
+                                             "tukey:ALPHA, gaussian:ALPHA, hft70, hft90d or hft95.")
+                                  .arg(name),
+                              QStringLiteral("NAME"), name);
+}
 const QCommandLineOption kNoise(
     QStringLiteral("noise"),
     QStringLiteral("Noise level n, %1 (default %2).").arg(sliderRange()).arg(kDefaults.noise), "N",
@@ -108,7 +115,11 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
         parser.addPositionalArgument(files, QStringLiteral("Files to read; - reads their names, "
                                                            "one a line, from standard input."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help = parser.addHelpOption();
+    // The toolkit's help option would add --help-all, whose Qt options a
+    // command never reads: the commands offer their own options only.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     // The parser sees the program's name and the command's options.
     const QStringList options = QStringList{args.value(0)} + args.mid(2);
     if (!parser.parse(options))
@@ -125,18 +136,29 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
     return true;
 }
 
-void addSettingsOptions(QCommandLineParser& parser)
+void addSettingsOptions(QCommandLineParser& parser, const SettingsGroups& groups)
 {
-    parser.addOptions({kWindow, kNoise, kFreq, kType, kLogY});
+    if (groups.window)
+        parser.addOption(windowOption(*groups.window));
+    if (groups.benchSignal)
+        parser.addOptions({kNoise, kFreq});
+    if (groups.spectrumChart)
+        parser.addOptions({kType, kLogY});
 }
 
-RunSettings readSettings(const QCommandLineParser& parser)
+RunSettings readSettings(const QCommandLineParser& parser, const SettingsGroups& groups)
 {
     RunSettings s;
-    s.windowText = parser.value(kWindow).trimmed();
-    s.window = windowSpec(QStringLiteral("--window"), s.windowText);
-    s.noise = wholeNumber(parser, kNoise, 0, testsignal::kMaxRange);
-    s.harmonic = wholeNumber(parser, kFreq, 0, testsignal::kMaxRange);
+    if (groups.window) {
+        s.windowText = parser.value(QStringLiteral("window")).trimmed();
+        s.window = windowSpec(QStringLiteral("--window"), s.windowText);
+    }
+    if (groups.benchSignal) {
+        s.noise = wholeNumber(parser, kNoise, 0, testsignal::kMaxRange);
+        s.harmonic = wholeNumber(parser, kFreq, 0, testsignal::kMaxRange);
+    }
+    if (!groups.spectrumChart)
+        return s;
     s.specType = specTypeRow(parser.value(kType));
     s.logY = parser.isSet(kLogY);
     if (s.logY && !SpecTypes[std::size_t(s.specType)].LogAxis)
@@ -146,15 +168,57 @@ RunSettings readSettings(const QCommandLineParser& parser)
     return s;
 }
 
-records::Record settingsRecord(const RunSettings& s)
+records::Record settingsRecord(const RunSettings& s, const SettingsGroups& groups)
 {
-    return {
-        records::windowField(s.windowText.toStdString()),
-        {"noise", double(s.noise)},
-        {"freq", double(s.harmonic)},
-        {"type", std::string(kTypeNames[std::size_t(s.specType)])},
-        {"log_y", s.logY},
-    };
+    records::Record record;
+    if (groups.window)
+        record.push_back(records::windowField(s.windowText.toStdString()));
+    if (groups.benchSignal) {
+        record.push_back({"noise", double(s.noise)});
+        record.push_back({"freq", double(s.harmonic)});
+    }
+    if (groups.spectrumChart) {
+        record.push_back({"type", std::string(kTypeNames[std::size_t(s.specType)])});
+        record.push_back({"log_y", s.logY});
+    }
+    return record;
+}
+
+void refuseBenchSignal(const QCommandLineParser& parser, const SettingsGroups& groups,
+                       const QString& signal)
+{
+    if (!groups.benchSignal)
+        return;
+    for (const QCommandLineOption* option : {&kNoise, &kFreq}) {
+        if (parser.isSet(*option))
+            throw UsageError{QStringLiteral("--%1 sets the test signal, which %2 replaces")
+                                 .arg(option->names().constFirst(), signal)};
+    }
+}
+
+QString faultText(const std::exception& e)
+{
+    const QString text = QString::fromLocal8Bit(e.what());
+    const QString nameless = QStringLiteral("Component \"\": ");
+    return text.startsWith(nameless) ? text.mid(nameless.size()) : text;
+}
+
+void computeOnSignal(const QString& signal, bool fromOptions, const std::function<void()>& compute)
+{
+    QString fault;
+    try {
+        compute();
+        return;
+    } catch (const FloatingPointError& e) {
+        fault = faultText(e);
+    } catch (const EVornFourierError& e) {
+        fault = faultText(e);
+    }
+    const QString message =
+        QStringLiteral("%1: its numbers are too large to compute with: %2").arg(signal, fault);
+    if (fromOptions)
+        throw UsageError{message};
+    throw std::runtime_error(message.toStdString());
 }
 
 int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option, int low,

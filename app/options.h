@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace commandline {
@@ -33,13 +36,43 @@ struct UsageError
 bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description,
            const QString& files = {});
 
-// --window, --noise, --freq, --type and --log-y: what the bench is asked
-// to show.
-void addSettingsOptions(QCommandLineParser& parser);
-RunSettings readSettings(const QCommandLineParser& parser);
-// The settings as the records' "settings" object: window as given, noise,
-// freq, type by its command-line name, log_y.
-records::Record settingsRecord(const RunSettings& settings);
+// The settings' options, in groups: each command takes only the groups it
+// reads, so its --help offers nothing it ignores.
+struct SettingsGroups
+{
+    // --window NAME, by default this window (None: no weighting); none for a
+    // command that weights with windows of its own.
+    std::optional<fourier::WindowSpec> window = fourier::WindowSpec{};
+    // --noise and --freq: the bench's test signal.
+    bool benchSignal = false;
+    // --type and --log-y: the spectrum chart the window draws.
+    bool spectrumChart = false;
+};
+void addSettingsOptions(QCommandLineParser& parser, const SettingsGroups& groups);
+// The settings the groups' options give; a setting of a group the command
+// does not take keeps the request's default.
+RunSettings readSettings(const QCommandLineParser& parser, const SettingsGroups& groups);
+// The settings as the records' "settings" object: those of the groups, the
+// window as given and the type by its command-line name.
+records::Record settingsRecord(const RunSettings& settings, const SettingsGroups& groups);
+// Throws UsageError when --noise or --freq is given though the signal is
+// another (signal names it, e.g. "--tones"); groups say whether the command
+// takes them at all.
+void refuseBenchSignal(const QCommandLineParser& parser, const SettingsGroups& groups,
+                       const QString& signal);
+
+// What went wrong in a computation on a signal's samples (an overflow of
+// samples too large to transform), for a message that names the signal: the
+// text of e without the name of the transform, which a command's transforms
+// do not have.
+QString faultText(const std::exception& e);
+
+// Runs compute, a computation on a signal; a floating-point fault in it
+// (numbers too large to compute with) is thrown again naming the signal:
+// as a UsageError when options make the signal (signal is then e.g.
+// "--tones “100:1e308”"), else as a run failure (signal a file's
+// name).
+void computeOnSignal(const QString& signal, bool fromOptions, const std::function<void()>& compute);
 
 // A whole number in low..high.
 int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option, int low,

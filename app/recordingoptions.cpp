@@ -13,11 +13,16 @@ namespace commandline {
 
 namespace {
 
-const QCommandLineOption kInput(QStringLiteral("input"),
-                                "Measure a recording instead: an audio file (WAV, FLAC, AIFF, "
-                                "... through libsndfile), CSV (one column per channel) or .npy. "
-                                "May be given several times.",
-                                "FILE");
+// --input; several says whether the command takes it more than once.
+QCommandLineOption inputOption(bool several)
+{
+    return QCommandLineOption(
+        QStringLiteral("input"),
+        QStringLiteral("Measure a recording instead: an audio file (WAV, FLAC, AIFF, ... through "
+                       "libsndfile), CSV (one column per channel) or .npy.%1")
+            .arg(several ? QStringLiteral(" May be given several times.") : QString()),
+        QStringLiteral("FILE"));
+}
 const QCommandLineOption kChannel(QStringLiteral("channel"),
                                   "The recording's channel, 1 for the first (default 1).", "C",
                                   "1");
@@ -34,17 +39,43 @@ const QCommandLineOption kRawCodes(QStringLiteral("raw-codes"),
                                    "Read integer samples as their codes, full scale the largest "
                                    "code.");
 
+// recordingSpectrum, any failure but the recording's own left to the caller.
+RecordingSpectrum spectrumOf(const QString& path, const RecordingChoice& choice,
+                             const fourier::WindowSpec& window, int N)
+{
+    RecordingSpectrum result;
+    result.recording = openRecording(path.toStdString(), choice.options);
+    result.average = std::make_unique<SpectrumAverage>(
+        window, N, recordingspectrum::transformFor(choice.segment));
+    auto finder = std::async(
+        std::launch::async, [&average = *result.average] { return toneslist::finderFor(average); });
+    const InterruptNoted noted;
+    ProgressLine line;
+    const bool complete = recordingspectrum::add(
+        *result.recording, choice.segment, *result.average,
+        [&](std::size_t done, std::size_t total) {
+            if (total > 1)
+                line.show({static_cast<long long>(done), static_cast<long long>(total)});
+            return !interrupted();
+        });
+    line.clear();
+    result.finder = finder.get();
+    if (!complete)
+        result.average.reset();
+    return result;
+}
+
 } // namespace
 
-void addRecordingOptions(QCommandLineParser& parser)
+void addRecordingOptions(QCommandLineParser& parser, bool several)
 {
-    parser.addOptions({kInput, kChannel, kStart, kAverage, kOverlap, kRawCodes});
+    parser.addOptions({inputOption(several), kChannel, kStart, kAverage, kOverlap, kRawCodes});
 }
 
 RecordingChoice readRecordingChoice(const QCommandLineParser& parser, double rate)
 {
     RecordingChoice choice;
-    choice.files = parser.values(kInput);
+    choice.files = parser.values(QStringLiteral("input"));
     if (choice.files.isEmpty()) {
         for (const QCommandLineOption* option :
              {&kChannel, &kStart, &kAverage, &kOverlap, &kRawCodes}) {
@@ -77,26 +108,14 @@ RecordingChoice readRecordingChoice(const QCommandLineParser& parser, double rat
 RecordingSpectrum recordingSpectrum(const QString& path, const RecordingChoice& choice,
                                     const fourier::WindowSpec& window, int N)
 {
-    RecordingSpectrum result;
-    result.recording = openRecording(path.toStdString(), choice.options);
-    result.average = std::make_unique<SpectrumAverage>(
-        window, N, recordingspectrum::transformFor(choice.segment));
-    auto finder = std::async(
-        std::launch::async, [&average = *result.average] { return toneslist::finderFor(average); });
-    const InterruptNoted noted;
-    ProgressLine line;
-    const bool complete = recordingspectrum::add(
-        *result.recording, choice.segment, *result.average,
-        [&](std::size_t done, std::size_t total) {
-            if (total > 1)
-                line.show({static_cast<long long>(done), static_cast<long long>(total)});
-            return !interrupted();
-        });
-    line.clear();
-    result.finder = finder.get();
-    if (!complete)
-        result.average.reset();
-    return result;
+    try {
+        return spectrumOf(path, choice, window, N);
+    } catch (const RecordingError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw RecordingError(recording::quoted(path.toStdString()) +
+                             ": its samples cannot be transformed: " + faultText(e).toStdString());
+    }
 }
 
 std::vector<records::Record> spectrumRecords(const RecordingSpectrum& spectrum)

@@ -20,7 +20,8 @@
 namespace commandline {
 
 // --input, --channel, --start, --average, --overlap and --raw-codes.
-void addRecordingOptions(QCommandLineParser& parser);
+// several: the command takes --input more than once (a batch).
+void addRecordingOptions(QCommandLineParser& parser, bool several);
 
 struct RecordingChoice
 {

@@ -110,16 +110,24 @@ studyshard::Shard automaticShard(const QString& shards)
 
 } // namespace
 
-std::optional<studyshard::Shard> shardOption(const QString& shard, const QString& shards)
+std::optional<studyshard::Shard> shardOption(const std::optional<QString>& shardText,
+                                             const std::optional<QString>& shardsText)
 {
-    if (shard.isEmpty()) {
-        if (!shards.isEmpty())
+    if (!shardText) {
+        if (shardsText)
             throw UsageError{QStringLiteral("--shards goes with --shard auto")};
         return std::nullopt;
     }
-    if (shard == QLatin1String("auto"))
-        return automaticShard(shards);
-    if (!shards.isEmpty())
+    const QString& shard = *shardText;
+    if (shard == QLatin1String("auto")) {
+        if (shardsText && shardsText->trimmed().isEmpty())
+            throw UsageError{QStringLiteral("--shards: \u201c%1\u201d is not a whole number in "
+                                            "1..%2")
+                                 .arg(*shardsText)
+                                 .arg(studyshard::kMaxShards)};
+        return automaticShard(shardsText.value_or(QString()));
+    }
+    if (shardsText)
         throw UsageError{QStringLiteral("--shards goes with --shard auto, not --shard I/N")};
     const QStringList parts = shard.split(QLatin1Char('/'));
     const std::optional<long long> index = parts.size() == 2 ? number(parts[0]) : std::nullopt;

@@ -18,8 +18,10 @@
 
 namespace commandline {
 
-// The shard asked for by the --shard text and --shards text (each empty when
-// the option was not given); none without --shard.
-std::optional<studyshard::Shard> shardOption(const QString& shard, const QString& shards);
+// The shard asked for by the --shard text and --shards text (each none when
+// the option was not given; an empty text is a bad value like any other);
+// none without --shard.
+std::optional<studyshard::Shard> shardOption(const std::optional<QString>& shard,
+                                             const std::optional<QString>& shards);
 
 } // namespace commandline

@@ -59,12 +59,13 @@ void addSynthesisOptions(QCommandLineParser& parser)
     parser.addOptions({kTones, kNoiseModel, kQuantize, kRate});
 }
 
-QCommandLineOption transformSizeOption()
+QCommandLineOption transformSizeOption(const QString& byDefault)
 {
     return QCommandLineOption(QStringLiteral("size"),
-                              "Transform size N of the signal: a power of two 64..65536 "
-                              "(default 2048, the window's).",
-                              "N");
+                              QStringLiteral("Transform size N of the signal: a power of two "
+                                             "64..65536 (default %1).")
+                                  .arg(byDefault),
+                              QStringLiteral("N"));
 }
 
 int transformSize(const QString& option, const QString& text)
@@ -87,7 +88,7 @@ SourceChoice readSource(const QCommandLineParser& parser, const RunSettings& set
             throw UsageError{QStringLiteral("--%1 shapes a synthetic signal: give --tones too")
                                  .arg(option->names().constFirst())};
     }
-    const int N = size.value_or(2048);
+    const int N = size.value_or(kDefaultTransformSize);
     if (recordings)
         return choice;
     if (!tones) {
@@ -147,10 +148,27 @@ records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped)
     return records::joined({sourceSettings(choice), {{"clipped_samples", double(clipped)}}});
 }
 
-void reportClipping(std::size_t clipped, int N)
+QString signalText(const SourceChoice& choice)
+{
+    const auto given = [](const char* option, const QString& value) {
+        return QStringLiteral("--%1 \u201c%2\u201d").arg(QLatin1String(option), value);
+    };
+    QStringList parts{given("tones", choice.tones)};
+    if (choice.noiseModel != QLatin1String("none"))
+        parts << given("noise-model", choice.noiseModel);
+    if (!choice.quantize.isEmpty())
+        parts << given("quantize", choice.quantize);
+    return parts.join(QLatin1Char(' '));
+}
+
+void reportClipping(std::size_t clipped, int N, const SourceChoice& choice)
 {
     if (clipped > 0)
-        writeError(QStringLiteral("the quantiser clipped %1 of %2 samples").arg(clipped).arg(N));
+        writeError(QStringLiteral("--quantize \u201c%1\u201d: the quantiser clipped %2 of %3 "
+                                  "samples")
+                       .arg(choice.quantize)
+                       .arg(clipped)
+                       .arg(N));
 }
 
 } // namespace commandline

@@ -23,9 +23,11 @@ namespace commandline {
 
 // --tones, --noise-model, --quantize and --rate.
 void addSynthesisOptions(QCommandLineParser& parser);
-// --size N, the transform's size (measure; export reads its --size itself,
-// which also takes a chart's WxH).
-QCommandLineOption transformSizeOption();
+// The transform size when --size is not given: the window's.
+inline constexpr int kDefaultTransformSize = 2048;
+// --size N, the transform's size (export reads its --size itself, which also
+// takes a chart's WxH); byDefault says what the command takes without it.
+QCommandLineOption transformSizeOption(const QString& byDefault);
 // The transform size text as given: a power of two 64..65536.
 int transformSize(const QString& option, const QString& text);
 
@@ -65,7 +67,11 @@ records::Record sourceSettings(const SourceChoice& choice);
 // sourceSettings and clipped_samples.
 records::Record sourceRecord(const SourceChoice& choice, std::size_t clipped);
 
-// "the quantiser clipped C of N samples" on standard error, when it did.
-void reportClipping(std::size_t clipped, int N);
+// The options that make a synthetic signal, as given, for messages about
+// it: --tones "LIST", then --noise-model and --quantize when given.
+QString signalText(const SourceChoice& choice);
+// "--quantize "Q": the quantiser clipped C of N samples" on standard error,
+// when it did.
+void reportClipping(std::size_t clipped, int N, const SourceChoice& choice);
 
 } // namespace commandline

@@ -7,6 +7,8 @@
 // N program starts (fftbench --version, which starts as a shard does,
 // without a display platform); counters in seconds, and
 // overhead_ratio = shards / (whole + N starts), the goal being at most 1.05.
+// BM_CliFiguresRepeatedWindows: fftbench figures of a list of 3,000 entries
+// naming four windows again and again.
 // BM_CliMerge64: fftbench merge of the 64 shard files of that study, the
 // whole process.
 #include <benchmark/benchmark.h>
@@ -73,6 +75,17 @@ void BM_CliFigures(benchmark::State& state)
     runCommand(state, {"figures"});
 }
 BENCHMARK(BM_CliFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// figures of a 3,000-entry list that names four windows over and over: each
+// is worked out once, so the run costs about what the four alone do.
+void BM_CliFiguresRepeatedWindows(benchmark::State& state)
+{
+    std::string list;
+    for (int i = 0; i < 750; ++i)
+        list.append(i > 0 ? "," : "").append("Hamming,kaiser:8.6,hft95,chebyshev:100");
+    runCommand(state, {"figures", "--windows", list});
+}
+BENCHMARK(BM_CliFiguresRepeatedWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const std::vector<std::string> kStudy{"accuracy", "--noise", "50",     "--freq", "30",
                                       "--draws",  "10000",   "--seed", "1"};

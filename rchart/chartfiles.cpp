@@ -4,18 +4,52 @@
 #include "rchart/rchart.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 
 #include <QSaveFile>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace chartfiles {
 
+bool replacedSafely(const QString& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(path.toStdString()), error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status) ||
+           std::filesystem::is_directory(status);
+}
+
+namespace {
+
+// A device or a named pipe written in place, every byte checked: its reader
+// sees the bytes as they come, and a write that fails says why.
+std::optional<QString> writeDirectly(const QString& path,
+                                     const std::function<bool(QIODevice&, QString&)>& write)
+{
+    QFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (!write(file, reason) || file.error() != QFileDevice::NoError)
+        return reason.isEmpty() ? file.errorString() : reason;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> save(const QString& path,
                             const std::function<bool(QIODevice& file, QString& reason)>& write)
 {
+    if (!replacedSafely(path))
+        return writeDirectly(path, write);
     QSaveFile file(path);
     QString reason;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -66,21 +100,42 @@ std::optional<QString> saveSvg(const QString& path, TRChart& chart)
 std::optional<Failure> saveAll(std::span<const PendingFile> files)
 {
     std::vector<std::unique_ptr<QSaveFile>> open;
+    const auto cancel = [&open] {
+        for (const auto& written : open)
+            written->cancelWriting();
+    };
     for (const PendingFile& pending : files) {
+        if (!replacedSafely(pending.path))
+            continue;
         auto file = std::make_unique<QSaveFile>(pending.path);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
             file->write(pending.bytes) != pending.bytes.size()) {
             const QString reason = file->errorString();
-            for (const auto& written : open)
-                written->cancelWriting();
+            cancel();
             return Failure{pending.path, reason};
         }
         open.push_back(std::move(file));
     }
-    // Every file is complete; only a commit (a rename) is left to fail.
-    for (std::size_t i = 0; i < open.size(); ++i) {
-        if (!open[i]->commit())
-            return Failure{files[i].path, open[i]->errorString()};
+    // The files to be replaced are complete; the devices and pipes, which
+    // cannot be taken back, are written now, and a failure there still
+    // leaves every file as it was.
+    for (const PendingFile& pending : files) {
+        if (replacedSafely(pending.path))
+            continue;
+        if (const auto reason =
+                saveBytes(pending.path, pending.bytes.constData(), pending.bytes.size())) {
+            cancel();
+            return Failure{pending.path, *reason};
+        }
+    }
+    // Only a commit (a rename) is left to fail.
+    std::size_t committed = 0;
+    for (const PendingFile& pending : files) {
+        if (!replacedSafely(pending.path))
+            continue;
+        QSaveFile& file = *open[committed++];
+        if (!file.commit())
+            return Failure{pending.path, file.errorString()};
     }
     return std::nullopt;
 }

@@ -17,12 +17,18 @@ class TRChart;
 
 namespace chartfiles {
 
+// Whether path is saved by writing beside it and renaming: a regular file (a
+// symbolic link is followed to the file it names), a path not there yet, or a
+// folder (which then fails with its own reason). A device or a named pipe is
+// written in place instead: a rename would put a regular file where it was.
+bool replacedSafely(const QString& path);
+
 // write(file, reason) fills the opened file and returns false, with a reason
 // for the user, when it fails. Answers nothing on success, else why the file
-// could not be saved; the target is then unchanged. Unbuffered, so a failed
-// write (a full disk) is seen by the write that failed: image writers ignore
-// what their device returns, and a failed flush on commit would not stop the
-// temporary file from replacing the old one.
+// could not be saved; a file replaced safely is then unchanged. Unbuffered,
+// so a failed write (a full disk) is seen by the write that failed: image
+// writers ignore what their device returns, and a failed flush on commit
+// would not stop the temporary file from replacing the old one.
 std::optional<QString> save(const QString& path,
                             const std::function<bool(QIODevice& file, QString& reason)>& write);
 
@@ -33,8 +39,9 @@ std::optional<QString> savePng(const QString& path, const QImage& image);
 // The chart's vector picture as SVG, titled with its caption.
 std::optional<QString> saveSvg(const QString& path, TRChart& chart);
 
-// Several files saved together: nothing is replaced unless every file could
-// be written in full. Answers the path that failed and why.
+// Several files saved together: no file is replaced unless every target
+// could be written in full (devices and pipes are written after the files
+// are ready, before any is replaced). Answers the path that failed and why.
 struct PendingFile
 {
     QString path;

@@ -58,6 +58,14 @@ std::vector<std::string_view> split(std::string_view text, char separator)
     }
 }
 
+// value in the fewest digits that read back as it.
+std::string shortText(double value)
+{
+    std::array<char, 32> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    return std::string(digits.data(), end);
+}
+
 [[noreturn]] void refuse(std::string_view what, std::string_view text, std::string_view accepted)
 {
     throw std::invalid_argument(std::string(what) + " \u201c" + std::string(text) +
@@ -82,8 +90,18 @@ Tone parseTone(std::string_view item, DefaultPhase defaultPhase)
     }
     const auto where = number(position);
     const auto amplitude = number(fields[1]);
-    if (!where || !(*where > 0) || !amplitude || *amplitude < 0)
+    if (!where || !amplitude)
         refuse("tone", item, kToneForms);
+    if (!(*where > 0))
+        throw std::invalid_argument("tone \u201c" + std::string(item) + "\u201d: its " +
+                                    (tone.inHertz ? "frequency " + shortText(*where) + " Hz"
+                                                  : "line " + shortText(*where)) +
+                                    " is not above 0");
+    if (*amplitude < 0)
+        throw std::invalid_argument("tone \u201c" + std::string(item) + "\u201d: its amplitude " +
+                                    shortText(*amplitude) +
+                                    " is not 0 or more (a phase of 180 degrees turns the "
+                                    "tone over)");
     tone.position = *where;
     tone.amplitude = *amplitude;
     if (fields.size() >= 3 && equalsIgnoringCase(trimmed(fields[2]), "random")) {
@@ -283,9 +301,14 @@ ToneSource::ToneSource(ToneList list, NoiseModel noise, std::optional<Quantiser>
         throw std::invalid_argument("the sample rate must be above 0 Hz");
     for (std::size_t t = 0; t < m_list.tones.size(); ++t) {
         if (!(line(t) > 0 && line(t) < N / 2.0))
-            throw std::invalid_argument("tone " + std::to_string(t + 1) + " lies at line " +
-                                        std::to_string(line(t)) + ", outside 0 .. " +
-                                        std::to_string(N / 2) + " (the Nyquist line)");
+            throw std::invalid_argument(
+                "tone " + std::to_string(t + 1) + " lies at line " + shortText(line(t)) + " (" +
+                shortText(line(t) * sampleRate / N) + " Hz), " +
+                (line(t) > 0 ? "at or above Nyquist, " + shortText(sampleRate / 2) + " Hz (line " +
+                                   std::to_string(N / 2) + ")"
+                             : "at or below DC (0 Hz)") +
+                ", at a sample rate of " + shortText(sampleRate) + " Hz and size " +
+                std::to_string(N));
     }
 }
 

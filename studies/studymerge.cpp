@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace studymerge {
 
@@ -35,16 +36,73 @@ std::string shardText(studyshard::Shard shard)
     return std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
-// The first field two identities differ in, in words.
+// The end of the JSON string that opens text (at its closing quote's next
+// character), or npos when it does not close.
+std::size_t stringEnd(std::string_view text)
+{
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The members of a flat JSON object as the records' writer writes it
+// ({"name": value, ...}, no value an object or array), names and string
+// values without their quotes, other values as written; none for any other
+// text.
+std::vector<PartialStudy::Field> objectMembers(std::string_view text)
+{
+    std::vector<PartialStudy::Field> members;
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+        return {};
+    text = text.substr(1, text.size() - 2);
+    const auto skipSpace = [&text] {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+    };
+    for (skipSpace(); !text.empty(); skipSpace()) {
+        const std::size_t nameEnd = text.front() == '"' ? stringEnd(text) : std::string_view::npos;
+        if (nameEnd == std::string_view::npos || text.substr(nameEnd, 2) != ": ")
+            return {};
+        std::string name(text.substr(1, nameEnd - 2));
+        text.remove_prefix(nameEnd + 2);
+        const std::size_t valueEnd =
+            !text.empty() && text.front() == '"' ? stringEnd(text) : text.find(',');
+        const std::string_view value = text.substr(0, valueEnd);
+        if (value.empty() || value.find_first_of("{[") != std::string_view::npos)
+            return {};
+        const bool quotedValue = value.front() == '"';
+        members.emplace_back(std::move(name),
+                             std::string(quotedValue ? value.substr(1, value.size() - 2) : value));
+        text.remove_prefix(std::min(text.size(), valueEnd));
+        if (!text.empty() && text.front() != ',')
+            return {};
+        if (!text.empty())
+            text.remove_prefix(1);
+    }
+    return members;
+}
+
+// The first field two identities differ in, in words; where the field is an
+// object of settings, the first of its members that differ.
 std::string difference(const std::vector<PartialStudy::Field>& a, const std::string& nameA,
                        const std::vector<PartialStudy::Field>& b, const std::string& nameB)
 {
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         if (i < a.size() && i < b.size() && a[i] == b[i])
             continue;
-        if (i < a.size() && i < b.size() && a[i].first == b[i].first)
+        if (i < a.size() && i < b.size() && a[i].first == b[i].first) {
+            const auto membersA = objectMembers(a[i].second);
+            const auto membersB = objectMembers(b[i].second);
+            if (!membersA.empty() && !membersB.empty())
+                return "the " + a[i].first +
+                       " differ: " + difference(membersA, nameA, membersB, nameB);
             return a[i].first + " is \u201c" + a[i].second + "\u201d in " + quoted(nameA) +
                    ", \u201c" + b[i].second + "\u201d in " + quoted(nameB);
+        }
         const auto& [name, in] =
             i < a.size() ? std::pair(a[i].first, nameA) : std::pair(b[i].first, nameB);
         return name + " is set in " + quoted(in) + " only";

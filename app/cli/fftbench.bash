@@ -17,8 +17,9 @@ _fftbench()
         esac
     done
 
-    local settings="--window --noise --freq --type --log-y --help"
-    local signal="--tones --noise-model --quantize --rate --input --channel --start --average --overlap --raw-codes"
+    # Each command's own options, as its --help lists them.
+    local tones="--tones --noise-model --quantize --rate"
+    local recording="--input --channel --start --average --overlap --raw-codes"
     case $prev in
         --window)
             compopt -o nospace 2>/dev/null
@@ -76,11 +77,11 @@ _fftbench()
 
     case $command in
         "") COMPREPLY=($(compgen -W "export measure figures accuracy merge dynamic --help --version" -- "$cur")) ;;
-        export) COMPREPLY=($(compgen -W "$settings --chart --csv --png --svg --size --scale $signal" -- "$cur")) ;;
-        measure) COMPREPLY=($(compgen -W "$settings --estimator --known-tones --size --format $signal" -- "$cur")) ;;
-        dynamic) COMPREPLY=($(compgen -W "$settings --size --format --harmonics --fundamental --method --full-scale $signal" -- "$cur")) ;;
+        export) COMPREPLY=($(compgen -W "--window --noise --freq --type --log-y --chart --csv --png --svg --size --scale $tones $recording --help" -- "$cur")) ;;
+        measure) COMPREPLY=($(compgen -W "--window --noise --freq --estimator --known-tones --size --format $tones $recording --help" -- "$cur")) ;;
+        dynamic) COMPREPLY=($(compgen -W "--window --size --format --harmonics --fundamental --method --full-scale $tones $recording --help" -- "$cur")) ;;
         figures) COMPREPLY=($(compgen -W "--windows --size --format --help" -- "$cur")) ;;
-        accuracy) COMPREPLY=($(compgen -W "$settings --windows --estimators --draws --seed --noise-levels --noise-model --tones --quantize --rate --size --format --threads --shard --shards --output" -- "$cur")) ;;
+        accuracy) COMPREPLY=($(compgen -W "--noise --freq --windows --estimators --draws --seed --noise-levels $tones --size --format --threads --shard --shards --output --help" -- "$cur")) ;;
         merge)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--format --partial --output --help" -- "$cur"))

@@ -41,7 +41,7 @@ expect "measure merge" fftbench me
 expect "measure" fftbench mea
 expect "Blackman Blackman-Harris Blackman-Nuttall" fftbench export --window Bla
 expect "Hamming,hft70 Hamming,hft90d Hamming,hft95" fftbench figures --windows Hamming,hf
-expect "power phase" fftbench measure --type p
+expect "power phase" fftbench export --type p
 expect "--log-y" fftbench export --lo
 expect "--noise-levels --noise-model" fftbench accuracy --noise-
 expect "accuracy" fftbench ac
@@ -55,16 +55,29 @@ expect "dynamic" fftbench dy
 expect "sinefit" fftbench dynamic --method s
 expect "--fundamental --full-scale" fftbench dynamic --fu
 
-# The options as the program lists them in COMMAND --help, one a line; the
-# toolkit's --help-all is not the commands' own and is documented nowhere.
+# The options as the program lists them in COMMAND --help, one a line.
 help_options() {
-  "$prefix/bin/fftbench" "$1" --help | grep -oE '^  (-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+$' |
-    grep -vx -- '--help-all'
+  "$prefix/bin/fftbench" "$1" --help | grep -oE '^  (-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+$'
 }
 wide=$(MANWIDTH=200 man -l "$page" 2>/dev/null)
+# The options the manual page's synopsis gives COMMAND, sorted, one a line
+# (--help, which every command takes, is the synopsis's last line).
+synopsis_options() {
+  MANWIDTH=1000 man -l "$page" 2>/dev/null |
+    awk '/^SYNOPSIS/ { on = 1; next } /^[A-Z]/ { on = 0 } on' |
+    awk -v command="$1" '$1 == "fftbench" { on = ($2 == command) } on' |
+    grep -oE -- '--[a-z-]+' | sort -u
+  echo --help
+}
 for command in export measure figures accuracy merge dynamic; do
   listed=" $(help_options "$command" | tr '\n' ' ') "
   completed=" $(complete_words fftbench "$command" --) "
+  synopsis=$(synopsis_options "$command" | sort -u)
+  if [ "$synopsis" != "$(help_options "$command" | sort -u)" ]; then
+    echo "the manual page's synopsis of fftbench $command lists other options than its --help:"
+    diff <(echo "$synopsis") <(help_options "$command" | sort -u) || true
+    exit 1
+  fi
   for option in $listed; do
     if ! grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$wide"; then
       echo "the manual page lacks $option of fftbench $command"; exit 1

@@ -108,6 +108,8 @@ struct Settings
             list << "--log-y";
         return list;
     }
+    // The settings measure reads: the panel has no spectrum type.
+    QStringList measureArgs() const { return args().mid(0, 6); }
 };
 
 // The window as a user leaves it: started, controls set through their own
@@ -260,8 +262,8 @@ TEST_F(WindowState, MeasureJsonHoldsThePanelsNumbers)
     for (const Settings& s :
          {Settings{"Hamming", 40, 37, 0, false}, Settings{"None", 0, 0, 0, false},
           Settings{"Blackman-Nuttall", 100, 99, 2, false}}) {
-        SCOPED_TRACE(s.args().join(' ').toStdString());
-        const CliResult run = runCli(QStringList{"measure", "--format", "json"} + s.args());
+        SCOPED_TRACE(s.measureArgs().join(' ').toStdString());
+        const CliResult run = runCli(QStringList{"measure", "--format", "json"} + s.measureArgs());
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);

@@ -53,9 +53,9 @@ const QStringList kStudy{"accuracy", "--windows", "Hamming, kaiser:8.6,Blackman-
                          "--noise",  "30",        "--freq",
                          "37",       "--draws",   "100",
                          "--seed",   "7"};
-const QStringList kSweep{"accuracy", "--windows", "hft95,Cos2", "--freq", "37",
-                         "--draws",  "60",        "--seed",     "3",      "--noise-levels",
-                         "10:30:10", "--type",    "power"};
+const QStringList kSweep{"accuracy", "--windows",      "hft95,Cos2", "--freq",
+                         "37",       "--draws",        "60",         "--seed",
+                         "3",        "--noise-levels", "10:30:10"};
 
 class Shards
 {

@@ -51,7 +51,7 @@ sources/recording.cpp|estimation/measurement.h|the sources are below the estimat
 estimation/measurement.cpp|studies/records.h|the estimation is below the studies
 converter/dynamicfigures.cpp|studies/accuracystudy.h|the converter figures are below the studies
 studies/records.cpp|estimation/lobefitestimator.h|an estimator's own header is private to the estimation
-converter/sinefit.cpp|benchcore/floatingpointerror.h|the fault flags' helper is private to the core
+converter/sinefit.cpp|sources/csvrecording.h|a reader's own header is private to the sources
 widgetkit/rangefield.cpp|signalview/signalview.h|the widget kit is below the screens
 widgetkit/tabletext.cpp|frmfft/frmfft.h|the widget kit is below the main window
 signalview/signalview.cpp|comparison/comparisonview.h|the Signal window is below the comparison that opens it
