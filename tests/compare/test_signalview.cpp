@@ -562,6 +562,28 @@ TEST(SignalView, AWindowNameIsReadOnceTypedInFull)
     EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
+// The tone list's fields apply as the window's does: on Enter, or on
+// leaving the field after typing in it; not at each key.
+TEST(SignalView, AToneListAppliesOnLeavingItsField)
+{
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    chooseSynthetic(view);
+    auto* tones = child<QLineEdit>(view, "TonesEdit");
+    ASSERT_TRUE(tones->hasFocus());
+    const std::string before = view.synthetic()->description();
+    QTest::keyClick(tones, Qt::Key_Delete);
+    QTest::keyClicks(tones, QStringLiteral("2000.5hz:0.25"));
+    EXPECT_EQ(view.synthetic()->description(), before);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    QTest::keyClick(tones, Qt::Key_Tab);
+    EXPECT_FALSE(tones->hasFocus());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ASSERT_FALSE(view.tones().empty());
+    EXPECT_NEAR(view.tones()[0].frequencyHz, 2000.5, 0.01);
+    EXPECT_TRUE(child<QLabel>(view, "FileLabel")->text().contains("2000.5hz:0.25"));
+}
+
 struct ChartCase
 {
     const char* name;
