@@ -6,10 +6,10 @@
 // Carlo study of the windows' estimates (AccuracyPage).
 //
 // A top-level view of its own (Qt::Window) owned by the widget it is
-// opened from, resizable and laid out by Qt. Closing it (or Ctrl+W) hides it; it keeps
-// its list and settings for the next time it is opened. It only reads the
-// bench (its samples, settings and engine, through BenchLink) and never runs
-// a cycle or draws noise.
+// opened from, resizable and laid out by Qt; it opens within the screen
+// (screenfit), and its Windows page scrolls on a screen too small for it. Closing it (or Ctrl+W)
+// hides it; it keeps its list and settings for the next time it is opened. It only reads the bench
+// (its samples, settings and engine, through BenchLink) and never runs a cycle or draws noise.
 //
 // The "on this signal" columns follow every cycle while the view is
 // shown, coalesced: a cycle only marks them stale and starts a zero-timer,

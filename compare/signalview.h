@@ -3,7 +3,9 @@
 // decimated), the tones found in it (frequency, level and amplitude), and
 // the settings that make it: channel, first frame, size N, window, and
 // Welch averaging over the whole file with its overlap and the number of
-// averages. A resizable window of its own; it knows no main window.
+// averages. A resizable window of its own; it knows no main window. It
+// opens within the screen (screenfit), and what lies under its menu scrolls
+// when the window is smaller than its parts need, so they never overlap.
 //
 // Beside the tones, the converter figures of the spectrum shown (the
 // average when averaging), read as fftbench dynamic reads them
