@@ -8,6 +8,7 @@
 #include "compare/accuracymodel.h"
 #include "compare/hidewatcher.h"
 #include "compare/rangefield.h"
+#include "compare/screenfit.h"
 #include "compare/studyexport.h"
 #include "compare/studyrun.h"
 #include "compare/sweepchart.h"
@@ -140,12 +141,9 @@ QWidget* AccuracyPage::buildSettings()
     column->addLayout(fields);
     column->addWidget(buildNoiseLevels());
     column->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("AccuracySettingsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea* scroll =
+        screenfit::scrolling(inputs, QStringLiteral("AccuracySettingsScroll"), this);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(inputs);
     auto* panel = new QWidget(this);
     auto* stack = new QVBoxLayout(panel);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -32,7 +32,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -139,13 +138,9 @@ ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner, RecordingOpener
     all->addLayout(charts, 3);
     all->addLayout(lower, 2);
     // The page scrolls on a screen too small for its charts and tables.
-    auto* windowsScroll = new QScrollArea(this);
-    windowsScroll->setObjectName(QStringLiteral("WindowsScroll"));
-    windowsScroll->setFrameShape(QFrame::NoFrame);
-    windowsScroll->setWidgetResizable(true);
-    windowsScroll->setWidget(windowsPage);
     m_tabs = new QTabWidget(this);
-    m_tabs->addTab(windowsScroll, QStringLiteral("Windows"));
+    m_tabs->addTab(screenfit::scrolling(windowsPage, QStringLiteral("WindowsScroll"), this),
+                   QStringLiteral("Windows"));
     m_accuracyPage = new AccuracyPage(bench, m_tabs);
     m_tabs->addTab(m_accuracyPage, QStringLiteral("Accuracy"));
     (new QVBoxLayout(this))->addWidget(m_tabs);

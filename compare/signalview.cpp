@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressDialog>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -225,15 +224,10 @@ SignalView::SignalView(ExportDialogs& dialogs, QWidget* owner)
     all->addWidget(controlRow());
     all->addLayout(charts, 3);
     all->addLayout(lower, 2);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("SignalScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     buildMenu(*window);
-    window->addWidget(scroll);
+    window->addWidget(screenfit::scrolling(content, QStringLiteral("SignalScroll"), this));
     resize(screenfit::openingSize(*this, QSize(1100, 800)));
 }
 
