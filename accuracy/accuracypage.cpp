@@ -15,6 +15,7 @@
 #include "widgetkit/exportdialogs.h"
 #include "widgetkit/hidewatcher.h"
 #include "widgetkit/rangefield.h"
+#include "widgetkit/screenfit.h"
 #include "widgetkit/tabletext.h"
 
 #include "rchart/rchart.h"
@@ -35,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
@@ -58,6 +60,13 @@ int studyThreads()
 // level, or the tone list's own noise model.
 const QString kMainWindowsLevel = QStringLiteral("The main window's");
 const QString kListsNoise = QStringLiteral("The list's noise model");
+
+// The settings column's width in pixels (its fields and messages wrap to
+// it), and the lines the note under Start shows before it grows.
+constexpr int kSettingsWidth = 320;
+constexpr int kNoteLines = 3;
+// The sweep chart's least height in pixels, without a legend to make room for.
+constexpr int kChartHeight = 220;
 
 // The tone-list fields' labels, in SourceField order, and how problems name
 // them.
@@ -110,25 +119,37 @@ const std::vector<StudyResult>& AccuracyPage::results() const
     return m_run->results();
 }
 
+// The settings scroll above Start, Cancel, the progress and the note, which
+// stay in sight on any screen whatever the settings take (a tone list's
+// fields and their messages).
 QWidget* AccuracyPage::buildSettings()
 {
-    auto* panel = new QWidget(this);
-    auto* column = new QVBoxLayout(panel);
+    auto* inputs = new QWidget(this);
+    inputs->setObjectName(QStringLiteral("AccuracySettings"));
+    auto* column = new QVBoxLayout(inputs);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(buildSource());
     column->addWidget(buildWindowBoxes());
     column->addWidget(buildEstimatorBoxes());
     auto* fields = new QFormLayout;
     m_draws = new RangeField(QStringLiteral("K draws"), study::kMinDraws, study::kMaxDraws,
-                             study::kDefaultDraws, panel);
-    m_seed = new RangeField(QStringLiteral("Seed"), 0, records::kMaxRecordSeed, 0, panel);
+                             study::kDefaultDraws, inputs);
+    m_seed = new RangeField(QStringLiteral("Seed"), 0, records::kMaxRecordSeed, 0, inputs);
     m_seed->setObjectName(QStringLiteral("SeedField"));
     fields->addRow(QStringLiteral("K draws"), m_draws);
     fields->addRow(QStringLiteral("Seed"), m_seed);
     column->addLayout(fields);
-    column->addWidget(buildRunControls());
+    column->addWidget(buildNoiseLevels());
     column->addStretch(1);
-    panel->setMaximumWidth(320);
+    QScrollArea* scroll =
+        screenfit::scrolling(inputs, QStringLiteral("AccuracySettingsScroll"), this);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new QWidget(this);
+    auto* stack = new QVBoxLayout(panel);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(scroll, 1);
+    stack->addWidget(buildRunControls());
+    panel->setFixedWidth(kSettingsWidth);
     return panel;
 }
 
@@ -268,7 +289,7 @@ std::vector<EstimatorKind> AccuracyPage::estimators() const
     return chosen;
 }
 
-QWidget* AccuracyPage::buildRunControls()
+QWidget* AccuracyPage::buildNoiseLevels()
 {
     auto* group = new QGroupBox(QStringLiteral("Noise level"), this);
     auto* grid = new QGridLayout(group);
@@ -288,21 +309,35 @@ QWidget* AccuracyPage::buildRunControls()
     grid->addWidget(m_to, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("step"), group), 2, 2);
     grid->addWidget(m_step, 2, 3);
-    m_start = new QPushButton(QStringLiteral("Start"), group);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), group);
-    grid->addWidget(m_start, 3, 0, 1, 2);
-    grid->addWidget(m_cancel, 3, 2, 1, 2);
-    m_progress = new QProgressBar(group);
+    return group;
+}
+
+QWidget* AccuracyPage::buildRunControls()
+{
+    auto* controls = new QWidget(this);
+    auto* grid = new QGridLayout(controls);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_start = new QPushButton(QStringLiteral("Start"), controls);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), controls);
+    // Export sits with Start and Cancel, so the chart's row stays narrow.
+    m_export = new QPushButton(QStringLiteral("Export CSV\u2026"), controls);
+    grid->addWidget(m_start, 0, 0);
+    grid->addWidget(m_cancel, 0, 1);
+    grid->addWidget(m_export, 0, 2);
+    m_progress = new QProgressBar(controls);
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
     m_progress->setFormat(QStringLiteral("idle"));
     m_progress->setAccessibleName(QStringLiteral("Study progress"));
-    grid->addWidget(m_progress, 4, 0, 1, 4);
-    m_note = new QLabel(group);
+    grid->addWidget(m_progress, 1, 0, 1, 3);
+    m_note = new QLabel(controls);
     m_note->setObjectName(QStringLiteral("AccuracyNote"));
     m_note->setWordWrap(true);
-    grid->addWidget(m_note, 5, 0, 1, 4);
-    return group;
+    // A long refusal takes a few lines; Start stays where it is.
+    m_note->setMinimumHeight(m_note->fontMetrics().lineSpacing() * kNoteLines);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_note, 2, 0, 1, 3);
+    return controls;
 }
 
 QWidget* AccuracyPage::buildResults()
@@ -322,24 +357,23 @@ QWidget* AccuracyPage::buildResults()
     m_axisBox = new QComboBox(lower);
     m_axisBox->setObjectName(QStringLiteral("AxisBox"));
     m_axisBox->setAccessibleName(QStringLiteral("X axis"));
-    m_axisBox->addItem(QStringLiteral("Noise level n"), int(sweepchart::Axis::NoiseLevel));
-    m_axisBox->addItem(QStringLiteral("SNR (dB)"), int(sweepchart::Axis::SnrDb));
-    m_export = new QPushButton(QStringLiteral("Export CSV\u2026"), lower);
+    for (const sweepchart::Axis axis : {sweepchart::Axis::NoiseLevel, sweepchart::Axis::SnrDb})
+        m_axisBox->addItem(sweepchart::axisName(axis), int(axis));
     row->addWidget(new QLabel(QStringLiteral("Plotted component"), lower));
     row->addWidget(m_componentBox);
     row->addWidget(new QLabel(QStringLiteral("over"), lower));
     row->addWidget(m_axisBox);
     row->addStretch(1);
-    row->addWidget(m_export);
     column->addLayout(row);
     m_chart = new TRChart(lower);
     m_chart->setObjectName(QStringLiteral("SweepChart"));
-    m_chart->setMinimumSize(320, 220);
+    m_chart->setMinimumSize(320, kChartHeight);
     m_chart->SetCaption(sweepchart::caption(sweepchart::Axis::NoiseLevel));
     m_chart->SetMouseAction(maZoom);
     m_chart->Scale1X().SetRange(AccuracySweep::kMinNoiseLevel, AccuracySweep::kMaxNoiseLevel);
     m_chart->Scale1Y().SetRange(1e-4, 1);
     m_chart->Scale1Y().SetLogarithmic(true);
+    m_chart->installEventFilter(this);
     column->addWidget(m_chart, 1);
     return split;
 }
@@ -421,8 +455,13 @@ void AccuracyPage::refreshInputs()
     m_single->setText(tones ? kListsNoise : kMainWindowsLevel);
     const auto problems = tones ? sourceProblems() : std::array<QString, kSourceFields>{};
     for (std::size_t f = 0; f < problems.size(); ++f) {
-        m_sourceFields[f].problem->setText(problems[f]);
-        m_sourceFields[f].problem->setVisible(!problems[f].isEmpty());
+        // An empty field nobody has typed in is waiting, not wrong: the
+        // note under Start says what is missing.
+        const QLineEdit& edit = *m_sourceFields[f].edit;
+        const bool waiting = edit.text().isEmpty() && !edit.isModified();
+        const QString shown = waiting ? QString() : problems[f];
+        m_sourceFields[f].problem->setText(shown);
+        m_sourceFields[f].problem->setVisible(!shown.isEmpty());
     }
     const QString problem = inputProblem();
     if (!running())
@@ -547,8 +586,23 @@ void AccuracyPage::fillComponents(const StudyResult& result)
 
 void AccuracyPage::drawChart()
 {
+    const sweepchart::NoiseMeasure measure = results().empty()
+                                                 ? sweepchart::NoiseMeasure::Level
+                                                 : sweepchart::noiseMeasure(results().front());
+    m_axisBox->setItemText(0, sweepchart::axisName(sweepchart::Axis::NoiseLevel, measure));
     sweepchart::draw(*m_chart, results(), m_componentBox->currentData().toInt(),
                      sweepchart::Axis(m_axisBox->currentData().toInt()));
+    // Room for the legend above the curves; a chart made taller by this is
+    // drawn again (eventFilter).
+    m_chart->setMinimumHeight(std::max(kChartHeight, sweepchart::heightForLegend(*m_chart)));
+}
+
+// The legend's band above the curves is measured in the chart's pixels.
+bool AccuracyPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chart && event->type() == QEvent::Resize && !m_chart->Zoomed())
+        guarded([this] { drawChart(); })();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AccuracyPage::copyTable()

@@ -5,7 +5,11 @@
 // fields (its noise model, quantiser, N and rate, as the command line takes
 // them; a sweep then varies the range of its uniform model), and shows the result as a table
 // (Ctrl+C copies it as tab-separated text, "Export CSV…" saves its records) and a chart of
-// frequency RMSE against the noise level or the SNR, beside the bound (sweepchart.h).
+// frequency RMSE against the noise level or the SNR, beside the bound (sweepchart.h;
+// a tone list in other noise than uniform:N is placed at its noise's RMS).
+//
+// The settings scroll in a column of their own; Start, Cancel, Export, the
+// progress and the note stay in sight below them on any screen.
 //
 // The page builds its controls, checks the fields and wires them; the run
 // is a StudyRun's, the chart sweepchart's, the file studyexport's.
@@ -17,9 +21,10 @@
 // timer and takes the results the workers post to it.
 //
 // Fields are checked as they change: a value out of range or an unknown
-// window name is named in the note, and Start stays disabled until it is
-// put right. Closing the view the page is in (HideWatcher) cancels a run
-// and joins its threads, as does destroying the page.
+// window name is named in the note (and beside a tone-list field once it has
+// been typed in), and Start stays disabled until it is put right. Closing
+// the view the page is in (HideWatcher) cancels a run and joins its threads,
+// as does destroying the page.
 #pragma once
 
 #include "studies/accuracystudy.h"
@@ -69,7 +74,7 @@ public:
     QLineEdit* sizeField() const { return m_sourceFields[kSize].edit; }
     QLineEdit* rateField() const { return m_sourceFields[kRate].edit; }
     // What the label beside a tone-list field says is wrong with it; empty
-    // when nothing is.
+    // when nothing is, and for an empty field not typed in yet.
     QString fieldProblem(const QLineEdit* field) const;
     // The tone list the fields describe, or empty while any is wrong.
     std::optional<StudySource> toneSource() const;
@@ -121,6 +126,9 @@ public:
     // Asks for a path and saves the results' records as CSV.
     void exportCsv();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum SourceField { kTones, kNoiseModel, kQuantize, kSize, kRate, kSourceFields };
     struct SourceEntry
@@ -138,6 +146,7 @@ private:
     QWidget* buildWindowBoxes();
     QWidget* buildEstimatorBoxes();
     std::vector<EstimatorKind> estimators() const;
+    QWidget* buildNoiseLevels();
     QWidget* buildRunControls();
     QWidget* buildResults();
     void connectFields();

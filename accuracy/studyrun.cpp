@@ -4,6 +4,24 @@
 
 #include <QString>
 
+namespace {
+
+// The noise a study ran at, as its settings name it: the bench's level, or a
+// tone list's own model and quantiser (whose level is 0 unless uniform).
+QString noiseText(const StudyResult& result)
+{
+    if (!result.source)
+        return QStringLiteral("at noise level %1").arg(result.noise);
+    const QString noise =
+        QStringLiteral("with noise %1").arg(QString::fromStdString(result.source->noiseModel));
+    if (result.source->quantize.empty())
+        return noise;
+    return noise +
+           QStringLiteral(" and quantiser %1").arg(QString::fromStdString(result.source->quantize));
+}
+
+} // namespace
+
 StudyRun::StudyRun(QObject* parent) : QObject(parent) {}
 
 // The workers only post to this object, and the study's destructor joins
@@ -62,12 +80,12 @@ void StudyRun::studyDone()
         const StudyResult& result = m_study->wait();
         m_results = {result};
         emit resultAdded();
-        outcome = result.cancelled ? QStringLiteral("Cancelled; the table covers the first %1 "
-                                                    "draws.")
-                                         .arg(result.drawsUsed)
-                                   : QStringLiteral("Done: %1 draws at noise level %2.")
-                                         .arg(result.drawsUsed)
-                                         .arg(result.noise);
+        outcome =
+            result.cancelled
+                ? QStringLiteral("Cancelled; the table covers the first %1 "
+                                 "draws.")
+                      .arg(result.drawsUsed)
+                : QStringLiteral("Done: %1 draws %2.").arg(result.drawsUsed).arg(noiseText(result));
     } catch (const std::exception& e) {
         outcome = QString::fromUtf8(e.what());
     }

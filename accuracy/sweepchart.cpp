@@ -17,8 +17,14 @@ namespace {
 // A cross spans this share of each axis; a dash and its gap this share of X.
 constexpr double kMarkShare = 1.0 / 60;
 constexpr int kDashes = 30;
-// Half the X span around a lone point.
+// Half the X span around a lone point: of a level or an SNR in dB, and as a
+// share of a lone RMS (which has no negative side).
 constexpr double kLoneHalfSpan = 5;
+constexpr double kLoneRmsHalfShare = 0.5;
+// At most this share of the plot's height goes to the legend's band.
+constexpr double kMaxLegendShare = 0.75;
+// Pixels between the legend's box and the highest curve.
+constexpr int kLegendGapPx = 3;
 
 struct Point
 {
@@ -74,8 +80,8 @@ struct Ranges
 };
 
 // Whole decades around every y; the points' x, a lone x in the middle of
-// its own span. Empty when nothing is drawn.
-std::optional<Ranges> fit(const std::vector<Curve>& curves, TRChart& chart)
+// its own span (rms: a noise RMS). Empty when nothing is drawn.
+std::optional<Ranges> fit(const std::vector<Curve>& curves, TRChart& chart, bool rms)
 {
     double xLow = std::numeric_limits<double>::infinity();
     double xHigh = -xLow;
@@ -99,12 +105,32 @@ std::optional<Ranges> fit(const std::vector<Curve>& curves, TRChart& chart)
         xLow = chart.Scale1X().RangeLow();
         xHigh = chart.Scale1X().RangeHigh();
     } else if (xLow == xHigh) {
-        xLow -= kLoneHalfSpan;
-        xHigh += kLoneHalfSpan;
+        const double half = rms ? std::abs(xLow) * kLoneRmsHalfShare : kLoneHalfSpan;
+        xLow -= half;
+        xHigh += half;
     }
     const double bottom = std::pow(10.0, std::floor(std::log10(yLow)));
     const double top = std::max(std::pow(10.0, std::ceil(std::log10(yHigh))), bottom * 10);
     return Ranges{xLow, xHigh, bottom, top};
+}
+
+// Pixels the legend's band takes from the top of the plot.
+int legendBand(const TRChart& chart)
+{
+    return chart.LegendSize().height() + ChartLegend::kInsetPx + kLegendGapPx;
+}
+
+// Whole decades to add above r's for the legend: its box, inset from the
+// plot's top, then stays clear of the highest curve (and a cross's arm) at
+// the chart's size.
+int legendDecades(const TRChart& chart, const Ranges& r)
+{
+    const int plot = chart.PlotRect().height();
+    if (plot <= 0 || chart.LegendSize().isEmpty())
+        return 0;
+    const double share = std::min(double(legendBand(chart)) / plot + kMarkShare, kMaxLegendShare);
+    const double decades = std::log10(r.yHigh / r.yLow);
+    return int(std::ceil(decades * share / (1 - share)));
 }
 
 void drawCross(TRChart& chart, Point p, const Ranges& r)
@@ -153,13 +179,20 @@ bool noisy(const StudyResult& level)
     return studysource::noiseVariance(*level.source) > 0;
 }
 
+NoiseMeasure noiseMeasure(const StudyResult& level)
+{
+    return !level.source || studysource::sweepable(*level.source) ? NoiseMeasure::Level
+                                                                  : NoiseMeasure::Rms;
+}
+
 double xOf(Axis axis, const ComponentAccuracy& component, const StudyResult& level)
 {
     if (!level.source)
         return xOf(axis, component, level.noise);
-    if (axis == Axis::NoiseLevel)
-        return double(level.noise);
-    return cramerrao::snrDb(component.truth.amplitude, studysource::noiseVariance(*level.source));
+    const double variance = studysource::noiseVariance(*level.source);
+    if (axis == Axis::SnrDb)
+        return cramerrao::snrDb(component.truth.amplitude, variance);
+    return noiseMeasure(level) == NoiseMeasure::Level ? double(level.noise) : std::sqrt(variance);
 }
 
 double xOf(Axis axis, const ComponentAccuracy& component, int n)
@@ -167,12 +200,20 @@ double xOf(Axis axis, const ComponentAccuracy& component, int n)
     return axis == Axis::SnrDb ? cramerrao::snrDb(component.truth, n) : double(n);
 }
 
-QString caption(Axis axis)
+QString axisName(Axis axis, NoiseMeasure measure)
 {
-    return axis == Axis::SnrDb
-               ? QStringLiteral("Frequency RMSE (lines) over SNR (dB); dashed: bias without noise")
-               : QStringLiteral(
-                     "Frequency RMSE (lines) over noise level n; dashed: bias without noise");
+    if (axis == Axis::SnrDb)
+        return QStringLiteral("SNR (dB)");
+    return measure == NoiseMeasure::Level ? QStringLiteral("Noise level n")
+                                          : QStringLiteral("Noise RMS \u03c3");
+}
+
+QString caption(Axis axis, NoiseMeasure measure)
+{
+    QString over = axisName(axis, measure);
+    if (axis == Axis::NoiseLevel)
+        over[0] = over[0].toLower();
+    return QStringLiteral("Frequency RMSE (lines) over %1; dashed: bias without noise").arg(over);
 }
 
 QString curveName(const WindowAccuracy& row)
@@ -187,7 +228,9 @@ QString curveName(const WindowAccuracy& row)
 void draw(TRChart& chart, std::span<const StudyResult> results, int component, Axis axis)
 {
     chart.ClearPlot();
-    chart.SetCaption(caption(axis));
+    const NoiseMeasure measure =
+        results.empty() ? NoiseMeasure::Level : noiseMeasure(results.front());
+    chart.SetCaption(caption(axis, measure));
     std::vector<Curve> curves;
     std::vector<LegendEntry> legend;
     const std::size_t windows = results.empty() ? 0 : results.front().windows.size();
@@ -207,13 +250,23 @@ void draw(TRChart& chart, std::span<const StudyResult> results, int component, A
             [](const ComponentAccuracy& c) { return std::sqrt(c.line.bound); }, false));
     }
     chart.SetLegend(std::move(legend));
-    if (const std::optional<Ranges> r = fit(curves, chart)) {
+    if (std::optional<Ranges> r =
+            fit(curves, chart, axis == Axis::NoiseLevel && measure == NoiseMeasure::Rms)) {
+        r->yHigh *= std::pow(10.0, legendDecades(chart, *r));
         chart.Scale1Y().SetRange(r->yLow, r->yHigh);
         chart.Scale1X().SetRange(r->xLow, r->xHigh);
         for (const Curve& curve : curves)
             drawCurve(chart, curve, *r);
     }
     chart.RefreshPlot();
+}
+
+int heightForLegend(const TRChart& chart)
+{
+    if (chart.LegendSize().isEmpty())
+        return 0;
+    const int plot = int(std::ceil(legendBand(chart) / (0.5 - kMarkShare)));
+    return plot + chart.height() - chart.PlotRect().height();
 }
 
 } // namespace sweepchart

@@ -14,6 +14,7 @@
 #include "widgetkit/curvepalette.h"
 #include "widgetkit/exceptionreport.h"
 #include "widgetkit/frozencolumntable.h"
+#include "widgetkit/screenfit.h"
 #include "widgetkit/tabletext.h"
 #include "widgetkit/tonesourcetext.h"
 
@@ -136,12 +137,14 @@ ComparisonView::ComparisonView(BenchLink& bench, QWidget* owner, RecordingOpener
     auto* all = new QVBoxLayout(windowsPage);
     all->addLayout(charts, 3);
     all->addLayout(lower, 2);
+    // The page scrolls on a screen too small for its charts and tables.
     m_tabs = new QTabWidget(this);
-    m_tabs->addTab(windowsPage, QStringLiteral("Windows"));
+    m_tabs->addTab(screenfit::scrolling(windowsPage, QStringLiteral("WindowsScroll"), this),
+                   QStringLiteral("Windows"));
     m_accuracyPage = new AccuracyPage(bench, m_tabs);
     m_tabs->addTab(m_accuracyPage, QStringLiteral("Accuracy"));
     (new QVBoxLayout(this))->addWidget(m_tabs);
-    resize(1100, 720);
+    resize(screenfit::openingSize(*this, QSize(1100, 720)));
 
     listBenchWindows();
     m_pending.setSingleShot(true);
@@ -235,14 +238,61 @@ void ComparisonView::buildTable()
                 m_sourceComparison.setEstimator(kind);
                 refreshList();
             }));
-    m_bestTable = new QTableWidget(0, 5, this);
+    m_bestTable = new QTableWidget(0, 6, this);
     m_bestTable->setObjectName(QStringLiteral("BestPairTable"));
     m_bestTable->setAccessibleName(QStringLiteral("Best window and estimator per component"));
     m_bestTable->setHorizontalHeaderLabels(
         {QStringLiteral("Component"), QStringLiteral("Best window"), QStringLiteral("Estimator"),
-         QStringLiteral("Error (lines)"), QStringLiteral("Error (%)")});
+         QStringLiteral("Error (lines)"), QStringLiteral("Error (%)"), QStringLiteral("Why")});
+    m_bestTable->horizontalHeaderItem(1)->setToolTip(
+        QStringLiteral("The window and estimator whose frequency estimate came nearest the "
+                       "truth, over every listed window and every estimator"));
+    m_bestTable->horizontalHeader()->setStretchLastSection(true);
+    m_bestTable->setWordWrap(false);
     m_bestTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_bestTable->verticalHeader()->hide();
+}
+
+// A pair's window and estimator as the best table names them.
+QString ComparisonView::pairName(const SignalComparison::BestPair& pair) const
+{
+    return QStringLiteral("%1 / %2").arg(
+        shownName(pair.window), QString::fromLatin1(estimatorkind::name(pair.estimator).data()));
+}
+
+// The pair is the one nearest in frequency; the last cell says so, and
+// names the pair that reads the amplitude nearer when there is one, since a
+// user reads both errors (a clipped tone is read low by every pair).
+QStringList ComparisonView::bestCells(const QString& name,
+                                      const std::optional<SignalComparison::BestPair>& best,
+                                      const std::optional<SignalComparison::BestPair>& amplitude,
+                                      const QString& none) const
+{
+    if (!best)
+        return {name, none};
+    QString why = QStringLiteral("nearest in frequency and in amplitude");
+    if (amplitude &&
+        std::abs(amplitude->error.amplitudeError) < std::abs(best->error.amplitudeError))
+        why = QStringLiteral("nearest in frequency; %1 reads the amplitude nearer: %2 %")
+                  .arg(pairName(*amplitude),
+                       panelformat::signedFixed(amplitude->error.amplitudeError, 3));
+    return {name,
+            shownName(best->window),
+            QString::fromLatin1(estimatorkind::name(best->estimator).data()),
+            panelformat::signedFixed(best->error.lineError, 5),
+            panelformat::signedFixed(best->error.amplitudeError, 3),
+            why};
+}
+
+// On one line each; the reason, which may be long, also as a tool tip.
+void ComparisonView::setBestRow(int row, const QStringList& cells)
+{
+    for (int column = 0; column < m_bestTable->columnCount(); ++column) {
+        auto* item = new QTableWidgetItem(column < cells.size() ? cells[column] : QString());
+        if (column + 1 == m_bestTable->columnCount())
+            item->setToolTip(item->text());
+        m_bestTable->setItem(row, column, item);
+    }
 }
 
 void ComparisonView::refreshBest()
@@ -251,19 +301,13 @@ void ComparisonView::refreshBest()
         const auto& columns = *m_model->toneColumns();
         m_bestTable->setRowCount(int(columns.names.size()));
         for (std::size_t t = 0; t < columns.names.size(); ++t) {
-            const auto best = columns.truthKnown ? m_sourceComparison.bestTone(t) : std::nullopt;
-            QStringList cells{columns.names[t], columns.truthKnown
-                                                    ? QStringLiteral("none measured it")
-                                                    : QStringLiteral("truth unknown")};
-            if (best)
-                cells = {columns.names[t], shownName(best->window),
-                         QString::fromLatin1(estimatorkind::name(best->estimator).data()),
-                         panelformat::signedFixed(best->error.lineError, 5),
-                         panelformat::signedFixed(best->error.amplitudeError, 3)};
-            for (int column = 0; column < m_bestTable->columnCount(); ++column)
-                m_bestTable->setItem(
-                    int(t), column,
-                    new QTableWidgetItem(column < cells.size() ? cells[column] : QString()));
+            if (!columns.truthKnown) {
+                setBestRow(int(t), {columns.names[t], QStringLiteral("truth unknown")});
+                continue;
+            }
+            setBestRow(int(t), bestCells(columns.names[t], m_sourceComparison.bestTone(t),
+                                         m_sourceComparison.nearestToneAmplitude(t),
+                                         QStringLiteral("none measured it")));
         }
         // The tones' names are longer than the components'.
         m_bestTable->resizeColumnToContents(0);
@@ -271,20 +315,10 @@ void ComparisonView::refreshBest()
     }
     const auto components = testsignal::components(m_bench.settings().harmonic);
     m_bestTable->setRowCount(int(components.size()));
-    for (std::size_t c = 0; c < components.size(); ++c) {
-        const std::optional<SignalComparison::BestPair> best = m_comparison.best(c);
-        const QString name = panelformat::componentName(components[c]);
-        QStringList cells{name, QStringLiteral("none measured it")};
-        if (best)
-            cells = {name, shownName(best->window),
-                     QString::fromLatin1(estimatorkind::name(best->estimator).data()),
-                     panelformat::signedFixed(best->error.lineError, 5),
-                     panelformat::signedFixed(best->error.amplitudeError, 3)};
-        for (int column = 0; column < m_bestTable->columnCount(); ++column)
-            m_bestTable->setItem(
-                int(c), column,
-                new QTableWidgetItem(column < cells.size() ? cells[column] : QString()));
-    }
+    for (std::size_t c = 0; c < components.size(); ++c)
+        setBestRow(int(c),
+                   bestCells(panelformat::componentName(components[c]), m_comparison.best(c),
+                             m_comparison.nearestAmplitude(c), QStringLiteral("none measured it")));
 }
 
 void ComparisonView::listBenchWindows()

@@ -6,10 +6,10 @@
 // Carlo study of the windows' estimates (AccuracyPage).
 //
 // A top-level view of its own (Qt::Window) owned by the widget it is
-// opened from, resizable and laid out by Qt. Closing it (or Ctrl+W) hides it; it keeps
-// its list and settings for the next time it is opened. It only reads the
-// bench (its samples, settings and engine, through BenchLink) and never runs
-// a cycle or draws noise.
+// opened from, resizable and laid out by Qt; it opens within the screen
+// (screenfit), and its Windows page scrolls on a screen too small for it. Closing it (or Ctrl+W)
+// hides it; it keeps its list and settings for the next time it is opened. It only reads the bench
+// (its samples, settings and engine, through BenchLink) and never runs a cycle or draws noise.
 //
 // The "on this signal" columns follow every cycle while the view is
 // shown, coalesced: a cycle only marks them stale and starts a zero-timer,
@@ -39,10 +39,12 @@
 #include "rchart/rcolor.h"
 #include "sources/signalsource.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AccuracyPage;
@@ -97,7 +99,9 @@ public:
     QComboBox* estimatorBox() const { return m_estimatorBox; }
     // Per component of the last signal: the (window, estimator) pair that
     // placed it nearest its true line, over every listed window and every
-    // estimator, with its errors.
+    // estimator, with its errors, and why it was chosen: nearest in
+    // frequency, and the pair that reads the amplitude nearer if another
+    // does.
     QTableWidget* bestTable() const { return m_bestTable; }
     // What the "on this signal" columns read (SignalChoice's order).
     enum class SignalChoice { mainWindow, toneList, signalWindow };
@@ -135,6 +139,12 @@ private:
     void refreshSignal();
     void refreshList();
     void refreshBest();
+    QString pairName(const SignalComparison::BestPair& pair) const;
+    QStringList bestCells(const QString& name,
+                          const std::optional<SignalComparison::BestPair>& best,
+                          const std::optional<SignalComparison::BestPair>& amplitude,
+                          const QString& none) const;
+    void setBestRow(int row, const QStringList& cells);
     QWidget* buildSourceRow();
     SignalChoice source() const;
     void sourceChosen();

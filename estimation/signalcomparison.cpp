@@ -34,15 +34,15 @@ SignalComparison::Slot SignalComparison::slotOf(AppliedWindow window)
 }
 
 // error(slot, e) is the ComponentError to judge of estimator e in slot.
-template <typename Error>
-std::optional<SignalComparison::BestPair> SignalComparison::bestOf(Error error) const
+template <typename Error, typename By>
+std::optional<SignalComparison::BestPair> SignalComparison::bestOf(Error error, By by) const
 {
     std::optional<BestPair> best;
     for (std::size_t w = 0; w < m_slots.size(); ++w)
         for (std::size_t e = 0; e < kEstimatorKinds.size(); ++e) {
             const ComponentError& judged = error(m_slots[w], e);
             if (judged.state == ComponentRow::State::Estimated &&
-                (!best || std::abs(judged.lineError) < std::abs(best->error.lineError)))
+                (!best || std::abs(by(judged)) < std::abs(by(best->error))))
                 best = BestPair{w, kEstimatorKinds[e], judged};
         }
     return best;
@@ -50,18 +50,40 @@ std::optional<SignalComparison::BestPair> SignalComparison::bestOf(Error error) 
 
 std::optional<SignalComparison::BestPair> SignalComparison::best(std::size_t component) const
 {
-    return bestOf([component](const Slot& slot, std::size_t e) -> const ComponentError& {
-        return slot.errors[e][component];
-    });
+    return bestOf(
+        [component](const Slot& slot, std::size_t e) -> const ComponentError& {
+            return slot.errors[e][component];
+        },
+        lineOf);
+}
+
+std::optional<SignalComparison::BestPair>
+SignalComparison::nearestAmplitude(std::size_t component) const
+{
+    return bestOf(
+        [component](const Slot& slot, std::size_t e) -> const ComponentError& {
+            return slot.errors[e][component];
+        },
+        amplitudeOf);
+}
+
+ComponentError SignalComparison::toneError(const Slot& slot, std::size_t e, std::size_t tone)
+{
+    const auto& readings = slot.tones[e];
+    return tone < readings.size() ? readings[tone].error : ComponentError{};
 }
 
 std::optional<SignalComparison::BestPair> SignalComparison::bestTone(std::size_t tone) const
 {
-    const auto read = [tone](const Slot& slot, std::size_t e) {
-        const auto& readings = slot.tones[e];
-        return tone < readings.size() ? readings[tone].error : ComponentError{};
-    };
-    return bestOf(read);
+    return bestOf([tone](const Slot& slot, std::size_t e) { return toneError(slot, e, tone); },
+                  lineOf);
+}
+
+std::optional<SignalComparison::BestPair>
+SignalComparison::nearestToneAmplitude(std::size_t tone) const
+{
+    return bestOf([tone](const Slot& slot, std::size_t e) { return toneError(slot, e, tone); },
+                  amplitudeOf);
 }
 
 bool SignalComparison::transform(Slot& slot, std::span<const double> samples)

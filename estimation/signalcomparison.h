@@ -90,6 +90,9 @@ public:
         ComponentError error;
     };
     std::optional<BestPair> best(std::size_t component) const;
+    // The same by the amplitude: the pair whose amplitude error of component
+    // is smallest in magnitude.
+    std::optional<BestPair> nearestAmplitude(std::size_t component) const;
 
     // Transforms samples (as update() does) under every window and reads
     // each of tones (lines of the samples' N, amplitudes on their scale)
@@ -108,6 +111,8 @@ public:
     }
     // best() for tone t of the last updateTones.
     std::optional<BestPair> bestTone(std::size_t tone) const;
+    // nearestAmplitude() for tone t of the last updateTones.
+    std::optional<BestPair> nearestToneAmplitude(std::size_t tone) const;
     // The window's figures of merit at the last update's N; empty before the
     // first update and for weights without figures.
     const std::optional<fourier::WindowFigures>& figures(std::size_t window) const
@@ -132,7 +137,11 @@ private:
     // Applies slot's window and transforms samples on m_fft; false (and
     // nothing transformed) for user weights of another size.
     bool transform(Slot& slot, std::span<const double> samples);
-    template <typename Error> std::optional<BestPair> bestOf(Error error) const;
+    // The pair with the smallest |by(error(slot, e))| among those estimated.
+    template <typename Error, typename By> std::optional<BestPair> bestOf(Error error, By by) const;
+    static double lineOf(const ComponentError& e) { return e.lineError; }
+    static double amplitudeOf(const ComponentError& e) { return e.amplitudeError; }
+    static ComponentError toneError(const Slot& slot, std::size_t e, std::size_t tone);
 
     static Slot slotOf(AppliedWindow window);
     static WindowErrors errorsOf(const Measurement& measurement, std::size_t e);

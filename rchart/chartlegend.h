@@ -38,6 +38,8 @@ public:
     void setEntries(std::vector<LegendEntry> entries);
     void setFont(const QFont& font);
     bool isEmpty() const { return m_entries.empty(); }
+    // The box's size in pixels, as laid out for the entries and the font.
+    QSize boxSize() const { return m_boxSize; }
 
     // The box in widget pixels for the items as the maps place them on plot
     // (maps in plot pixels, 0 at plot's top-left); empty without entries.

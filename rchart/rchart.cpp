@@ -509,6 +509,15 @@ void TRChart::SetAllocSize(int n)
         m_allocSize = n;
 }
 
+QRect TRChart::LegendRect() const
+{
+    const QRect plot = PlotRect();
+    if (plot.isEmpty())
+        return {};
+    const PlotMaps maps = plotMaps(plot);
+    return m_legend.placedBox(m_items, maps.x, maps.y, plot);
+}
+
 void TRChart::SetLegend(std::vector<LegendEntry> entries)
 {
     m_legend.setEntries(std::move(entries));

@@ -213,6 +213,10 @@ public:
     // whenever the items, ranges or layout change. Image exports include it.
     void SetLegend(std::vector<LegendEntry> entries);
     const std::vector<LegendEntry>& Legend() const { return m_legend.entries(); }
+    // The legend's box in widget pixels: its size, and where it is drawn for
+    // the items, ranges and size as they are now. Empty without entries.
+    QSize LegendSize() const { return m_legend.boxSize(); }
+    QRect LegendRect() const;
 
     // Per-column decimation of dense curves on screen and in paintChart(),
     // off by default: a curve's successive lines within one pixel column are

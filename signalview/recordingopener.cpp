@@ -3,9 +3,11 @@
 #include "frmfft/benchlink.h"
 #include "signalview/signalview.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QShortcut>
 #include <QUrl>
@@ -61,7 +63,7 @@ void RecordingOpener::ask()
 {
     const QString path = QFileDialog::getOpenFileName(
         m_view && m_view->isVisible() ? static_cast<QWidget*>(m_view) : &m_owner,
-        QStringLiteral("Open Recording"), m_bench.exportFolder(),
+        QStringLiteral("Open Recording"), startFolder(),
         QStringLiteral("Recordings (*.wav *.flac *.aiff *.aif *.ogg *.csv *.tsv *.txt *.npy);;"
                        "All files (*)"),
         nullptr, QFileDialog::DontUseNativeDialog);
@@ -69,8 +71,18 @@ void RecordingOpener::ask()
         open(path);
 }
 
+// A folder that does not exist would open the dialog elsewhere with its
+// last name typed in as a file name.
+QString RecordingOpener::startFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QDir(m_lastFolder).exists())
+        return m_lastFolder;
+    return QDir::currentPath();
+}
+
 void RecordingOpener::open(const QString& path)
 {
+    m_lastFolder = QFileInfo(path).absolutePath();
     SignalView& shown = madeView();
     shown.openFile(path);
     shown.show();

@@ -3,7 +3,8 @@
 // view's, Ctrl+O in the main window or the signal view, and a file dropped
 // on either; and Ctrl+N in the main window, for a synthetic signal. The
 // first opens the signal view, owned by owner; a file dialog asks for the
-// file unless it was dropped.
+// file unless it was dropped. The dialog opens in the folder of the last
+// recording opened (dropped or chosen), at first in the current directory.
 #pragma once
 
 #include <QObject>
@@ -41,7 +42,12 @@ private:
     void watch(QWidget& window);
     SignalView& madeView();
 
+    // Where the file dialog opens: a folder that exists, never a file name.
+    QString startFolder() const;
+
     BenchLink& m_bench;
     QWidget& m_owner;
     SignalView* m_view = nullptr;
+    // The folder of the last recording opened; empty before the first.
+    QString m_lastFolder;
 };

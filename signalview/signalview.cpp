@@ -9,6 +9,7 @@
 #include "sources/signalsource.h"
 #include "sources/spectrumaverage.h"
 #include "widgetkit/exportdialogs.h"
+#include "widgetkit/screenfit.h"
 #include "widgetkit/tonesourcetext.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -37,6 +39,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Open Recording");
 const QString kSyntheticTitle = QStringLiteral("Synthetic Signal");
+const QString kWindowTitle = QStringLiteral("Window");
 // The Source box's items.
 enum SourceItem { kRecordingItem, kToneListItem };
 // What a new synthetic signal shows until the user says otherwise: a 16-bit
@@ -152,6 +155,28 @@ void labelled(QHBoxLayout& layout, const QString& caption, QWidget* field)
     layout.addWidget(field);
 }
 
+// A read-only table of short texts on one line each, its columns as wide as
+// their header and texts, so that no cell is cut short ("not measurable"
+// included); a narrow table scrolls sideways instead.
+void readOnly(QTableWidget& table)
+{
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table.setWordWrap(false);
+}
+
+// The width that shows all of table's columns, its vertical header, frame
+// and scroll bar.
+int wholeWidth(const QTableWidget& table)
+{
+    int width = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
+                table.verticalScrollBar()->sizeHint().width();
+    const QAbstractItemView& view = table;
+    for (int c = 0; c < table.columnCount(); ++c)
+        width += std::max(view.sizeHintForColumn(c), table.horizontalHeader()->sectionSizeHint(c));
+    return width;
+}
+
 // A DynamicFigures that says why for every figure, for settings the
 // analysis refused.
 DynamicFigures refused(const std::string& why)
@@ -183,21 +208,27 @@ SignalView::SignalView(ExportDialogs& dialogs, QWidget* owner)
     m_tonesTable->setHorizontalHeaderLabels({QStringLiteral("Frequency (Hz)"),
                                              QStringLiteral("Level (dBFS)"),
                                              QStringLiteral("Amplitude")});
-    m_tonesTable->horizontalHeader()->setStretchLastSection(true);
-    m_tonesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    readOnly(*m_tonesTable);
     auto* charts = new QHBoxLayout;
     charts->addWidget(m_waveChart, 1);
     charts->addWidget(m_spectrumChart, 1);
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_tonesTable, 1);
     lower->addWidget(figuresPanel(), 2);
-    auto* all = new QVBoxLayout(this);
-    buildMenu(*all);
+    // Everything under the menu scrolls: on a small screen the window stays
+    // within it, and its parts keep their sizes instead of overlapping.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("SignalContent"));
+    auto* all = new QVBoxLayout(content);
     all->addWidget(m_file);
     all->addWidget(controlRow());
     all->addLayout(charts, 3);
     all->addLayout(lower, 2);
-    resize(1100, 800);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    buildMenu(*window);
+    window->addWidget(screenfit::scrolling(content, QStringLiteral("SignalScroll"), this));
+    resize(screenfit::openingSize(*this, QSize(1100, 800)));
 }
 
 void SignalView::buildMenu(QVBoxLayout& layout)
@@ -242,15 +273,13 @@ QWidget* SignalView::figuresPanel()
     for (const char* name : kFigureNames)
         names << QString::fromLatin1(name);
     m_figuresTable->setVerticalHeaderLabels(names);
-    m_figuresTable->horizontalHeader()->setStretchLastSection(true);
-    m_figuresTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    readOnly(*m_figuresTable);
     m_harmonicsTable = new QTableWidget(0, 3, panel);
     m_harmonicsTable->setObjectName(QStringLiteral("HarmonicsTable"));
     m_harmonicsTable->setAccessibleName(QStringLiteral("Harmonics"));
     m_harmonicsTable->setHorizontalHeaderLabels(
         {QStringLiteral("Order"), QStringLiteral("Frequency (Hz)"), QStringLiteral("Level (dBc)")});
-    m_harmonicsTable->horizontalHeader()->setStretchLastSection(true);
-    m_harmonicsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    readOnly(*m_harmonicsTable);
     auto* tables = new QHBoxLayout;
     tables->addWidget(m_figuresTable, 3);
     tables->addWidget(m_harmonicsTable, 2);
@@ -282,11 +311,15 @@ void SignalView::buildControls()
     m_window = new QComboBox(this);
     m_window->setObjectName(QStringLiteral("WindowBox"));
     m_window->setEditable(true);
+    // What is typed is read when applied, not kept in the list.
+    m_window->setInsertPolicy(QComboBox::NoInsert);
     for (const fourier::WindowSpec& bench : fourier::benchWindowSpecs())
         m_window->addItem(QString::fromStdString(fourier::windowSpecText(bench)));
+    m_window->addItem(QString::fromStdString(fourier::windowSpecText(defaultDynamicWindow())));
     for (const char* designed : {"kaiser:8.6", "chebyshev:100", "hft70", "hft95"})
         m_window->addItem(QString::fromLatin1(designed));
     m_window->setCurrentText(QStringLiteral("hft95"));
+    m_windowText = m_window->currentText();
     m_average = new QCheckBox(QStringLiteral("Average the whole file"), this);
     m_average->setObjectName(QStringLiteral("AverageBox"));
     m_overlap = new QSpinBox(this);
@@ -305,7 +338,17 @@ void SignalView::buildControls()
         connect(box, &QSpinBox::valueChanged, this, [this] { refreshFromControls(); });
     connect(m_start, &QDoubleSpinBox::valueChanged, this, [this] { refreshFromControls(); });
     connect(m_size, &QComboBox::currentIndexChanged, this, [this] { refreshFromControls(); });
-    connect(m_window, &QComboBox::currentTextChanged, this, [this] { refreshFromControls(); });
+    // A choice from the list applies at once; typed text (with what the
+    // completer adds to it) on Enter or on leaving the field.
+    connect(m_window, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_windowTyped)
+            commitWindow(false);
+    });
+    connect(m_window->lineEdit(), &QLineEdit::textEdited, this, [this] { m_windowTyped = true; });
+    connect(m_window, &QComboBox::activated, this, [this] { commitWindow(true); });
+    connect(m_window->lineEdit(), &QLineEdit::returnPressed, this, [this] { commitWindow(true); });
+    connect(m_window->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { commitWindow(false); });
     connect(m_average, &QCheckBox::toggled, this, [this] { refreshFromControls(); });
 }
 
@@ -358,22 +401,24 @@ QWidget* SignalView::syntheticFields()
         auto* field = new QLineEdit(text, row);
         field->setObjectName(QString::fromLatin1(name));
         field->setToolTip(tip);
-        connect(field, &QLineEdit::returnPressed, this, [this] { refreshFromControls(); });
+        applyWhenDone(*field);
         return field;
     };
     m_tonesEdit =
         edit("TonesEdit", kDefaultTones,
              QStringLiteral("Comma-separated tones LINE:AMPLITUDE[:PHASE[:DBC/DBC/...]] (LINE a "
                             "fractional line, or HERTZhz; PHASE in degrees; DBC harmonics 2, 3, "
-                            "... in dBc) and dc:VALUE, as fftbench --tones reads them; Enter "
-                            "applies"));
+                            "... in dBc) and dc:VALUE, as fftbench --tones reads them; Enter or "
+                            "leaving the field applies"));
     m_tonesEdit->setMinimumWidth(220);
     m_noiseEdit = edit("NoiseModelEdit", kDefaultNoise,
                        QStringLiteral("none, uniform:N (the bench's noise, N 0..100) or "
-                                      "gaussian:SIGMA; Enter applies"));
+                                      "gaussian:SIGMA; Enter or leaving the field "
+                                      "applies"));
     m_quantiserEdit = edit("QuantiserEdit", kDefaultQuantiser,
                            QStringLiteral("BITS (1..24) or BITS:FULLSCALE, mid-tread and "
-                                          "clipping; empty for none; Enter applies"));
+                                          "clipping; empty for none; Enter or leaving the "
+                                          "field applies"));
     m_toneRate = new QDoubleSpinBox(row);
     m_toneRate->setObjectName(QStringLiteral("ToneRateBox"));
     m_toneRate->setRange(1, 1e9);
@@ -489,14 +534,41 @@ void SignalView::sourceChosen()
     m_refreshing = false;
 }
 
-void SignalView::refreshFromControls()
+bool SignalView::refreshFromControls()
 {
     if (m_refreshing)
-        return;
+        return true;
     if (m_source->currentIndex() == kToneListItem)
-        refreshSynthetic();
-    else if (m_recording)
-        refresh(*m_recording);
+        return refreshSynthetic();
+    return !m_recording || refresh(*m_recording);
+}
+
+// Leaving the field after a refusal (a message box takes the focus) tells
+// nothing twice; Enter tries a refused text again.
+void SignalView::commitWindow(bool retry)
+{
+    m_windowTyped = false;
+    const QString text = m_window->currentText();
+    if (text == m_windowText && !(retry && m_windowRefused))
+        return;
+    m_windowText = text;
+    m_windowRefused = !refreshFromControls();
+}
+
+void SignalView::applyWhenDone(QLineEdit& field)
+{
+    connect(&field, &QLineEdit::returnPressed, this, [this, &field] {
+        field.setModified(false);
+        refreshFromControls();
+    });
+    // Enter has already applied it, and a refusal's message box takes the
+    // focus: neither is typing.
+    connect(&field, &QLineEdit::editingFinished, this, [this, &field] {
+        if (!field.isModified())
+            return;
+        field.setModified(false);
+        refreshFromControls();
+    });
 }
 
 bool SignalView::refresh(Recording& recording)
@@ -512,11 +584,12 @@ bool SignalView::refresh(Recording& recording)
     s.start = choice.start;
     s.sampleRate = recording.sampleRate();
     s.fullScale = recording.fullScale();
+    const std::optional<fourier::WindowSpec> window = windowSpec();
+    if (!window)
+        return false;
     try {
-        const fourier::WindowSpec window =
-            fourier::parseWindowSpec(m_window->currentText().toStdString());
-        s.defaultWindow = window == defaultDynamicWindow();
-        SpectrumAverage& average = averageFor(window, N, recordingspectrum::transformFor(choice));
+        s.defaultWindow = *window == defaultDynamicWindow();
+        SpectrumAverage& average = averageFor(*window, N, recordingspectrum::transformFor(choice));
         const std::size_t total =
             choice.average ? spectrumaverage::segmentCount(
                                  recording.frames() - std::min(choice.start, recording.frames()), N,
@@ -577,20 +650,21 @@ bool SignalView::refreshSynthetic()
     const int N = m_size->currentData().toInt();
     std::unique_ptr<signalsource::ToneSource> source;
     Shown s;
+    const std::optional<fourier::WindowSpec> window = windowSpec();
+    if (!window)
+        return false;
     try {
         source = tonesourcetext::parse(m_tonesEdit->text(), m_noiseEdit->text(),
                                        m_quantiserEdit->text(), N, m_toneRate->value());
-        const fourier::WindowSpec window =
-            fourier::parseWindowSpec(m_window->currentText().toStdString());
-        s.defaultWindow = window == defaultDynamicWindow();
+        s.defaultWindow = *window == defaultDynamicWindow();
         s.sampleRate = source->sampleRate();
         s.fullScale = source->fullScale();
         // The figures as fftbench dynamic --tones reads them, the tones as
         // measure --tones finds them (one segment's average is that
         // transform's magnitudes bit for bit).
         sourcespectrum::Synthesis synthesis;
-        sourcespectrum::synthesise(*source, window, synthesis);
-        SpectrumAverage& average = averageFor(window, N);
+        sourcespectrum::synthesise(*source, *window, synthesis);
+        SpectrumAverage& average = averageFor(*window, N);
         average.add(synthesis.samples);
         s.tones = toneslist::found(finderFor(average), average, s.sampleRate, s.fullScale);
         s.magnitudes = average.magnitudes();
@@ -625,6 +699,16 @@ bool SignalView::refreshSynthetic()
             .arg(m_toneRate->value()));
     display(std::move(s));
     return true;
+}
+
+std::optional<fourier::WindowSpec> SignalView::windowSpec()
+{
+    try {
+        return fourier::parseWindowSpec(m_windowText.toStdString());
+    } catch (const std::invalid_argument& e) {
+        m_dialogs.showError(this, kWindowTitle, QString::fromStdString(e.what()));
+        return std::nullopt;
+    }
 }
 
 const ToneFinder& SignalView::finderFor(const SpectrumAverage& average)
@@ -687,7 +771,7 @@ void SignalView::display(Shown s)
     m_sampleRate = s.sampleRate;
     m_fullScale = s.fullScale;
     showWaveform(s.start, s.samples, s.fullScale);
-    showFigures(s.defaultWindow ? QString() : m_window->currentText(), s.clipping);
+    showFigures(s.defaultWindow ? QString() : m_windowText, s.clipping);
 
     const double rate = s.sampleRate;
     m_spectrumChart->ClearPlot();
@@ -763,6 +847,9 @@ void SignalView::showFigures(const QString& windowText, const std::string& clipp
     m_figuresTable->setItem(kEnob, 1, figureItem(fit.enobBits));
     m_figuresTable->setItem(kFundamentalHz, 1, figureItem(fitHz));
     m_figuresTable->setItem(kFundamentalDbfs, 1, figureItem(fit.amplitudeDbfs));
+
+    // The spectrum's figures and the fit's side by side.
+    m_figuresTable->setMinimumWidth(wholeWidth(*m_figuresTable));
 
     m_harmonicsTable->setRowCount(int(f.harmonics.size()));
     for (std::size_t h = 0; h < f.harmonics.size(); ++h) {

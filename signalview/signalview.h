@@ -3,7 +3,9 @@
 // decimated), the tones found in it (frequency, level and amplitude), and
 // the settings that make it: channel, first frame, size N, window, and
 // Welch averaging over the whole file with its overlap and the number of
-// averages. A resizable window of its own; it knows no main window.
+// averages. A resizable window of its own; it knows no main window. It
+// opens within the screen (screenfit), and what lies under its menu scrolls
+// when the window is smaller than its parts need, so they never overlap.
 //
 // Beside the tones, the converter figures of the spectrum shown (the
 // average when averaging), read as fftbench dynamic reads them
@@ -20,6 +22,10 @@
 // (sourcespectrum), so the figures are those fftbench dynamic --tones
 // prints and the tones those measure --tones finds; full scale is the
 // quantiser's, and the note says when it clipped.
+//
+// The text fields (the window's and the tone list's) apply when the user is
+// done with them, on Enter or on leaving the field, never at each key; a
+// window chosen from the list applies at once.
 //
 // A file that cannot be read, settings the recording cannot give (a
 // segment beyond its end) or text that is no tone list, noise model or
@@ -39,6 +45,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -107,7 +114,16 @@ private:
     bool refresh(Recording& recording);
     // The same for the tone fields' signal.
     bool refreshSynthetic();
-    void refreshFromControls();
+    // Works out the shown source again; false when it was refused (told).
+    bool refreshFromControls();
+    // The window of the applied text; empty, and told, when it names none.
+    std::optional<fourier::WindowSpec> windowSpec();
+    // Applies the window text when it differs from the last applied, or,
+    // with retry, when that one was refused.
+    void commitWindow(bool retry);
+    // Applies field's text when the user is done with it: on Enter, or on
+    // leaving the field after typing in it.
+    void applyWhenDone(QLineEdit& field);
     void sourceChosen();
     void describeRecording();
     // Sets the Source box and its fields' page without a refresh.
@@ -162,6 +178,12 @@ private:
     double m_sampleRate = 1;
     double m_fullScale = 1;
     bool m_refreshing = false;
+    // The window's text as last applied (chosen from the list, set, or typed
+    // and then Enter or leaving the field): what a refresh reads, so a name
+    // half typed is never read. Typed text waits in the field until then.
+    QString m_windowText;
+    bool m_windowRefused = false;
+    bool m_windowTyped = false;
 
     QLabel* m_file = nullptr;
     QComboBox* m_source = nullptr;

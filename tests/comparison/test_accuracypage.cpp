@@ -703,6 +703,47 @@ INSTANTIATE_TEST_SUITE_P(Studies, AccuracySingle,
                                          SingleCase{"Noise75Snr", 75, 1}),
                          testsupport::CaseName());
 
+// The legend covers no curve of a sweep, at the chart's size as opened and
+// when the window is made smaller: every point along every drawn line lies
+// outside its box.
+TEST_F(AccuracyPageTest, TheLegendCoversNoCurveOfASweep)
+{
+    AccuracyPage& p = page();
+    setUpRun(20, 3);
+    for (QCheckBox* box : p.windowBoxes())
+        box->setChecked(true);
+    p.sweepButton()->setChecked(true);
+    p.fromField()->setText(QStringLiteral("0"));
+    p.toField()->setText(QStringLiteral("100"));
+    p.stepField()->setText(QStringLiteral("20"));
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(p.results().size(), 6u);
+    TRChart& chart = *p.sweepChart();
+    for (const QSize size : {comparisonView()->size(), comparisonView()->minimumSize()}) {
+        comparisonView()->resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(chart.size().height());
+        const QRect box = chart.LegendRect().adjusted(1, 1, -1, -1);
+        ASSERT_FALSE(box.isEmpty());
+        const QRect plot = chart.PlotRect();
+        const TRChart::PlotMaps maps = chart.plotMaps(plot);
+        const auto pixel = [&](double x, double y) {
+            return QPointF(plot.left() + maps.x.toPixel(x), plot.top() + maps.y.toPixel(y));
+        };
+        const auto items = chart.Items();
+        int covered = 0;
+        for (std::size_t k = 1; k < items.size(); ++k) {
+            if (items[k].kind != ChartItem::LineTo)
+                continue;
+            const QPointF from = pixel(items[k - 1].x, items[k - 1].y);
+            const QPointF to = pixel(items[k].x, items[k].y);
+            for (int step = 0; step <= 64; ++step)
+                covered += box.contains((from + (to - from) * (step / 64.0)).toPoint());
+        }
+        EXPECT_EQ(covered, 0);
+    }
+}
+
 // The bar's words are studyprogress's: a share in whole percent and the time
 // left as it words it.
 TEST_F(AccuracyPageTest, ProgressReadsAsTheStudyProgressWordsIt)

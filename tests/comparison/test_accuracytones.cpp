@@ -7,6 +7,7 @@
 #include "accuracy/accuracypage.h"
 #include "comparison/comparisonview.h"
 #include "frmfft/exportactions.h"
+#include "rchart/rchart.h"
 #include "studies/accuracystudy.h"
 #include "tests/comparison/comparefixture.h"
 #include "tests/support/namedcase.h"
@@ -20,10 +21,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -155,6 +158,98 @@ TEST_F(AccuracyTonesTest, TheToneListShowsItsFieldsAndTheMainWindowsSignalThePag
     type(p.tonesField(), QStringLiteral("bad"));
     EXPECT_TRUE(p.startButton()->isEnabled());
     EXPECT_TRUE(p.note()->text().isEmpty());
+}
+
+// The window opens within the screen, and on every tab and with every
+// signal its smallest size fits a screen of 1024 x 768, Start, Cancel and
+// the progress in sight; a field's message shows all its lines.
+TEST_F(AccuracyTonesTest, TheComparisonFitsTheScreenOnEveryTabAndSignal)
+{
+    AccuracyPage& p = page();
+    ComparisonView& view = *comparisonView();
+    const QRect available = view.screen()->availableGeometry();
+    EXPECT_LE(view.frameGeometry().width(), available.width());
+    EXPECT_LE(view.frameGeometry().height(), available.height());
+    const auto fits = [&view, &p](const char* state) {
+        for (const QSize size : {view.minimumSizeHint(), view.minimumSize()}) {
+            EXPECT_LE(size.width(), 1024) << state;
+            EXPECT_LE(size.height(), 768) << state;
+        }
+        if (!p.isVisible())
+            return;
+        view.resize(view.minimumSize());
+        QApplication::processEvents();
+        const QRect window = view.rect();
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{p.startButton(), p.cancelButton(), p.progressBar()})
+            EXPECT_TRUE(window.contains(QRect(w->mapTo(&view, QPoint()), w->size())))
+                << state << " " << w->metaObject()->className();
+    };
+    fits("accuracy, main window's signal");
+    chooseToneList();
+    type(p.tonesField(), QStringLiteral("100.3"));
+    ASSERT_FALSE(p.fieldProblem(p.tonesField()).isEmpty());
+    fits("accuracy, a tone list with a message");
+    QLabel* message = nullptr;
+    for (QLabel* label : p.findChildren<QLabel*>())
+        if (label->text() == p.fieldProblem(p.tonesField()))
+            message = label;
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    p.sweepButton()->setChecked(true);
+    fits("accuracy, a sweep of a tone list");
+    view.tabs()->setCurrentIndex(0);
+    fits("windows, main window's signal");
+    view.sourceBox()->setCurrentIndex(int(ComparisonView::SignalChoice::toneList));
+    fits("windows, a tone list");
+}
+
+// An empty field nobody has typed in says nothing beside it (the note says
+// what is missing); once typed in, it names what is wrong.
+TEST_F(AccuracyTonesTest, AnEmptyFieldSaysNothingUntilTypedIn)
+{
+    AccuracyPage& p = page();
+    chooseToneList();
+    EXPECT_TRUE(p.fieldProblem(p.tonesField()).isEmpty())
+        << p.fieldProblem(p.tonesField()).toStdString();
+    EXPECT_FALSE(p.startButton()->isEnabled());
+    EXPECT_TRUE(p.note()->text().startsWith(QStringLiteral("Tones: ")))
+        << p.note()->text().toStdString();
+    type(p.tonesField(), QStringLiteral("100.3"));
+    EXPECT_TRUE(p.fieldProblem(p.tonesField()).contains(QStringLiteral("100.3")));
+    type(p.tonesField(), QString());
+    EXPECT_FALSE(p.fieldProblem(p.tonesField()).isEmpty());
+}
+
+// A tone list in Gaussian noise is told and drawn by its noise: the status
+// names the model, and the point sits at the noise's RMS on an axis named
+// for it (not at a noise level of 0 on a range around it).
+TEST_F(AccuracyTonesTest, AGaussianModelIsShownAtItsRms)
+{
+    AccuracyPage& p = page();
+    chooseToneList();
+    type(p.tonesField(), QStringLiteral("100.3:1"));
+    type(p.noiseModelField(), QStringLiteral("gaussian:0.01"));
+    chooseWindows({QStringLiteral("Hamming")});
+    p.drawsField()->setText(QStringLiteral("20"));
+    ASSERT_TRUE(runToEnd());
+    const QString status = p.note()->text();
+    EXPECT_TRUE(status.contains(QStringLiteral("gaussian:0.01"))) << status.toStdString();
+    EXPECT_FALSE(status.contains(QStringLiteral("noise level"))) << status.toStdString();
+    EXPECT_EQ(p.axisBox()->itemText(0), QStringLiteral("Noise RMS \u03c3"));
+    TRChart& chart = *p.sweepChart();
+    EXPECT_TRUE(chart.Caption().contains(QStringLiteral("noise RMS \u03c3")))
+        << chart.Caption().toStdString();
+    // A cross: a horizontal arm, then a vertical one, at x = 0.01.
+    const auto items = chart.Items();
+    ASSERT_GE(items.size(), 4u);
+    ASSERT_EQ(items[1].kind, ChartItem::LineTo);
+    EXPECT_NEAR((items[0].x + items[1].x) / 2, 0.01, 1e-12);
+    EXPECT_NEAR(items[2].x, 0.01, 1e-12);
+    EXPECT_GE(chart.Scale1X().RangeLow(), 0);
+    EXPECT_LT(chart.Scale1X().RangeLow(), items[0].x);
+    EXPECT_GT(chart.Scale1X().RangeHigh(), items[1].x);
 }
 
 struct BadField

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 
 #include <initializer_list>
 
@@ -39,10 +40,14 @@ TEST_F(AccessibilityTest, ComparisonViewControlsAreNamed)
 }
 
 // A combo box's line edit and pop-up list, a table's or a list's scroll
-// bars: parts that the control they belong to speaks for.
+// bars: parts that the control they belong to speaks for. A scroll area
+// that holds a page of controls speaks for its own scroll bars only.
 bool isPartOfAControl(const QWidget* w)
 {
     for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        const auto* page = qobject_cast<const QScrollArea*>(up);
+        if (page && page->widget() && page->widget()->isAncestorOf(w))
+            continue;
         if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractScrollArea*>(up) ||
             up->inherits("QComboBoxPrivateContainer"))
             return true;

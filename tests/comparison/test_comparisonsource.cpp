@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -29,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -212,6 +215,64 @@ TEST_F(ComparisonSource, TheMainWindowChosenAgainShowsItsColumnsAsBefore)
     EXPECT_EQ(view().bestTable()->rowCount(), 3);
     EXPECT_EQ(view().bestTable()->item(0, 1)->text(), best);
     EXPECT_FALSE(field<QWidget>("SourceTonesEdit")->isVisible());
+    EXPECT_EQ(cycles(), 0);
+}
+
+// The best pair is the one nearest in frequency, and its row says so; when
+// another pair reads the amplitude nearer (a clipped tone is read low, by
+// some pairs far lower than by others) the row names that pair and its
+// error, which no pair beats.
+TEST_F(ComparisonSource, TheBestPairSaysWhyAndNamesThePairNearestInAmplitude)
+{
+    view().sourceBox()->setCurrentIndex(int(ComparisonView::SignalChoice::toneList));
+    type("SourceNoiseEdit", QStringLiteral("none"));
+    type("SourceQuantiserEdit", QStringLiteral("8:1"));
+    type("SourceTonesEdit", QStringLiteral("100.3:1.6,300.7:0.2"));
+    ASSERT_EQ(view().sourceNote()->text(), QString());
+    // Each pair's amplitude error of each tone, as the table shows it under
+    // each estimator.
+    std::vector<std::map<QString, double>> percents(2);
+    for (int e = 0; e < view().estimatorBox()->count(); ++e) {
+        view().estimatorBox()->setCurrentIndex(e);
+        const QString estimator = view().estimatorBox()->currentText();
+        for (const ComparisonModel::Row& row : view().model()->rows())
+            for (std::size_t t = 0; t < 2; ++t)
+                if (row.tones.at(t).error.state == ComponentRow::State::Estimated)
+                    percents[t][row.name + QStringLiteral(" / ") + estimator] =
+                        row.tones[t].error.amplitudeError;
+    }
+    QTableWidget& best = *view().bestTable();
+    ASSERT_EQ(best.rowCount(), 2);
+    ASSERT_EQ(best.columnCount(), 6);
+    ASSERT_EQ(best.horizontalHeaderItem(5)->text(), QStringLiteral("Why"));
+    const QRegularExpression nearer(
+        QStringLiteral("^nearest in frequency; (.+) reads the amplitude nearer: (\\S+) %$"));
+    int named = 0;
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t);
+        double least = std::numeric_limits<double>::infinity();
+        for (const auto& [pair, percent] : percents[std::size_t(t)])
+            least = std::min(least, std::abs(percent));
+        const double chosen = best.item(t, 4)->text().toDouble();
+        const QString why = best.item(t, 5)->text();
+        if (std::abs(chosen) <= least + 5e-4) {
+            EXPECT_EQ(why, QStringLiteral("nearest in frequency and in amplitude"));
+            continue;
+        }
+        const QRegularExpressionMatch match = nearer.match(why);
+        ASSERT_TRUE(match.hasMatch()) << why.toStdString();
+        ++named;
+        const auto pair = percents[std::size_t(t)].find(match.captured(1));
+        ASSERT_NE(pair, percents[std::size_t(t)].end()) << match.captured(1).toStdString();
+        EXPECT_NEAR(std::abs(pair->second), least, 1e-12);
+        EXPECT_EQ(match.captured(2), QStringLiteral("%1%2")
+                                         .arg(pair->second < 0 ? "-" : "+")
+                                         .arg(std::abs(pair->second), 0, 'f', 3));
+    }
+    // The clipped strong tone: its pair nearest in frequency reads it far
+    // low, and another pair nearer.
+    EXPECT_LT(best.item(0, 4)->text().toDouble(), -10);
+    EXPECT_GT(named, 0);
     EXPECT_EQ(cycles(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "sources/spectrumaverage.h"
 #include "tests/comparison/comparefixture.h"
 #include "tests/support/modalwatcher.h"
+#include "tests/support/namedcase.h"
 #include "tests/support/soundfilewriter.h"
 #include "widgetkit/exportdialogs.h"
 
@@ -21,9 +22,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -35,10 +40,13 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 namespace {
+
+using testsupport::PrintTo;
 
 // Errors written down instead of shown.
 class NotedDialogs : public ExportDialogs
@@ -48,7 +56,12 @@ public:
     {
         return {};
     }
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
+    void showError(QWidget*, const QString& title, const QString& text) override
+    {
+        titles << title;
+        errors << text;
+    }
+    QStringList titles;
     QStringList errors;
 };
 
@@ -522,6 +535,167 @@ TEST(SignalView, TheSourceBoxGoesBackToTheRecordingAndOnToTheToneList)
         << dialogs.errors.constLast().toStdString();
 }
 
+// The window field takes a name as any text field does: nothing is read
+// while it is typed (no message at the "k" of "kaiser:24"); Enter or leaving
+// the field applies it; a name of no window is told once, as the window's.
+// The converter window is in the list.
+TEST(SignalView, AWindowNameIsReadOnceTypedInFull)
+{
+    const QTemporaryDir dir;
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(view.openFile(floatFile(dir, "twelve.wav", twelveBitSine)));
+    auto* box = child<QComboBox>(view, "WindowBox");
+    EXPECT_GE(box->findText(converterWindow()), 0);
+    auto* note = child<QLabel>(view, "FiguresNote");
+    const TRChart& chart = *child<TRChart>(view, "SpectrumChart");
+    ASSERT_TRUE(note->text().startsWith(QStringLiteral("hft95 is not")))
+        << note->text().toStdString();
+    const auto hft95 = itemsOf(chart);
+    const auto type = [box](const QString& text) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, text);
+        EXPECT_EQ(box->currentText(), text);
+    };
+
+    type(converterWindow());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_TRUE(sameItems(itemsOf(chart), hft95));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_FALSE(sameItems(itemsOf(chart), hft95));
+    EXPECT_EQ(note->text(), QString());
+
+    type(QStringLiteral("Rectangle"));
+    EXPECT_EQ(note->text(), QString());
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Rectangle is not the converter window")))
+        << note->text().toStdString();
+
+    const auto rectangle = itemsOf(chart);
+    type(QStringLiteral("kaiser:abc"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.titles.constLast(), QStringLiteral("Window"));
+    EXPECT_TRUE(dialogs.errors.constLast().contains(QStringLiteral("kaiser:abc")))
+        << dialogs.errors.constLast().toStdString();
+    EXPECT_TRUE(sameItems(itemsOf(chart), rectangle));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+// The tone list's fields apply as the window's does: on Enter, or on
+// leaving the field after typing in it; not at each key.
+TEST(SignalView, AToneListAppliesOnLeavingItsField)
+{
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    chooseSynthetic(view);
+    auto* tones = child<QLineEdit>(view, "TonesEdit");
+    ASSERT_TRUE(tones->hasFocus());
+    const std::string before = view.synthetic()->description();
+    QTest::keyClick(tones, Qt::Key_Delete);
+    QTest::keyClicks(tones, QStringLiteral("2000.5hz:0.25"));
+    EXPECT_EQ(view.synthetic()->description(), before);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    QTest::keyClick(tones, Qt::Key_Tab);
+    EXPECT_FALSE(tones->hasFocus());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ASSERT_FALSE(view.tones().empty());
+    EXPECT_NEAR(view.tones()[0].frequencyHz, 2000.5, 0.01);
+    EXPECT_TRUE(child<QLabel>(view, "FileLabel")->text().contains("2000.5hz:0.25"));
+}
+
+struct ChartCase
+{
+    const char* name;
+    const char* window;
+};
+
+class SignalViewChart : public testing::TestWithParam<ChartCase>
+{
+};
+
+// The spectrum chart draws a tone at the level the tones table gives it:
+// the window's coherent gain is taken out of the curve as out of the table.
+// The tone lies on a line, so that line carries it whole.
+TEST_P(SignalViewChart, TheCurvePeaksAtTheTonesTablesLevel)
+{
+    const QTemporaryDir dir;
+    constexpr int N = 4096;
+    const QString path = floatFile(dir, "line.wav", [](int k) {
+        return 0.5 * std::cos(2 * std::numbers::pi * 100 * k / N + 1);
+    });
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    child<QComboBox>(view, "WindowBox")->setCurrentText(QString::fromLatin1(GetParam().window));
+    ASSERT_TRUE(view.openFile(path));
+    auto* table = child<QTableWidget>(view, "TonesTable");
+    ASSERT_GE(table->rowCount(), 1);
+    const double hertz = table->item(0, 0)->text().toDouble();
+    const double level = table->item(0, 1)->text().toDouble();
+    EXPECT_NEAR(hertz, 100 * 48000.0 / N, 0.001);
+    EXPECT_NEAR(level, 20 * std::log10(0.5), 0.006);
+    double peak = -std::numeric_limits<double>::infinity();
+    for (const ChartItem& item : child<TRChart>(view, "SpectrumChart")->Items())
+        if (std::abs(item.x - hertz) <= 2 * 48000.0 / N)
+            peak = std::max(peak, item.y);
+    EXPECT_NEAR(peak, level, 0.006);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SignalViewChart,
+                         testing::Values(ChartCase{"Converter", "kaiser:24"},
+                                         ChartCase{"FlatTop", "hft95"},
+                                         ChartCase{"Hamming", "Hamming"},
+                                         ChartCase{"BlackmanHarris", "Blackman-Harris"}),
+                         testsupport::CaseName());
+
+QRect rectIn(const QWidget& window, const QWidget& part)
+{
+    return {part.mapTo(&window, QPoint()), part.size()};
+}
+
+// At its smallest the window scrolls rather than squeezes its parts: the
+// note stands clear of the charts and shows all its lines, and every cell
+// of the figures and harmonics is as wide as its text ("not measurable" in
+// full), the figures' two columns side by side.
+TEST(SignalView, AtItsSmallestNothingOverlapsOrIsCutShort)
+{
+    const QTemporaryDir dir;
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    child<QComboBox>(view, "WindowBox")->setCurrentText(QStringLiteral("Rectangle"));
+    ASSERT_TRUE(view.openFile(floatFile(dir, "silence.wav", [](int) { return 0.0; })));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.resize(view.minimumSize());
+    QApplication::processEvents();
+    auto* note = child<QLabel>(view, "FiguresNote");
+    ASSERT_TRUE(note->text().contains(QStringLiteral("not the converter window")));
+    ASSERT_TRUE(note->text().contains(QStringLiteral("not measurable")));
+    for (const char* chart : {"WaveformChart", "SpectrumChart"})
+        EXPECT_FALSE(rectIn(view, *note).intersects(rectIn(view, *child<QWidget>(view, chart))))
+            << chart;
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    for (const char* name : {"FiguresTable", "HarmonicsTable", "TonesTable"}) {
+        auto* table = child<QTableWidget>(view, name);
+        const QAbstractItemView& cells = *table;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            EXPECT_GE(table->columnWidth(c), cells.sizeHintForColumn(c)) << name << " " << c;
+            EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c))
+                << name << " " << c;
+        }
+    }
+    auto* figures = child<QTableWidget>(view, "FiguresTable");
+    EXPECT_EQ(figures->item(0, 0)->text(), "not measurable");
+    EXPECT_EQ(figures->horizontalScrollBar()->maximum(), 0);
+}
+
 class RecordingOpenerTest : public CompareFixture
 {
 protected:
@@ -613,6 +787,84 @@ TEST_F(RecordingOpenerTest, CtrlNOnTheMainWindowShowsASyntheticSignalWithoutACyc
     QTest::keyClick(&view, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(cycles(), 0);
+}
+
+// The Signal window opens within the screen, and its smallest size fits a
+// screen of 1024 x 768 with a recording, its average or a synthetic signal.
+TEST_F(RecordingOpenerTest, TheSignalWindowOpensWithinTheScreen)
+{
+    const QTemporaryDir dir;
+    opener().open(toneFile(dir));
+    SignalView& view = *opener().view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRect available = view.screen()->availableGeometry();
+    EXPECT_LE(view.frameGeometry().width(), available.width());
+    EXPECT_LE(view.frameGeometry().height(), available.height());
+    const auto fits = [&view](const char* state) {
+        for (const QSize size : {view.minimumSizeHint(), view.minimumSize()}) {
+            EXPECT_LE(size.width(), 1024) << state;
+            EXPECT_LE(size.height(), 768) << state;
+        }
+    };
+    fits("recording");
+    QTest::mouseClick(child<QCheckBox>(view, "AverageBox"), Qt::LeftButton);
+    ASSERT_GT(view.averages(), 1u);
+    fits("average");
+    ASSERT_TRUE(view.newSynthetic());
+    fits("synthetic");
+}
+
+// The file dialog's folder and the name typed in it, when it came.
+struct OpenDialogSeen
+{
+    QString folder;
+    QString typed;
+};
+
+// Asks for a recording and answers the dialog with answer (cancels it when
+// empty); what the dialog showed.
+OpenDialogSeen openDialog(RecordingOpener& opener, const QString& answer)
+{
+    OpenDialogSeen seen;
+    ModalWatcher watcher;
+    watcher.then(
+        "the file dialog", [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+        [&](QWidget* w) {
+            auto* dialog = static_cast<QFileDialog*>(w);
+            seen.folder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr || answer.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            seen.typed = name->text();
+            // As a user types a path and presses Enter.
+            name->setText(answer);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    opener.ask();
+    EXPECT_TRUE(watcher.waitForSteps()) << watcher.report().toStdString();
+    return seen;
+}
+
+// The Open dialog starts where the user works: the current folder at first,
+// then the folder of the last recording opened, with no name typed in.
+TEST_F(RecordingOpenerTest, TheOpenDialogStartsInTheCurrentFolderThenTheLastUsed)
+{
+    const QTemporaryDir here;
+    const QTemporaryDir there;
+    const QString recording = toneFile(there);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    const OpenDialogSeen first = openDialog(opener(), recording);
+    const OpenDialogSeen second = openDialog(opener(), QString());
+    QDir::setCurrent(before);
+
+    EXPECT_EQ(first.folder, QFileInfo(here.path()).canonicalFilePath());
+    EXPECT_EQ(first.typed, QString());
+    ASSERT_NE(opener().view(), nullptr);
+    EXPECT_EQ(opener().view()->path(), recording);
+    EXPECT_EQ(second.folder, QFileInfo(there.path()).canonicalFilePath());
 }
 
 } // namespace
