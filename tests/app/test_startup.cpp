@@ -129,7 +129,8 @@ TEST_F(StartWithRecording, SignalWindowOpensOnTheFileAfterTheFirstCycle)
 }
 
 // A file that exists but is no recording: the error box "Open Recording…"
-// shows, naming the file, and the main window stays as it is.
+// shows, naming the file, no recording is shown, and the main window stays
+// as it is.
 class StartWithUnreadableFile : public StartMainWindow
 {
 protected:
@@ -159,7 +160,7 @@ TEST_F(StartWithUnreadableFile, IsToldAndTheMainWindowStays)
     ASSERT_TRUE(m_watcher.waitForSteps()) << m_watcher.report().toStdString();
     EXPECT_TRUE(m_error.contains(QStringLiteral("notes.wav"))) << m_error.toStdString();
     EXPECT_TRUE(m_form->isVisible());
-    EXPECT_TRUE(signalWindow() == nullptr || !signalWindow()->isVisible());
+    EXPECT_TRUE(signalWindow() == nullptr || signalWindow()->path().isEmpty());
     EXPECT_EQ(RandomState, afterOneCycle(RandomStartValue));
 }
 
