@@ -3,13 +3,6 @@
 // shard of such a study, written as a partial result for fftbench merge. The
 // signal is the bench's test signal, or a tone list given as export and
 // measure take it (sourceoptions.h).
-#include "analysis/accuracystudy.h"
-#include "analysis/accuracysweep.h"
-#include "analysis/partialstudy.h"
-#include "analysis/records.h"
-#include "analysis/studyprogress.h"
-#include "analysis/studysource.h"
-#include "analysis/studysummary.h"
 #include "app/commandline.h"
 #include "app/commands.h"
 #include "app/interrupt.h"
@@ -21,6 +14,13 @@
 #include "app/sourceoptions.h"
 #include "app/studyoutput.h"
 #include "rchart/chartfiles.h"
+#include "studies/accuracystudy.h"
+#include "studies/accuracysweep.h"
+#include "studies/partialstudy.h"
+#include "studies/records.h"
+#include "studies/studyprogress.h"
+#include "studies/studysource.h"
+#include "studies/studysummary.h"
 
 #include <array>
 #include <chrono>

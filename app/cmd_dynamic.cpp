@@ -1,11 +1,6 @@
 // fftbench dynamic: a converter's figures (SNR, SINAD, THD, SFDR, ENOB, the
 // noise floor, the harmonics) of a synthetic signal or a recording, from its
 // spectrum or by the sine fit.
-#include "analysis/averagefigures.h"
-#include "analysis/dynamicfigures.h"
-#include "analysis/records.h"
-#include "analysis/sinefit.h"
-#include "analysis/spectrumaverage.h"
 #include "app/benchrun.h"
 #include "app/commandline.h"
 #include "app/commands.h"
@@ -14,6 +9,11 @@
 #include "app/recordingoptions.h"
 #include "app/recordwriter.h"
 #include "app/sourceoptions.h"
+#include "converter/averagefigures.h"
+#include "converter/dynamicfigures.h"
+#include "converter/sinefit.h"
+#include "sources/spectrumaverage.h"
+#include "studies/records.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,5 +1,4 @@
 // fftbench export: a chart's data and picture, for the window's first cycle.
-#include "analysis/spectypes.h"
 #include "app/benchrun.h"
 #include "app/commandline.h"
 #include "app/commands.h"
@@ -8,6 +7,7 @@
 #include "app/recordingoptions.h"
 #include "app/recordwriter.h"
 #include "app/sourceoptions.h"
+#include "benchcore/spectypes.h"
 #include "frmfft/dataexport.h"
 #include "rchart/chartexport.h"
 #include "rchart/chartfiles.h"

@@ -1,13 +1,13 @@
 // fftbench figures: the figures of merit of any windows.
-#include "analysis/records.h"
-#include "analysis/testsignal.h"
 #include "app/commandline.h"
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/output.h"
 #include "app/recordwriter.h"
+#include "benchcore/testsignal.h"
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"
+#include "studies/records.h"
 
 #include <vector>
 

@@ -2,11 +2,6 @@
 // cycle or for the bench signal at another size; for a tone list, each
 // tone's truth beside the tone found for it, or (--known-tones) each tone
 // estimated where it is known to be, as the window comparison reads it.
-#include "analysis/measurement.h"
-#include "analysis/panelformat.h"
-#include "analysis/spectrumaverage.h"
-#include "analysis/toneslist.h"
-#include "analysis/windowedtransform.h"
 #include "app/benchrun.h"
 #include "app/commandline.h"
 #include "app/commands.h"
@@ -15,6 +10,11 @@
 #include "app/recordingoptions.h"
 #include "app/recordwriter.h"
 #include "app/sourceoptions.h"
+#include "benchcore/windowedtransform.h"
+#include "estimation/measurement.h"
+#include "estimation/panelformat.h"
+#include "estimation/toneslist.h"
+#include "sources/spectrumaverage.h"
 
 #include <cmath>
 #include <string>
@@ -150,9 +150,9 @@ int measureRecordings(const RecordingChoice& choice, const RunSettings& settings
             const RecordingSpectrum spectrum = recordingSpectrum(file, choice, settings.window, N);
             if (!spectrum.average)
                 return kInterrupted;
-            const auto found =
-                toneslist::found(*spectrum.finder, *spectrum.average,
-                                 spectrum.recording->sampleRate(), spectrum.recording->fullScale());
+            const auto found = toneslist::found(
+                *spectrum.finder, *spectrum.average, spectrum.recording->sampleRate(),
+                spectrum.recording->fullScale(), spectrum.recording->formatFloor());
             for (std::size_t t = 0; t < found.size(); ++t)
                 rows.push_back({{"file", file.toStdString()},
                                 {"tone", double(t + 1)},

@@ -1,13 +1,13 @@
 // fftbench merge: the shards of a split study (fftbench accuracy --shard)
 // merged into the study's CSV or JSON, byte for byte the unsplit run's.
-#include "analysis/partialstudy.h"
-#include "analysis/studymerge.h"
 #include "app/commandline.h"
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/output.h"
 #include "app/studyoutput.h"
 #include "rchart/chartfiles.h"
+#include "studies/partialstudy.h"
+#include "studies/studymerge.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,8 +1,8 @@
 #include "app/options.h"
 
-#include "analysis/spectypes.h"
-#include "analysis/testsignal.h"
 #include "app/output.h"
+#include "benchcore/spectypes.h"
+#include "benchcore/testsignal.h"
 
 #include <array>
 #include <stdexcept>

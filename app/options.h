@@ -4,10 +4,10 @@
 // first, then the bad text and what is accepted.
 #pragma once
 
-#include "analysis/estimatorkind.h"
-#include "analysis/records.h"
 #include "app/benchrun.h"
+#include "estimation/estimatorkind.h"
 #include "fourier/windowspec.h"
+#include "studies/records.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -4,7 +4,7 @@
 // script that collects standard error sees only messages.
 #pragma once
 
-#include "analysis/studyprogress.h"
+#include "studies/studyprogress.h"
 
 #include <chrono>
 #include <cstddef>

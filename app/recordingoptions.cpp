@@ -1,10 +1,10 @@
 #include "app/recordingoptions.h"
 
-#include "analysis/signalsource.h"
-#include "analysis/toneslist.h"
 #include "app/interrupt.h"
 #include "app/options.h"
 #include "app/progressline.h"
+#include "estimation/toneslist.h"
+#include "sources/signalsource.h"
 
 #include <cmath>
 #include <future>

@@ -4,12 +4,12 @@
 // settings' window, with a progress line on a terminal and Ctrl+C.
 #pragma once
 
-#include "analysis/recording.h"
-#include "analysis/recordingspectrum.h"
-#include "analysis/records.h"
-#include "analysis/spectrumaverage.h"
-#include "analysis/tonefinder.h"
+#include "estimation/tonefinder.h"
 #include "fourier/windowspec.h"
+#include "sources/recording.h"
+#include "sources/recordingspectrum.h"
+#include "sources/spectrumaverage.h"
+#include "studies/records.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

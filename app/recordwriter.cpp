@@ -1,6 +1,6 @@
 #include "app/recordwriter.h"
 
-#include "compare/recordcsv.h"
+#include "accuracy/recordcsv.h"
 
 #include <algorithm>
 #include <charconv>

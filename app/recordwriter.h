@@ -1,10 +1,10 @@
-// Records (analysis/records.h) as the text the command line prints: CSV as
+// Records (studies/records.h) as the text the command line prints: CSV as
 // the window exports its data, JSON for scripts and notebooks, and an aligned
 // table for people. Numbers are written in the shortest form that reads back
 // to the same value, with "." as decimal point whatever the locale.
 #pragma once
 
-#include "analysis/records.h"
+#include "studies/records.h"
 
 #include <span>
 #include <string>

@@ -10,7 +10,7 @@
 // Every failure is a UsageError naming what was looked for or found.
 #pragma once
 
-#include "analysis/studyshard.h"
+#include "studies/studyshard.h"
 
 #include <QString>
 

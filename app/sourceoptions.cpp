@@ -1,8 +1,8 @@
 #include "app/sourceoptions.h"
 
-#include "analysis/randomstate.h"
 #include "app/options.h"
 #include "app/output.h"
+#include "benchcore/randomstate.h"
 
 #include <stdexcept>
 

@@ -5,11 +5,11 @@
 // transform of such a signal.
 #pragma once
 
-#include "analysis/records.h"
-#include "analysis/signalsource.h"
-#include "analysis/sourcespectrum.h"
 #include "app/benchrun.h"
+#include "converter/sourcespectrum.h"
 #include "fourier/fastfourier.h"
+#include "sources/signalsource.h"
+#include "studies/records.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "compare/comparisonopener.h"
-#include "compare/recordingopener.h"
+#include "comparison/comparisonopener.h"
 #include "frmfft/benchlink.h"
+#include "signalview/recordingopener.h"
 
 std::unique_ptr<TForm1> startMainWindow(const QString& recording)
 {

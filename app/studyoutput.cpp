@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/records.h"
 #include "app/recordwriter.h"
+#include "studies/records.h"
 
 #include <QCoreApplication>
 

@@ -5,8 +5,8 @@
 // what the writing needs beside the results as labels of its identity.
 #pragma once
 
-#include "analysis/partialstudy.h"
-#include "analysis/studyresult.h"
+#include "studies/partialstudy.h"
+#include "studies/studyresult.h"
 
 #include <QStringList>
 

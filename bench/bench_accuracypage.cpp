@@ -3,12 +3,12 @@
 // page's progress poll) while the comparison's Accuracy page runs a long
 // study on its own threads, against the same step with the page idle. Each
 // step is timed on the GUI thread; median_us is the median step.
-#include "compare/accuracypage.h"
-#include "compare/comparisonopener.h"
-#include "compare/comparisonview.h"
-#include "compare/rangefield.h"
+#include "accuracy/accuracypage.h"
+#include "comparison/comparisonopener.h"
+#include "comparison/comparisonview.h"
 #include "frmfft/benchlink.h"
 #include "frmfft/frmfft.h"
+#include "widgetkit/rangefield.h"
 
 #include <QApplication>
 #include <QCheckBox>

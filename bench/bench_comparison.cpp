@@ -8,8 +8,8 @@
 // list applied (three tones, N samples): its synthesis, the eight bench
 // windows' transforms and every estimator's reading of each tone, and the
 // table's rows.
-#include "compare/comparisonopener.h"
-#include "compare/comparisonview.h"
+#include "comparison/comparisonopener.h"
+#include "comparison/comparisonview.h"
 #include "frmfft/benchlink.h"
 #include "frmfft/frmfft.h"
 

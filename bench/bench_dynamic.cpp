@@ -8,9 +8,9 @@
 // first null among them), for scale.
 // BM_SineFit: the four-parameter fit of the same 65536 samples, its own
 // starting transform included.
-#include "analysis/dynamicfigures.h"
-#include "analysis/sinefit.h"
-#include "analysis/windowedtransform.h"
+#include "benchcore/windowedtransform.h"
+#include "converter/dynamicfigures.h"
+#include "converter/sinefit.h"
 
 #include <benchmark/benchmark.h>
 

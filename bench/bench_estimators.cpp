@@ -11,8 +11,8 @@
 // own cost.
 // BM_EstimatorWindow/<estimator>: making one estimator for hft95 (its
 // tables), which a window change or a study's start pays once.
-#include "analysis/lineestimator.h"
-#include "analysis/windowedtransform.h"
+#include "benchcore/windowedtransform.h"
+#include "estimation/lineestimator.h"
 #include "fourier/windowspec.h"
 
 #include <benchmark/benchmark.h>

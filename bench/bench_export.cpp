@@ -2,7 +2,7 @@
 // before the file is saved. The items are the input chart's: the pen-move
 // that starts the curve and one drawn point per sample of a noisy signal.
 // Goal: 2049 items in at most 2 ms, one allocation (the output text).
-#include "analysis/testsignal.h"
+#include "benchcore/testsignal.h"
 #include "frmfft/dataexport.h"
 
 #include "fourier/fastfourier.h"

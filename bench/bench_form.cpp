@@ -7,7 +7,7 @@
 // The counters show that memory stays flat: the charts' item lists keep the
 // capacity they had after the first cycle, and the process's resident set does
 // not grow, however many cycles run.
-#include "analysis/testsignal.h"
+#include "benchcore/testsignal.h"
 #include "frmfft/frmfft.h"
 #include "frmfft/measurementpanel.h"
 

@@ -17,12 +17,12 @@
 // of that many minutes (60: one hour, a 660 MB file written first); the
 // counter rss_growth_mb is the largest resident size seen while it ran less
 // the size before it, the goal being at most 64 MB.
-#include "analysis/recording.h"
-#include "analysis/recordingspectrum.h"
-#include "analysis/spectrumaverage.h"
-#include "analysis/toneslist.h"
 #include "bench/recordingfile.h"
+#include "estimation/toneslist.h"
 #include "fourier/windowspec.h"
+#include "sources/recording.h"
+#include "sources/recordingspectrum.h"
+#include "sources/spectrumaverage.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

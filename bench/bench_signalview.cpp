@@ -15,8 +15,8 @@
 // and hft95; C = 1: the tone's amplitude edited (Enter in the tone list),
 // where the view keeps the window's tone finder and analyzer.
 #include "bench/recordingfile.h"
-#include "compare/signalview.h"
 #include "frmfft/exportdialogs.h"
+#include "signalview/signalview.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -21,11 +21,11 @@
 // the same eight windows and 1,000 draws per level; the argument takes the
 // first <levels> of the 21 levels, so a scaled-down run extrapolates by
 // 21 / levels (every level costs the same: the noise only changes values).
-#include "analysis/accuracystudy.h"
-#include "analysis/accuracysweep.h"
-#include "analysis/partialstudy.h"
-#include "analysis/studymerge.h"
-#include "analysis/studyshard.h"
+#include "studies/accuracystudy.h"
+#include "studies/accuracysweep.h"
+#include "studies/partialstudy.h"
+#include "studies/studymerge.h"
+#include "studies/studyshard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 // and must not outlive the window.
 #pragma once
 
-#include "analysis/benchsettings.h"
+#include "benchcore/benchsettings.h"
 #include "fourier/fastfourier.h"
 #include "fourier/windowspec.h"
 

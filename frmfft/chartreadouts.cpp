@@ -1,7 +1,7 @@
 #include "frmfft/chartreadouts.h"
 
-#include "analysis/readoutformat.h"
-#include "analysis/testsignal.h"
+#include "benchcore/readoutformat.h"
+#include "benchcore/testsignal.h"
 
 #include "fourier/fastfourier.h"
 #include "rchart/rchart.h"

@@ -1,6 +1,6 @@
 #include "frmfft/chartsummary.h"
 
-#include "analysis/readoutformat.h"
+#include "benchcore/readoutformat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "frmfft/dataexport.h"
 
-#include "analysis/spectrallines.h"
+#include "benchcore/spectrallines.h"
 
 #include "fourier/fastfourier.h"
 #include "rchart/chartexport.h"

@@ -1,7 +1,7 @@
 #include "frmfft/exportactions.h"
 
-#include "analysis/spectypes.h"
-#include "analysis/testsignal.h"
+#include "benchcore/spectypes.h"
+#include "benchcore/testsignal.h"
 #include "frmfft/dataexport.h"
 
 #include "fourier/fastfourier.h"

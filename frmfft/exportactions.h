@@ -7,7 +7,7 @@
 // an existing file as it was.
 #pragma once
 
-#include "analysis/benchsettings.h"
+#include "benchcore/benchsettings.h"
 #include "frmfft/exportdialogs.h"
 
 #include <QObject>

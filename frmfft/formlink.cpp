@@ -1,7 +1,7 @@
 #include "frmfft/formlink.h"
 
-#include "analysis/randomstate.h"
-#include "analysis/windowedtransform.h"
+#include "benchcore/randomstate.h"
+#include "benchcore/windowedtransform.h"
 #include "frmfft/exportactions.h"
 #include "frmfft/frmfft.h"
 

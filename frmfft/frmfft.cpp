@@ -1,9 +1,9 @@
 #include "frmfft/frmfft.h"
 
-#include "analysis/fpfaults.h"
-#include "analysis/randomstate.h"
-#include "analysis/testsignal.h"
-#include "analysis/windowedtransform.h"
+#include "benchcore/fpfaults.h"
+#include "benchcore/randomstate.h"
+#include "benchcore/testsignal.h"
+#include "benchcore/windowedtransform.h"
 #include "frmfft/chartreadouts.h"
 #include "frmfft/chartsummary.h"
 #include "frmfft/comboaccessible.h"

@@ -15,9 +15,9 @@
 
 #include "ui_frmfft.h"
 
-#include "analysis/benchsettings.h"
-#include "analysis/spectypes.h"
-#include "analysis/windowedtransform.h"
+#include "benchcore/benchsettings.h"
+#include "benchcore/spectypes.h"
+#include "benchcore/windowedtransform.h"
 #include "fourier/fastfourier.h"
 
 #include <QWidget>

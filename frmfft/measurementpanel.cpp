@@ -1,6 +1,6 @@
 #include "frmfft/measurementpanel.h"
 
-#include "analysis/panelformat.h"
+#include "estimation/panelformat.h"
 #include "frmfft/textgrid.h"
 
 #include <QActionGroup>

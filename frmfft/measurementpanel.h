@@ -13,8 +13,8 @@
 // always was; another estimator's name shows beside the window's.
 #pragma once
 
-#include "analysis/benchsettings.h"
-#include "analysis/measurement.h"
+#include "benchcore/benchsettings.h"
+#include "estimation/measurement.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "frmfft/slideraccessible.h"
 
-#include "analysis/benchsettings.h"
+#include "benchcore/benchsettings.h"
 
 #include <QScrollBar>
 

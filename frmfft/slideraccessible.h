@@ -1,7 +1,7 @@
 // SliderAccessible: a window slider as assistive technology should read it.
 // The bars run backwards (top = most), so the position Qt would report is
 // not what the bar sets; this interface reports and accepts the meaning
-// (analysis/benchsettings.h sliderMeaning) instead, as a slider from 0 to
+// (benchcore/benchsettings.h sliderMeaning) instead, as a slider from 0 to
 // the largest meaning.
 #pragma once
 

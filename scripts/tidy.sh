@@ -15,6 +15,9 @@ if (($#)); then
     files=("$@")
 else
     mapfile -t files < <(git ls-files -- 'exactmath/*.cpp' 'fourier/*.cpp' 'rchart/*.cpp' \
-                                         'analysis/*.cpp' 'frmfft/*.cpp' 'app/*.cpp')
+                                         'benchcore/*.cpp' 'sources/*.cpp' 'estimation/*.cpp' \
+                                         'converter/*.cpp' 'studies/*.cpp' 'frmfft/*.cpp' \
+                                         'widgetkit/*.cpp' 'signalview/*.cpp' 'accuracy/*.cpp' \
+                                         'comparison/*.cpp' 'app/*.cpp')
 fi
 printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 4 clang-tidy -p build --quiet

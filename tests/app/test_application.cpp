@@ -3,9 +3,9 @@
 // through the guard for handlers connected to signals. The program carries
 // the identity and icon of the desktop entry it installs, and the entry
 // offers it the files it reads.
-#include "analysis/recording.h"
 #include "app/benchapplication.h"
 #include "frmfft/frmfft.h"
+#include "sources/recording.h"
 #include "tests/support/modalwatcher.h"
 #include "tests/support/namedcase.h"
 #include "tests/support/soundfilewriter.h"

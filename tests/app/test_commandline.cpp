@@ -3,14 +3,14 @@
 // state (the file the context menu writes, the chart's own rendering, the
 // panel's numbers), and every bad invocation against its exit status, its
 // one-line message and the files it must leave alone.
-#include "analysis/accuracystudy.h"
-#include "analysis/accuracysweep.h"
-#include "analysis/measurement.h"
-#include "analysis/randomstate.h"
-#include "analysis/spectypes.h"
+#include "benchcore/randomstate.h"
+#include "benchcore/spectypes.h"
+#include "estimation/measurement.h"
 #include "frmfft/exportactions.h"
 #include "frmfft/frmfft.h"
 #include "frmfft/textgrid.h"
+#include "studies/accuracystudy.h"
+#include "studies/accuracysweep.h"
 
 #include "fourier/windowfigures.h"
 #include "fourier/windowspec.h"

@@ -4,8 +4,8 @@
 // last bit, bench windows and designed ones, overlapping tones included.
 #include "tests/app/clirun.h"
 
-#include "analysis/randomstate.h"
-#include "compare/comparisonview.h"
+#include "benchcore/randomstate.h"
+#include "comparison/comparisonview.h"
 #include "frmfft/frmfft.h"
 
 #include <QComboBox>

@@ -2,6 +2,8 @@
 // methods, set harmonics in JSON and in one CSV row, bad options as usage
 // errors, data that allow no figure as a run failure with its reason, and
 // never a NaN or an infinity printed.
+#include "converter/sourcespectrum.h"
+#include "sources/signalsource.h"
 #include "tests/app/clirun.h"
 #include "tests/support/soundfilewriter.h"
 
@@ -16,6 +18,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -53,6 +57,91 @@ TEST(DynamicCommand, ReadsAnIdealQuantisersBitsByBothMethods)
         EXPECT_NEAR(f["fundamental_hz"].toDouble(), 1000.37 * 1000 / 16384, 1e-3) << method;
         expectNoNaNOrInfinity(run);
     }
+}
+
+// The samples of draw 0 of seed 0 of a tone list, as the commands make them
+// (sourceoptions.h), with or without its noise and quantiser.
+std::vector<double> drawOf(const char* tones, const char* noise, const char* quantize, int N)
+{
+    std::optional<signalsource::Quantiser> quantiser;
+    if (quantize != nullptr)
+        quantiser = signalsource::parseQuantiser(quantize);
+    const signalsource::ToneSource source(
+        signalsource::parseToneList(tones, signalsource::DefaultPhase::zero),
+        signalsource::parseNoiseModel(noise), quantiser, N, 1000, tones);
+    std::vector<double> samples;
+    sourcespectrum::draw(source, samples);
+    return samples;
+}
+
+// A tone below full scale through a converter with Gaussian noise: the bits
+// read from the spectrum are those of the converter's own error, the
+// samples less the ideal tone, by ENOB's definition (IEEE 1241),
+// log2(2 FS / (sqrt(12) rms)), in which the tone's level has no part. The
+// spectrum's noise is a mean of the same error's squares under the Kaiser
+// 24 weights, which scatters about the plain mean by sqrt(2 sum w^4 /
+// (sum w^2)^2), about 4 % at N = 4096: 0.03 bit, and 0.1 bit is three of
+// those. A level term with its sign flipped moves the bits by
+// 2 lg(A / FS) / lg 2: 2 bits at -6 dBFS, 6.6 at -26, 4 at -12.
+TEST(DynamicCommand, ReadsTheBitsOfTheConvertersErrorWhateverTheTonesLevel)
+{
+    struct Case
+    {
+        const char* tones;
+        const char* noise;
+        const char* quantize;
+        double fullScale;
+    };
+    for (const Case& c :
+         {Case{"100.3:0.5", "gaussian:1e-3", "12", 1}, Case{"100.3:0.05", "gaussian:1e-3", "12", 1},
+          Case{"331.7:0.5", "gaussian:3e-3", "10:2", 2}}) {
+        const Outcome run =
+            dynamicCommand({"--tones", c.tones, "--noise-model", c.noise, "--quantize", c.quantize,
+                            "--size", "4096", "--format", "json"});
+        const QJsonObject f = figures(run);
+        const std::vector<double> converted = drawOf(c.tones, c.noise, c.quantize, 4096);
+        const std::vector<double> ideal = drawOf(c.tones, "none", nullptr, 4096);
+        double squares = 0;
+        for (std::size_t k = 0; k < ideal.size(); ++k)
+            squares += (converted[k] - ideal[k]) * (converted[k] - ideal[k]);
+        const double rms = std::sqrt(squares / double(ideal.size()));
+        const double enob = std::log2(2 * c.fullScale / (std::sqrt(12.0) * rms));
+        EXPECT_NEAR(f["enob_bits"].toDouble(), enob, 0.1) << c.tones;
+    }
+}
+
+// A tone with its second harmonic set at -70 dBc in white noise of which a
+// Kaiser 24 lobe (15 lines of 2 sigma^2 / N) holds -72.3 dBc, averaged over
+// 255 segments so that a lobe's noise is within a few percent of its mean.
+// Each harmonic is read net of its whole lobe's noise: the second at
+// -70 dBc, the others, not in the signal, below the noise or far under it
+// (a lobe's noise less one line's would read -72.6 dBc), and THD is the
+// second's alone.
+TEST(DynamicCommand, ReadsHarmonicsNetOfTheNoiseTheirLobesHold)
+{
+    const QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("noisy.wav"));
+    constexpr int N = 4096;
+    const double pi = std::numbers::pi;
+    std::mt19937_64 random(34);
+    std::normal_distribution<double> noise(0.0, 1e-3);
+    std::vector<double> values;
+    for (int k = 0; k < 128 * N; ++k)
+        values.push_back(0.5 * std::cos(2 * pi * 100.3 * k / N) +
+                         0.5 * std::pow(10.0, -70 / 20.0) * std::cos(2 * pi * 200.6 * k / N + 1.1) +
+                         noise(random));
+    ASSERT_TRUE(testsupport::writeSoundFile(path, values));
+    const QJsonObject f = figures(dynamicCommand(
+        {"--input", path, "--size", QString::number(N), "--average", "--format", "json"}));
+    const QJsonArray harmonics = f["harmonics"].toArray();
+    ASSERT_EQ(harmonics.size(), 5);
+    EXPECT_NEAR(harmonics[0].toObject()["level_dbc"].toDouble(), -70, 0.2);
+    for (int i = 1; i < 5; ++i) {
+        const QJsonValue level = harmonics[i].toObject()["level_dbc"];
+        EXPECT_TRUE(level.isNull() || level.toDouble() < -78)
+            << "order " << i + 2 << " at " << level.toDouble() << " dBc";
+    }
+    EXPECT_NEAR(f["thd_db"].toDouble(), -70, 0.2);
 }
 
 // 16-bit codes of a sine at 48 kHz, 0.1 dB below full scale: the codes

@@ -6,10 +6,10 @@
 #include "tests/app/clirun.h"
 #include "tests/support/soundfilewriter.h"
 
-#include "analysis/dynamicfigures.h"
-#include "compare/signalview.h"
+#include "converter/dynamicfigures.h"
 #include "fourier/windowspec.h"
 #include "frmfft/exportdialogs.h"
+#include "signalview/signalview.h"
 
 #include <QCheckBox>
 #include <QComboBox>

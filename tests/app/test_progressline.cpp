@@ -1,7 +1,7 @@
 // The progress line's text: the bar, the percent and the time left as the
 // study's progress is estimated and worded for every display of it.
-#include "analysis/studyprogress.h"
 #include "app/progressline.h"
+#include "studies/studyprogress.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // in any order into exactly the bytes of the unsplit run; --shard auto under
 // each scheduler's variables; and every refusal of merge with its message and
 // exit status.
-#include "analysis/accuracystudy.h"
+#include "studies/accuracystudy.h"
 #include "tests/app/clirun.h"
 
 #include <QDir>

@@ -140,6 +140,33 @@ TEST(SourceOptions, AWeakToneHiddenByTheRectanglesLeakageIsMissingNotInvented)
     EXPECT_TRUE(rectangle[1].toObject()["line"].isNull());
 }
 
+// Two listed tones 0.8 line apart, 40 dB apart: the finder sees one peak,
+// the strong tone's (the weak one is within its lobe). That peak is the
+// strong tone, found within the weak one's pull on it (1 % of amplitude,
+// 0.09 dB), and the weak one is missing, in whichever order they are listed.
+TEST(SourceOptions, OnePeakForTwoListedTonesIsTheStrongOnes)
+{
+    struct Case
+    {
+        const char* tones;
+        int strong; // row of the strong tone
+    };
+    for (const Case c : {Case{"100:1,100.8:0.01", 0}, Case{"100.8:0.01,100:1", 1}}) {
+        const Outcome run =
+            fftbench({"measure", "--tones", c.tones, "--size", "4096", "--format", "json"});
+        const QJsonArray rows = json(run)["rows"].toArray();
+        ASSERT_EQ(rows.size(), 2) << c.tones;
+        const QJsonObject strong = rows[c.strong].toObject();
+        const QJsonObject weak = rows[1 - c.strong].toObject();
+        EXPECT_EQ(strong["true_line"].toDouble(), 100);
+        EXPECT_EQ(strong["status"].toString().toStdString(), "found") << c.tones;
+        EXPECT_NEAR(strong["line"].toDouble(), 100, 0.02) << c.tones;
+        EXPECT_NEAR(strong["error_db"].toDouble(), 0, 0.1) << c.tones;
+        EXPECT_EQ(weak["status"].toString().toStdString(), "missing") << c.tones;
+        EXPECT_TRUE(weak["error_db"].isNull()) << c.tones;
+    }
+}
+
 TEST(SourceOptions, TheQuantiserSaysWhenItClips)
 {
     const Outcome clipping =
@@ -238,6 +265,47 @@ TEST(RecordingOptions, TonesOfAFileAreFoundAtTheirFrequencyAndLevel)
     EXPECT_NEAR(rows[1].toObject()["level_dbfs"].toDouble(), -60, 0.2);
     EXPECT_EQ(QStringList(strong.keys()),
               (QStringList{"amplitude", "file", "frequency_hz", "level_dbfs", "line", "tone"}));
+}
+
+// A float32 file rounds each sample within full scale by at most half a
+// unit in the last place, 2^-25, and no sinusoid in a sequence exceeds
+// twice its largest value: its rounding makes tones of up to 2^-24
+// (-144.5 dBFS). A 1 kHz tone at 48 kHz repeats every 48 samples, and so
+// does its rounding, which then sits in its harmonics (-166 to -174 dBFS
+// under Kaiser 24). Only the tone is listed, and a harmonic set well above
+// the format's floor is listed beside it.
+TEST(RecordingOptions, AFloatFileListsItsTonesNotItsFormatsRounding)
+{
+    const QTemporaryDir dir;
+    struct Case
+    {
+        const char* name;
+        double harmonicDbc; // of 2 kHz; 0: none
+    };
+    for (const Case c : {Case{"tone.wav", 0}, Case{"harmonic.wav", -120}}) {
+        const QString path = QDir(dir.path()).filePath(QString::fromLatin1(c.name));
+        const double harmonic = c.harmonicDbc == 0 ? 0 : 0.5 * std::pow(10, c.harmonicDbc / 20);
+        std::vector<double> values;
+        for (int k = 0; k < 32768; ++k)
+            values.push_back(0.5 * std::sin(2 * std::numbers::pi * 1000 * k / 48000) +
+                             harmonic * std::sin(2 * std::numbers::pi * 2000 * k / 48000));
+        ASSERT_TRUE(testsupport::writeSoundFile(path, values));
+        for (const char* window : {"kaiser:24", "kaiser:38"}) {
+            const Outcome outcome = fftbench({"measure", "--input", path, "--size", "16384",
+                                              "--window", window, "--format", "json"});
+            ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+            const QJsonArray rows = rowsOf(outcome);
+            ASSERT_EQ(rows.size(), harmonic == 0 ? 1 : 2) << c.name << " " << window << "\n"
+                                                          << outcome.out.toStdString();
+            EXPECT_NEAR(rows[0].toObject()["frequency_hz"].toDouble(), 1000, 1e-6);
+            EXPECT_NEAR(rows[0].toObject()["level_dbfs"].toDouble(), 20 * std::log10(0.5), 1e-4);
+            if (harmonic != 0) {
+                EXPECT_NEAR(rows[1].toObject()["frequency_hz"].toDouble(), 2000, 1e-3);
+                EXPECT_NEAR(rows[1].toObject()["level_dbfs"].toDouble(), 20 * std::log10(harmonic),
+                            0.1);
+            }
+        }
+    }
 }
 
 TEST(RecordingOptions, AFullScaleSineReadsZeroDbfsScaledOrAsRawCodes)

@@ -4,9 +4,9 @@
 // when the program asks. Either way the window must come up drawn, after
 // exactly one cycle; and `fftbench FILE` then shows the file in the Signal
 // window, or tells why it cannot.
-#include "analysis/randomstate.h"
 #include "app/startup.h"
-#include "compare/signalview.h"
+#include "benchcore/randomstate.h"
+#include "signalview/signalview.h"
 #include "tests/support/modalwatcher.h"
 #include "tests/support/soundfilewriter.h"
 

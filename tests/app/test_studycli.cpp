@@ -2,10 +2,10 @@
 // those of the study of the same list run here, the records carry the list's
 // settings and name its tones, a sweep varies the uniform model's range, and
 // every bad value is a usage error naming its option.
-#include "analysis/accuracystudy.h"
-#include "analysis/accuracysweep.h"
-#include "analysis/records.h"
 #include "app/recordwriter.h"
+#include "studies/accuracystudy.h"
+#include "studies/accuracysweep.h"
+#include "studies/records.h"
 #include "tests/app/clirun.h"
 
 #include <QJsonArray>

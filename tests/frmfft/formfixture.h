@@ -4,7 +4,7 @@
 // SpectrumSize draws.
 #pragma once
 
-#include "analysis/randomstate.h"
+#include "benchcore/randomstate.h"
 #include "frmfft/frmfft.h"
 
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // The CSV export allocates its output text once, never per item. This
 // executable replaces the global allocator (tests/support/countingallocator)
 // to count allocations.
-#include "analysis/testsignal.h"
+#include "benchcore/testsignal.h"
 #include "frmfft/dataexport.h"
 #include "tests/support/countingallocator.h"
 

@@ -2,8 +2,8 @@
 // interfaces on the real form: what each control is called and reads as,
 // what the charts and the panel say after a cycle, and the events that tell
 // a client so. Asking runs no cycle.
-#include "analysis/benchsettings.h"
-#include "analysis/testsignal.h"
+#include "benchcore/benchsettings.h"
+#include "benchcore/testsignal.h"
 #include "frmfft/chartsummary.h"
 #include "frmfft/textgrid.h"
 #include "tests/frmfft/formfixture.h"

@@ -2,7 +2,7 @@
 // noise it draws, and what it leaves behind.
 #include "tests/frmfft/formfixture.h"
 
-#include "analysis/windowedtransform.h"
+#include "benchcore/windowedtransform.h"
 #include "frmfft/benchlink.h"
 
 #include <QImage>

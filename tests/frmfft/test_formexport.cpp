@@ -5,8 +5,8 @@
 #include "tests/support/modalwatcher.h"
 #include "tests/support/namedcase.h"
 
-#include "analysis/spectypes.h"
-#include "analysis/testsignal.h"
+#include "benchcore/spectypes.h"
+#include "benchcore/testsignal.h"
 #include "frmfft/dataexport.h"
 #include "frmfft/exportactions.h"
 

@@ -1,7 +1,7 @@
 // The cursor read-outs of the window's charts: their texts, and that
 // hovering runs no cycle.
-#include "analysis/readoutformat.h"
-#include "analysis/testsignal.h"
+#include "benchcore/readoutformat.h"
+#include "benchcore/testsignal.h"
 #include "tests/frmfft/formfixture.h"
 #include "tests/support/namedcase.h"
 #include "tests/support/nonfinite.h"

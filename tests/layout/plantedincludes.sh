@@ -37,15 +37,24 @@ while IFS='|' read -r file include why; do
         failures=$((failures + 1))
     fi
 done <<'CASES'
-frmfft/frmfft.cpp|compare/comparisonview.h|the main window knows no view beside it
+frmfft/frmfft.cpp|comparison/comparisonview.h|the main window knows no view beside it
 frmfft/measurementpanel.cpp|app/benchrun.h|arrows point down
-analysis/measurement.cpp|frmfft/benchlink.h|analysis is below the windows
-analysis/records.cpp|compare/recordcsv.h|analysis is below the windows
-fourier/fastfourier.cpp|analysis/testsignal.h|the engine is below the analysis
+estimation/measurement.cpp|frmfft/benchlink.h|the analysis is below the windows
+studies/records.cpp|accuracy/recordcsv.h|the analysis is below the windows
+fourier/fastfourier.cpp|benchcore/testsignal.h|the engine is below the analysis
 rchart/rchart.cpp|fourier/fastfourier.h|the chart never knows the engine
-compare/comparisonview.cpp|frmfft/formlink.h|the form's link is private to it
-compare/accuracypage.cpp|frmfft/chartreadouts.h|the form's widgets are private to it
+comparison/comparisonview.cpp|frmfft/formlink.h|the form's link is private to it
+accuracy/accuracypage.cpp|frmfft/chartreadouts.h|the form's widgets are private to it
 app/main.cpp|rchart/curveartist.h|the chart's painters are private to it
+benchcore/testsignal.cpp|sources/signalsource.h|the bench's core is below the sources
+sources/recording.cpp|estimation/measurement.h|the sources are below the estimation
+estimation/measurement.cpp|studies/records.h|the estimation is below the studies
+converter/dynamicfigures.cpp|studies/accuracystudy.h|the converter figures are below the studies
+studies/records.cpp|estimation/lobefitestimator.h|an estimator's own header is private to the estimation
+converter/sinefit.cpp|benchcore/floatingpointerror.h|the fault flags' helper is private to the core
+widgetkit/rangefield.cpp|signalview/signalview.h|the widget kit is below the screens
+signalview/signalview.cpp|comparison/comparisonview.h|the Signal window is below the comparison that opens it
+accuracy/accuracypage.cpp|signalview/signalview.h|the screens beside each other know nothing of each other
 CASES
 
 if ((failures)); then

@@ -1,0 +1,11 @@
+#include "benchcore/fftwsupport.h"
+
+namespace fftwsupport {
+
+std::mutex& plannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace fftwsupport
