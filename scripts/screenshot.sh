@@ -135,9 +135,10 @@ if [ ${#shots[@]} -gt 0 ]; then
     command -v xdotool >/dev/null || { echo "screenshot.sh: xdotool is missing" >&2; exit 2; }
     status=0
     # A session bus for the accessibility bus. Its notes (on starting the
-    # bus, on a file limit it may not raise without privileges) are not ours.
+    # bus and its registry, on a file limit it may not raise without
+    # privileges) are not ours; the pictures' paths are printed below.
     xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
-        bash "$0" --inside "$scratch" "${shots[@]}" \
+        bash "$0" --inside "$scratch" "${shots[@]}" >/dev/null \
         2> >(grep -vE "fd limit|^dbus-daemon\[|SpiRegistry daemon" >&2) || status=$?
     for ((i = 1; i < ${#shots[@]}; i += 2)); do
         if [ -f "${shots[i]}" ]; then echo "${shots[i]}"; else status=1; fi
