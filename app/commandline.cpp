@@ -8,6 +8,7 @@
 #include "app/output.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -20,9 +21,12 @@ namespace {
 
 const char* const kProgramHelp =
     "Usage: fftbench [COMMAND [OPTIONS]]\n"
+    "       fftbench FILE\n"
     "\n"
     "Without a command the window opens. With one, the result is printed or\n"
-    "saved without a window, and the program exits.\n"
+    "saved without a window, and the program exits. With a recording's FILE\n"
+    "(WAV, FLAC, OGG, AIFF and whatever libsndfile reads; CSV; NumPy .npy)\n"
+    "the window opens and the Signal window shows the recording.\n"
     "\n"
     "Commands:\n"
     "  export    write a chart's data (CSV) and picture (PNG, SVG)\n"
@@ -35,6 +39,15 @@ const char* const kProgramHelp =
     "Options:\n"
     "  -h, --help     show this help; COMMAND --help shows a command's options\n"
     "  -v, --version  show the program's version\n";
+
+struct Command
+{
+    const char* name;
+    int (*run)(const QStringList& args);
+};
+const Command kCommands[] = {{"export", exportCommand},   {"measure", measureCommand},
+                             {"figures", figuresCommand}, {"accuracy", accuracyCommand},
+                             {"merge", mergeCommand},     {"dynamic", dynamicCommand}};
 
 int dispatch(const QStringList& args)
 {
@@ -49,22 +62,19 @@ int dispatch(const QStringList& args)
                      .toStdString());
         return kSuccess;
     }
-    if (command == QLatin1String("export"))
-        return exportCommand(args);
-    if (command == QLatin1String("measure"))
-        return measureCommand(args);
-    if (command == QLatin1String("figures"))
-        return figuresCommand(args);
-    if (command == QLatin1String("accuracy"))
-        return accuracyCommand(args);
-    if (command == QLatin1String("merge"))
-        return mergeCommand(args);
-    if (command == QLatin1String("dynamic"))
-        return dynamicCommand(args);
-    throw UsageError{
-        QStringLiteral("unknown command \u201c%1\u201d; commands are export, "
-                       "measure, figures, accuracy, merge and dynamic (see fftbench --help)")
-            .arg(command)};
+    for (const Command& known : kCommands) {
+        if (command == QLatin1String(known.name))
+            return known.run(args);
+    }
+    // A lone word is a command or a file (recordingToOpen); reaching here,
+    // it is neither.
+    const bool loneWord = args.size() == 2 && !command.startsWith(QLatin1Char('-'));
+    throw UsageError{QStringLiteral("unknown command \u201c%1\u201d%2; commands are export, "
+                                    "measure, figures, accuracy, merge and dynamic (see fftbench "
+                                    "--help)")
+                         .arg(command, loneWord
+                                           ? QStringLiteral(", and no file of that name exists")
+                                           : QString())};
 }
 
 // Standard error carries the command's own messages and the toolkit's
@@ -80,6 +90,20 @@ void dropRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, co
 }
 
 } // namespace
+
+QString recordingToOpen(int argc, char** argv)
+{
+    if (argc != 2)
+        return {};
+    const QString word = QString::fromLocal8Bit(argv[1]);
+    if (word.isEmpty() || word.startsWith(QLatin1Char('-')))
+        return {};
+    for (const Command& known : kCommands) {
+        if (word == QLatin1String(known.name))
+            return {};
+    }
+    return QFileInfo::exists(word) ? word : QString();
+}
 
 int run(int argc, char** argv)
 {

@@ -10,6 +10,8 @@
 // and merge, which draw nothing, load no platform at all.
 #pragma once
 
+#include <QString>
+
 namespace commandline {
 
 inline constexpr int kSuccess = 0;
@@ -18,10 +20,16 @@ inline constexpr int kUsageError = 2;
 // As a shell reports a program ended by SIGINT: 128 + 2.
 inline constexpr int kInterrupted = 130;
 
+// The recording `fftbench FILE` names for the window to open: a lone
+// argument that is neither an option nor a command and names something that
+// exists (a file manager passes only such). Empty otherwise; a lone word that
+// exists nowhere is run as a command and refused as one.
+QString recordingToOpen(int argc, char** argv);
+
 // Whether the arguments ask for a command rather than the window.
-inline bool wantsCommand(int argc)
+inline bool wantsCommand(int argc, char** argv)
 {
-    return argc > 1;
+    return argc > 1 && recordingToOpen(argc, argv).isEmpty();
 }
 
 // Runs the command argv names; answers the exit status.

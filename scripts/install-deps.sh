@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev libkissfft-dev
-  xvfb xauth fonts-liberation fonts-dejavu-core
+  xvfb xauth xdotool fonts-liberation fonts-dejavu-core
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   clang-format clang-tidy git
   man-db locales

@@ -39,7 +39,11 @@ if("fourier" IN_LIST FFTBENCH_PARTS AND "rchart" IN_LIST FFTBENCH_PARTS
                    -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
                    -DAPP_ID=${FFTBENCH_APP_ID}
                    -DCONFIG=${installConfig}
+                   -DCONTAINERFILE=${PROJECT_SOURCE_DIR}/Containerfile
                    -P ${installChecks}/checkpackage.cmake)
+  # The image the examples run: the Containerfile's build command tags it.
+  add_test(NAME ExamplesRunTheContainerfilesImage
+           COMMAND bash ${installChecks}/containerimage.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
   # Both run the install rules, which write the build's install manifest.
   # Among the longest entries: started first (FFTBENCH_LONG_TEST_COST).
   set_tests_properties(InstallAndConsume DebianPackages PROPERTIES

@@ -15,6 +15,15 @@ set -euo pipefail
 STUDY=${STUDY:-"--windows Hamming,Blackman-Harris,kaiser:8.6,hft95 --freq 37 --noise-levels 0:100:5 --draws 100000 --seed 1"}
 read -r -a study <<<"$STUDY"
 
+# fftbench as installed, or in the image FFTBENCH_IMAGE names (submit.sh).
+fftbench() {
+    if [ -n "${FFTBENCH_IMAGE:-}" ]; then
+        apptainer exec "$FFTBENCH_IMAGE" fftbench "$@"
+    else
+        command fftbench "$@"
+    fi
+}
+
 mkdir -p shards
 # --shard auto reads the task's place in the array from SLURM_ARRAY_TASK_ID,
 # SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_COUNT.

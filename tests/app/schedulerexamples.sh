@@ -48,13 +48,33 @@ slurm)
   first=${range%-*}
   last=${range#*-}
   [ -n "$first" ] && [ -n "$last" ] || { echo "study.sbatch has no --array=MIN-MAX"; exit 1; }
-  for ((id = first; id <= last; id++)); do
-    SLURM_ARRAY_JOB_ID=77 SLURM_ARRAY_TASK_ID=$id SLURM_ARRAY_TASK_MIN=$first \
-      SLURM_ARRAY_TASK_MAX=$last SLURM_ARRAY_TASK_COUNT=$((last - first + 1)) \
-      bash "$examples/slurm/study.sbatch"
-  done
-  bash "$examples/slurm/merge.sbatch"
+  run_array() {
+    for ((id = first; id <= last; id++)); do
+      SLURM_ARRAY_JOB_ID=77 SLURM_ARRAY_TASK_ID=$id SLURM_ARRAY_TASK_MIN=$first \
+        SLURM_ARRAY_TASK_MAX=$last SLURM_ARRAY_TASK_COUNT=$((last - first + 1)) \
+        bash "$examples/slurm/study.sbatch"
+    done
+    bash "$examples/slurm/merge.sbatch"
+  }
+  run_array
   same_as_unsplit study.csv
+  # The same through the image FFTBENCH_IMAGE names: every run goes through
+  # Apptainer (here a stand-in that notes the image and runs the command).
+  rm -rf shards study.csv
+  cat >"$scratch/bin/apptainer" <<'STUB'
+#!/bin/bash
+[ "$1" = exec ] || { echo "apptainer: expected exec, got $1" >&2; exit 2; }
+echo "$2" >>"$APPTAINER_LOG"
+shift 2
+exec "$@"
+STUB
+  chmod +x "$scratch/bin/apptainer"
+  export APPTAINER_LOG=$scratch/apptainer.log
+  FFTBENCH_IMAGE=$scratch/fftbench.sif run_array
+  same_as_unsplit study.csv
+  runs=$((last - first + 2))
+  [ "$(grep -cx "$scratch/fftbench.sif" "$APPTAINER_LOG")" = "$runs" ] ||
+    { echo "not every run went through the image: $(cat "$APPTAINER_LOG")"; exit 1; }
   # submit.sh submits the merge to wait for the whole array.
   cat >"$scratch/bin/sbatch" <<'STUB'
 #!/bin/bash

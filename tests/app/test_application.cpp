@@ -1,22 +1,32 @@
 // Exceptions that escape a handler reach the user as a message box and leave
 // the window open: through the application object for event handlers, and
 // through the guard for handlers connected to signals. The program carries
-// the identity and icon of the desktop entry it installs.
+// the identity and icon of the desktop entry it installs, and the entry
+// offers it the files it reads.
 #include "app/benchapplication.h"
 #include "frmfft/frmfft.h"
+#include "sources/recording.h"
 #include "tests/support/modalwatcher.h"
+#include "tests/support/namedcase.h"
+#include "tests/support/soundfilewriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -182,6 +192,86 @@ TEST(ApplicationIdentity, EveryWindowGetsTheIconInBothBitmapSizes)
     // The drawing is a light spectrum on a dark ground: not a blank bitmap.
     EXPECT_NE(shown.pixel(24, 24), shown.pixel(24, 8));
 }
+
+// A file type the desktop entry offers to open, and a file of it as a user
+// has one: written by libsndfile in format, or as text (format 0).
+struct OfferedType
+{
+    const char* name;
+    const char* mime;
+    const char* suffix;
+    int format;
+};
+using testsupport::PrintTo;
+
+const OfferedType kOfferedTypes[] = {
+    {"Wav", "audio/x-wav", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {"Flac", "audio/flac", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {"Ogg", "audio/ogg", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"OggVorbis", "audio/x-vorbis+ogg", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"OggOpus", "audio/x-opus+ogg", "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+    {"Aiff", "audio/x-aiff", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+    {"Aifc", "audio/x-aifc", "aifc", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+    {"Au", "audio/basic", "au", SF_FORMAT_AU | SF_FORMAT_PCM_16},
+    {"Voc", "audio/x-voc", "voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16},
+    {"Mp3", "audio/mpeg", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    {"Csv", "text/csv", "csv", 0},
+    {"Tsv", "text/tab-separated-values", "tsv", 0},
+};
+
+TEST(DesktopEntry, OpensTheFileItIsGiven)
+{
+    EXPECT_EQ(desktopEntryValue("Exec"), "fftbench %f");
+}
+
+TEST(DesktopEntry, OffersExactlyTheTypesTestedBelow)
+{
+    QSet<QString> offered;
+    for (const QString& type : desktopEntryValue("MimeType").split(';', Qt::SkipEmptyParts))
+        offered.insert(type);
+    QSet<QString> tested;
+    for (const OfferedType& type : kOfferedTypes)
+        tested.insert(QString::fromLatin1(type.mime));
+    EXPECT_EQ(offered, tested);
+}
+
+class OfferedTypeIsRead : public ::testing::TestWithParam<OfferedType>
+{
+};
+
+// The file is of the type (as a file manager tells it, by name and
+// content) and the program's readers read it.
+TEST_P(OfferedTypeIsRead, AFileOfTheTypeIsARecording)
+{
+    const OfferedType& type = GetParam();
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("take.") + type.suffix);
+    std::vector<double> samples;
+    for (int k = 0; k < 4800; ++k)
+        samples.push_back(0.5 * std::cos(0.1 * k));
+    if (type.format != 0) {
+        ASSERT_TRUE(testsupport::writeSoundFile(path, samples, 1, type.format));
+    } else {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (double value : samples)
+            file.write(QByteArray::number(value, 'g', 17) + '\n');
+    }
+    const QMimeType detected = QMimeDatabase().mimeTypeForFile(path);
+    EXPECT_TRUE(detected.inherits(QString::fromLatin1(type.mime)))
+        << "taken for " << detected.name().toStdString();
+    std::unique_ptr<Recording> recording;
+    try {
+        recording = openRecording(path.toStdString(), {48000, false});
+    } catch (const RecordingError& e) {
+        FAIL() << e.what();
+    }
+    EXPECT_EQ(recording->channels(), 1);
+    EXPECT_GT(recording->frames(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopEntry, OfferedTypeIsRead, ::testing::ValuesIn(kOfferedTypes),
+                         testsupport::CaseName());
 
 } // namespace
 

@@ -408,6 +408,12 @@ TEST_P(BadInvocation, SaysWhatIsWrongAndTouchesNothing)
 
 const BadCase kBadCases[] = {
     {"UnknownCommand", {"plot"}, 2, "unknown command \u201cplot\u201d"},
+    // `fftbench FILE` opens the window on a file that exists; one that does
+    // not is said to exist nowhere, before any window opens.
+    {"RecordingThatDoesNotExist",
+     {"@DIR@/minute.wav"},
+     2,
+     "minute.wav\u201d, and no file of that name exists"},
     {"UnknownOption", {"export", "--colour", "red", "--csv", "@DIR@/kept.csv"}, 2, "colour"},
     {"UnknownWindow", {"export", "--window", "Hanning", "--csv", "@DIR@/kept.csv"}, 2, "Hanning"},
     {"ParameterOutOfRange", {"measure", "--window", "kaiser:-1"}, 2, "kaiser:-1"},

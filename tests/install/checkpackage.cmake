@@ -1,9 +1,12 @@
 # Run by ctest as a script: makes the Debian packages of the build with
 # `cpack -G DEB` into WORK_DIR and reads them back with dpkg-deb: their file
 # lists, their control fields, and that they carry no maintainer scripts, so
-# that removing a package removes exactly the files it lists.
+# that removing a package removes exactly the files it lists; and that the
+# Containerfile copies and installs the program's package by the name cpack
+# gives it.
 #
-# Inputs: BUILD_DIR, WORK_DIR, CPACK, VERSION, LIBDIR, APP_ID, CONFIG.
+# Inputs: BUILD_DIR, WORK_DIR, CPACK, VERSION, LIBDIR, APP_ID, CONFIG,
+# CONTAINERFILE.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expectedfiles.cmake)
 
@@ -87,3 +90,28 @@ expect_field(${developmentDeb} Depends "(^|, )qt6-svg-dev($|,| )")
 foreach(library libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6)
   expect_field(${runtimeDeb} Depends "(^|, )${library}[^,]* \\(>= [^)]+\\)")
 endforeach()
+
+# The Containerfile names the package as cpack does: the file it installs
+# (the architecture as dpkg tells it in the image) is the program's package,
+# and the files it copies out of the build are matched by that name.
+get_filename_component(runtimeName ${runtimeDeb} NAME)
+file(READ ${CONTAINERFILE} containerfile)
+string(REPLACE "$(dpkg --print-architecture)" "${arch}" containerfile "${containerfile}")
+string(REGEX MATCHALL "fftbench[-_][^ /\n]*\\.deb" named "${containerfile}")
+set(installed)
+foreach(name IN LISTS named)
+  if(name MATCHES "\\*")
+    string(REPLACE "." "\\." pattern "${name}")
+    string(REPLACE "*" "[^/]*" pattern "${pattern}")
+    if(NOT runtimeName MATCHES "^${pattern}$")
+      message(FATAL_ERROR "the Containerfile copies ${name}, which cpack's ${runtimeName} is not")
+    endif()
+  elseif(NOT name STREQUAL runtimeName)
+    message(FATAL_ERROR "the Containerfile names ${name}; cpack makes ${runtimeName}")
+  else()
+    set(installed ${name})
+  endif()
+endforeach()
+if(NOT installed)
+  message(FATAL_ERROR "the Containerfile installs no ${runtimeName}")
+endif()

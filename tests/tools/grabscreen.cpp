@@ -1,11 +1,15 @@
-// Saves a picture of the whole X screen as a PNG, once what the screen shows
-// has settled: grabs until three grabs in a row are equal and show more than
-// the bare root window, or until the time is up.
+// Saves a picture of the whole X screen, or of one window, as a PNG, once
+// what it shows has settled: grabs until three grabs in a row are equal and
+// show more than the bare root window, or until the time is up.
 //
-//     grabscreen OUTPUT.png [TIMEOUT_SECONDS]
+//     grabscreen OUTPUT.png [TIMEOUT_SECONDS [WINDOW_ID]]
+//
+// WINDOW_ID is the X window's id (decimal, or hexadecimal with 0x, as
+// xdotool and xwininfo print it); the picture is the window's frame alone.
 //
 // Exits 0 when a settled picture was saved, 1 when the time ran out (the last
 // grab is saved anyway), 2 on bad arguments or an unwritable file.
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,9 +42,9 @@ bool showsMoreThanRoot(const QImage& image)
     return false;
 }
 
-QImage grab()
+QImage grab(WId window)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
         QImage::Format_RGB32);
 }
 
@@ -48,21 +52,27 @@ QImage grab()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: grabscreen OUTPUT.png [TIMEOUT_SECONDS]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: grabscreen OUTPUT.png [TIMEOUT_SECONDS [WINDOW_ID]]\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
     const QString output = QString::fromLocal8Bit(argv[1]);
-    const int timeoutMs = argc == 3 ? int(std::atof(argv[2]) * 1000) : 20000;
+    const int timeoutMs = argc >= 3 ? int(std::atof(argv[2]) * 1000) : 20000;
+    bool isId = true;
+    const WId window = argc == 4 ? QByteArray(argv[3]).toULongLong(&isId, 0) : 0;
+    if (!isId) {
+        std::fprintf(stderr, "grabscreen: %s is no window id\n", argv[3]);
+        return 2;
+    }
 
     QElapsedTimer clock;
     clock.start();
-    QImage previous = grab();
+    QImage previous = grab(window);
     int equalInARow = 0;
     while (equalInARow < 2 && clock.elapsed() < timeoutMs) {
         QThread::msleep(300);
-        const QImage current = grab();
+        const QImage current = grab(window);
         equalInARow = current == previous && showsMoreThanRoot(current) ? equalInARow + 1 : 0;
         previous = current;
     }
