@@ -35,6 +35,7 @@
 #include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -377,6 +378,31 @@ TEST(SignalView, AClippedCaptureIsSaidToBe)
 
     // The same view on a clean file says nothing of clipping.
     ASSERT_TRUE(view.openFile(floatFile(dir, "clean.wav", twelveBitSine)));
+    EXPECT_FALSE(child<QLabel>(view, "FiguresNote")->text().contains(QStringLiteral("Clipped")));
+}
+
+// A 16-bit capture clipped at +-32767 never reaches full scale 1 as read:
+// the note still says it clipped, from the codes the file holds; the same
+// sine 1 dB below full scale is not.
+TEST(SignalView, ASixteenBitCaptureClippedAtItsTopCodeIsSaidToBe)
+{
+    const QTemporaryDir dir;
+    const auto write = [&](const char* name, double amplitude) {
+        const QString path = QDir(dir.path()).filePath(QString::fromLatin1(name));
+        std::vector<double> values;
+        for (int k = 0; k < 48000; ++k)
+            values.push_back(std::clamp(
+                amplitude * std::cos(2 * std::numbers::pi * 1000.3 * k / 48000), -1.0, 1.0));
+        EXPECT_TRUE(testsupport::writeSoundFile(path, values, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        return path;
+    };
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    child<QComboBox>(view, "WindowBox")->setCurrentText(converterWindow());
+    ASSERT_TRUE(view.openFile(write("clipped.wav", 1.2)));
+    const QString note = child<QLabel>(view, "FiguresNote")->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("Clipped"))) << note.toStdString();
+    ASSERT_TRUE(view.openFile(write("below.wav", 0.891)));
     EXPECT_FALSE(child<QLabel>(view, "FiguresNote")->text().contains(QStringLiteral("Clipped")));
 }
 
