@@ -13,33 +13,14 @@ import time
 
 import pyatspi
 
+from atspiwalk import nodes, program
+import atspiwalk
+
 DEADLINE = time.monotonic() + 120
 
 
 def wait_for(what, find):
-    while time.monotonic() < DEADLINE:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    sys.exit(f"screenshot-accuracy: gave up waiting for {what}")
-
-
-def program():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "fftbench":
-            return app
-    return None
-
-
-def nodes(acc):
-    yield acc
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from nodes(child)
+    return atspiwalk.wait_for(what, find, DEADLINE)
 
 
 def control(app, role, name):

@@ -4,38 +4,19 @@ charts described and the sliders valued. Waits for states, not times: first
 for the program to appear on the bus, then for its first cycle (the charts'
 descriptions carry their content once it has run). Exit status 0 when all
 holds, 1 with one line per fault otherwise."""
+import os
 import sys
 import time
 
-import pyatspi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from atspiwalk import nodes, program  # noqa: E402
+import atspiwalk  # noqa: E402
 
 DEADLINE = time.monotonic() + 60
 
 
 def wait_for(what, find):
-    while time.monotonic() < DEADLINE:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.1)
-    sys.exit(f"gave up waiting for {what}")
-
-
-def program():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "fftbench":
-            return app
-    return None
-
-
-def nodes(acc):
-    yield acc
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from nodes(child)
+    return atspiwalk.wait_for(what, find, DEADLINE, step=0.1)
 
 
 def by_name(app):

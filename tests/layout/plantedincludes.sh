@@ -27,7 +27,8 @@ fi
 # file | include planted at its top | why it must fail
 while IFS='|' read -r file include why; do
     [[ -z "$file" || "$file" == \#* ]] && continue
-    copy
+    # One copy serves every case: each plant is undone from the original.
+    cp "$repo/$file" "$work/repo/$file"
     sed -i "1i #include \"$include\"" "$work/repo/$file"
     if out=$(bash "$work/repo/scripts/check-layout.sh" "$work/repo" 2>&1); then
         echo "$file including $include passed ($why)" >&2
@@ -36,6 +37,7 @@ while IFS='|' read -r file include why; do
         echo "$file including $include failed without naming it: $out" >&2
         failures=$((failures + 1))
     fi
+    cp "$repo/$file" "$work/repo/$file"
 done <<'CASES'
 frmfft/frmfft.cpp|comparison/comparisonview.h|the main window knows no view beside it
 frmfft/measurementpanel.cpp|app/benchrun.h|arrows point down
