@@ -155,6 +155,9 @@ void SignalView::showFigures(const QString& windowText, const std::string& clipp
     m_figuresTable->setItem(kFundamentalHz, 1, figureItem(fitHz));
     m_figuresTable->setItem(kFundamentalDbfs, 1, figureItem(fit.amplitudeDbfs));
 
+    // The spectrum's figures are the window's: its column names it.
+    m_figuresTable->horizontalHeaderItem(0)->setText(
+        QStringLiteral("Spectrum (%1)").arg(m_windowText));
     // The spectrum's figures and the fit's side by side.
     m_figuresTable->setMinimumWidth(wholeWidth(*m_figuresTable));
 

@@ -381,6 +381,25 @@ TEST(SignalView, AClippedCaptureIsSaidToBe)
     EXPECT_FALSE(child<QLabel>(view, "FiguresNote")->text().contains(QStringLiteral("Clipped")));
 }
 
+// The figures are the window's: the spectrum's column names the window they
+// were read through, for a recording and for a synthetic signal.
+TEST(SignalView, TheFiguresNameTheWindowTheyWereReadThrough)
+{
+    const QTemporaryDir dir;
+    NotedDialogs dialogs;
+    SignalView view(dialogs, nullptr);
+    auto* figures = child<QTableWidget>(view, "FiguresTable");
+    auto* window = child<QComboBox>(view, "WindowBox");
+    ASSERT_TRUE(view.openFile(floatFile(dir, "tone.wav", twelveBitSine)));
+    EXPECT_EQ(figures->horizontalHeaderItem(0)->text(),
+              QStringLiteral("Spectrum (%1)").arg(window->currentText()));
+    window->setCurrentText(converterWindow());
+    EXPECT_EQ(figures->horizontalHeaderItem(0)->text(),
+              QStringLiteral("Spectrum (%1)").arg(converterWindow()));
+    window->setCurrentText(QStringLiteral("Hamming"));
+    EXPECT_EQ(figures->horizontalHeaderItem(0)->text(), QStringLiteral("Spectrum (Hamming)"));
+}
+
 // A 16-bit capture clipped at +-32767 never reaches full scale 1 as read:
 // the note still says it clipped, from the codes the file holds; the same
 // sine 1 dB below full scale is not.
