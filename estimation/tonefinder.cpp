@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -130,29 +131,54 @@ std::vector<FoundTone> ToneFinder::find(std::span<const double> magnitudes, doub
     std::vector<double> left(magnitudes.begin(), magnitudes.end());
     std::vector<bool> looked(lines, false);
     std::vector<FoundTone> found;
+    const auto takeOff = [&](const FoundTone& component) {
+        addLeakage(component, leakage);
+        for (std::size_t k = 0; k < lines; ++k)
+            left[k] = std::max(0.0, magnitudes[k] - leakage[k]);
+    };
     for (std::size_t attempt = 0;
          attempt < kMaxTones + kExtraCandidates && found.size() < kMaxTones; ++attempt) {
-        std::size_t best = 0;
+        // DC is a component of its own, taken in its turn among the peaks:
+        // its lobe about line 0 leaks into the first lines as a tone's does,
+        // and once taken off no side of it is found as a tone. Line k reads
+        // a lobe and its image, line 0 the offset once, where both coincide:
+        // on line k's scale the offset's lobe tops at twice line 0, which
+        // is what it is weighed at against the tones. It needs no peak of
+        // its own: a flat top's lobe reads about as high at line 1 as there.
+        std::optional<std::size_t> best;
+        double bestLevel = 0;
+        if (!looked[0] && lines > 2 && left[0] * left[0] > threshold &&
+            magnitudes[0] > 2 * leakage[0]) {
+            best = 0;
+            bestLevel = 2 * left[0];
+        }
         for (std::size_t k = 1; k + 2 < lines; ++k) {
             const double m = left[k];
             const bool peak = m > left[k - 1] && m >= left[k + 1];
             if (peak && !looked[k] && m * m > threshold && magnitudes[k] > 2 * leakage[k] &&
-                (best == 0 || m > left[best]))
+                (!best || m > bestLevel)) {
                 best = k;
+                bestLevel = m;
+            }
         }
-        if (best == 0)
+        if (!best)
             break;
-        looked[best] = true;
+        looked[*best] = true;
+        if (*best == 0) {
+            // Line 0 reads the offset times the coherent gain; as a tone at
+            // line 0 its image coincides with it, so its amplitude there is
+            // the offset itself.
+            takeOff({0.0, left[0] / m_estimator.coherentGain()});
+            continue;
+        }
         loadSpectrum(left);
-        const ToneEstimator::Estimate e = m_estimator.estimate(m_engine, double(best));
+        const ToneEstimator::Estimate e = m_estimator.estimate(m_engine, double(*best));
         const bool repeated = std::ranges::any_of(
             found, [&](const FoundTone& t) { return std::abs(t.line - e.line) <= 0.5; });
         if (!e.valid || repeated || !(e.amplitude > floor))
             continue;
         found.push_back({e.line, e.amplitude});
-        addLeakage(found.back(), leakage);
-        for (std::size_t k = 0; k < lines; ++k)
-            left[k] = std::max(0.0, magnitudes[k] - leakage[k]);
+        takeOff(found.back());
     }
     return found;
 }

@@ -42,7 +42,10 @@ public:
     //   - the spectrum there is at least twice (6 dB) the leakage of the
     //     tones already found, so no side lobe of theirs counts as a tone.
     // Its estimate is made on what is left, must be valid and more than
-    // half a line from a tone already found. Leakage is the window's exact
+    // half a line from a tone already found. DC (line 0, when it stands
+    // above the threshold and twice the leakage there) is a component of
+    // its own, taken in its turn: its lobe is taken off like a tone's, so
+    // no side of it is found as a tone; it is not among the tones. Leakage is the window's exact
     // response within kReach lines of a tone (for windows of 8192 weights
     // or more, TurnedResponse's) and its largest far side lobe beyond.
     //

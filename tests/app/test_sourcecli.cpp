@@ -122,6 +122,21 @@ TEST(SourceOptions, EachEstimatorPlacesALoneToneWithinItsStatedPrecision)
     }
 }
 
+// A DC offset beside a tone is no tone: measure lists the tone alone, with
+// no "extra" tone at the first lines (it listed one of 0.164 at line 1).
+TEST(SourceOptions, AnOffsetIsNoExtraTone)
+{
+    for (const char* window : {"hft95", "kaiser:24", "Blackman-Harris"}) {
+        const QJsonArray rows =
+            json(fftbench({"measure", "--tones", "1000hz:0.5,dc:0.1", "--rate", "48000", "--size",
+                           "16384", "--window", window, "--format", "json"}))["rows"]
+                .toArray();
+        ASSERT_EQ(rows.size(), 1) << window;
+        EXPECT_EQ(rows[0].toObject()["status"].toString(), "found") << window;
+        EXPECT_NEAR(rows[0].toObject()["frequency_hz"].toDouble(), 1000, 1e-3) << window;
+    }
+}
+
 TEST(SourceOptions, AWeakToneHiddenByTheRectanglesLeakageIsMissingNotInvented)
 {
     const QStringList pair{"measure",       "--tones",       "199.75:1,202.75:0.001",

@@ -485,6 +485,38 @@ TEST(TonesFound, AWeakToneBesideAStrongOneShowsOnlyWhereTheSideLobesAllow)
     }
 }
 
+// A DC offset is no tone: its lobe about line 0 is taken off before any
+// tone is looked for, so nothing is found at the first lines, while a real
+// tone past the lobe still is (an offset of 0.1 beside a sine read as a
+// tone of 0.164 at line 1).
+TEST(TonesFound, AnOffsetIsNoToneAtTheFirstLines)
+{
+    struct Scene
+    {
+        const char* list;
+        std::vector<double> lines;
+    };
+    const std::vector<Scene> scenes{{"341.3:0.5,dc:0.1", {341.3}},
+                                    {"341.3:0.5,dc:0.25", {341.3}},
+                                    {"200.7:0,dc:0.25", {}},
+                                    {"341.3:0.5,40.3:0.01,dc:0.1", {341.3, 40.3}}};
+    for (const int N : {4096, 16384})
+        for (const char* window : {"hft95", "kaiser:24", "Cos2", "Blackman-Harris"})
+            for (const Scene& scene : scenes) {
+                const std::vector<FoundTone> found =
+                    tonesIn(window, samplesOf(scene.list, "gaussian:1e-6", N));
+                ASSERT_EQ(found.size(), scene.lines.size())
+                    << scene.list << " " << window << " N = " << N << " first at "
+                    << (found.empty() ? -1.0 : found.back().line);
+                // Within a hundredth of a line: the weak tone is read on what
+                // the others' leakage leaves (a flat top places it within
+                // 3e-3 line there).
+                for (std::size_t i = 0; i < found.size(); ++i)
+                    EXPECT_NEAR(found[i].line, scene.lines[i], 0.01)
+                        << scene.list << " " << window << " N = " << N;
+            }
+}
+
 TEST(TonesFound, NoiseAloneGivesNoTone)
 {
     int spurious = 0;
